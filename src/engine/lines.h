@@ -1,0 +1,54 @@
+// Line rules shared by the document walk and every section parser: lines end
+// at CR, LF or CR LF; blank and "//" lines are skipped; a header line starts
+// with '[' and, without trailing spaces and tabs, ends with ']'.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarn {
+
+// A blank for line classification and the scanners: space or 0x09..0x0D.
+inline bool is_blank(uint8_t c) { return c == ' ' || static_cast<uint8_t>(c - 0x09) <= 0x0D - 0x09; }
+inline bool is_space_or_tab(uint8_t c) { return c == ' ' || c == '\t'; }
+inline bool is_line_end(uint8_t c) { return c == '\r' || c == '\n'; }
+inline bool is_digit(uint8_t c) { return static_cast<uint8_t>(c - '0') <= 9; }
+
+struct zarn_line {
+    size_t length;         // bytes before the terminator
+    const uint8_t* start;  // first byte of the line
+    const uint8_t* next;   // first byte after the terminator (or `last`)
+};
+
+// The line at `first`: runs to the first CR or LF before `last`; the next
+// line starts after LF, CR, or CR LF taken as one terminator.
+zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last);
+
+// Start of the first section header line at or after `first` (a '[' at
+// `first` itself or right after a CR or LF), or `last` when there is none.
+const uint8_t* zarn_find_section_header(const uint8_t* first, const uint8_t* last);
+
+// First `byte` in [p, last), or `last`.
+const uint8_t* zarn_find_byte(const uint8_t* p, const uint8_t* last, uint8_t byte);
+
+// Length of the line without its trailing spaces and tabs.
+size_t zarn_trim_header_trailer(const uint8_t* line, size_t length);
+
+// When the line is a section header line, the length of its name (from '['
+// to ']', trailing spaces and tabs left out); otherwise 0.
+size_t zarn_header_name_length(const uint8_t* line, size_t length);
+
+// How a line of a list section is handled before its fields are read.
+enum class zarn_line_kind { skip, header, data };
+
+struct zarn_classified_line {
+    zarn_line_kind kind;
+    const uint8_t* data;  // first non-blank byte of a data line
+};
+
+// Classification shared by [TimingPoints] and [HitObjects]: blank-only and
+// "//" lines (after blanks) are skipped, a header line ends the section, and
+// everything else, an indented header too, is a data line.
+zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length);
+
+}  // namespace zarn

@@ -1,0 +1,25 @@
+// State shared between the document walk and the section parsers during one
+// call. Nothing here outlives the call.
+#pragma once
+
+#include <cstdint>
+
+#include "zarn.h"
+
+namespace zarn {
+
+// Running counts of the four hit object arrays, in this order.
+struct zarn_hit_object_counts {
+    uint64_t hit_objects;
+    uint64_t sliders;
+    uint64_t curve_segments;
+    uint64_t curve_points;
+};
+
+// What the colour loop hands to every colour line.
+struct zarn_colour_state {
+    zarn_result* result;
+    uint64_t* colour_count;
+};
+
+}  // namespace zarn

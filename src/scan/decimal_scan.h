@@ -1,0 +1,24 @@
+// Decimal scanning: correctly rounded conversion of decimal text, through
+// fast_float, with short fast paths for plain numbers. Every scanner returns
+// the position after what it read, or its start position on failure.
+#pragma once
+
+#include <cstdint>
+
+namespace zarn {
+
+// Skips spaces and tabs only; no bound; accepts inf, infinity, nan, nan(...);
+// no trailing blank skip.
+const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out);
+
+// Skips blanks on both sides; magnitude at most `limit`; no NaN or infinity.
+const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit);
+
+// As zarn_scan_double_limited with the limit 2147483647, but the word "nan"
+// (any case, any sign) gives a positive quiet NaN.
+const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, double* out);
+
+// Single precision, rounded straight from the text.
+const uint8_t* zarn_scan_float_limited(const uint8_t* p, const uint8_t* end, float* out, float limit);
+
+}  // namespace zarn

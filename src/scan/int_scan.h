@@ -1,0 +1,47 @@
+// Integer scanning: one number syntax (optional sign, decimal digits) and one
+// accepted range (magnitude at most 2147483647) for every integer of the
+// format. Scanners return the position after what they read, or their start
+// position when they read nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zarn {
+
+// Skips blanks, reads a number into `out`, skips the blanks after it and
+// returns the position reached; returns `p` itself on failure.
+const uint8_t* zarn_scan_int(const uint8_t* p, const uint8_t* end, int64_t* out);
+
+struct zarn_int_field {
+    bool ok;
+    int32_t value;
+};
+
+// A whole value: blanks, the number, blanks, nothing else.
+zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length);
+
+// A colon list of integers: two numbers when `short_form`, else four (a file
+// name may follow the fourth ':').
+bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form);
+
+struct zarn_colon_field {
+    uint64_t length;
+    const uint8_t* data;
+    uint8_t ok;
+};
+
+// Cuts the field up to the next ',' (or `end`) and validates it as a colon
+// list. Failure gives {0, nullptr, 0}.
+zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end, bool short_form);
+
+struct zarn_float_pair {
+    float first;
+    float second;
+};
+
+// Two numbers of 1..4 digits in a 16-byte window: window[1..a] and
+// window[a+2 .. a+1+b]. The digits are not examined.
+zarn_float_pair zarn_digit_pair_to_floats(const uint8_t* window, int a, int b);
+
+}  // namespace zarn

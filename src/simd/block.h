@@ -1,0 +1,104 @@
+// The block primitives that every scanning loop speaks to. One backend is
+// chosen at compile time: NEON on aarch64, SSSE3 on x86-64, portable scalar
+// code elsewhere or when ZARN_SIMD_SCALAR is defined. All backends give the
+// same results bit for bit; section code never touches intrinsics.
+//
+// A v16 holds 16 bytes. Lane masks are vectors whose bytes are 0xFF or 0x00;
+// movemask turns them into one bit per byte (bit i = byte i).
+//
+// load16/load32 read exactly 16/32 bytes: callers guarantee that many bytes
+// are readable. Near the end of a text use load16_bounded/load32_bounded,
+// which copy what is left into a zero-filled buffer and never read past `end`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if !defined(ZARN_SIMD_SCALAR) && defined(__aarch64__) && defined(__ARM_NEON)
+#define ZARN_SIMD_NEON 1
+#include "block_neon.h"
+#elif !defined(ZARN_SIMD_SCALAR) && defined(__x86_64__) && defined(__SSSE3__)
+#define ZARN_SIMD_X86 1
+#include "block_x86.h"
+#else
+#ifndef ZARN_SIMD_SCALAR
+#define ZARN_SIMD_SCALAR 1
+#endif
+#include "block_scalar.h"
+#endif
+
+namespace zarn::simd {
+
+// Name of the backend compiled in, for tools and tests.
+constexpr const char* backend_name() {
+#if defined(ZARN_SIMD_NEON)
+    return "neon";
+#elif defined(ZARN_SIMD_X86)
+    return "x86-ssse3";
+#else
+    return "scalar";
+#endif
+}
+
+struct v32 {
+    v16 lo;
+    v16 hi;
+};
+
+inline v32 load32(const uint8_t* p) { return {load16(p), load16(p + 16)}; }
+
+// Reads min(16, end - p) bytes; the rest of the block is zero.
+inline v16 load16_bounded(const uint8_t* p, const uint8_t* end) {
+    if (end - p >= 16) return load16(p);
+    alignas(16) uint8_t buffer[16] = {};
+    if (end > p) std::memcpy(buffer, p, static_cast<size_t>(end - p));
+    return load16(buffer);
+}
+
+// Reads min(32, end - p) bytes; the rest of the block is zero.
+inline v32 load32_bounded(const uint8_t* p, const uint8_t* end) {
+    if (end - p >= 32) return load32(p);
+    alignas(16) uint8_t buffer[32] = {};
+    if (end > p) std::memcpy(buffer, p, static_cast<size_t>(end - p));
+    return load32(buffer);
+}
+
+inline uint32_t movemask32(v32 m) { return movemask_pair(m.lo, m.hi); }
+
+inline uint32_t eq_mask32(v32 b, uint8_t c) {
+    const v16 s = splat(c);
+    return movemask_pair(cmpeq(b.lo, s), cmpeq(b.hi, s));
+}
+
+inline uint16_t eq_mask16(v16 b, uint8_t c) { return movemask16(cmpeq(b, splat(c))); }
+
+// Lanes holding c1 or c2.
+inline v16 eq_either(v16 b, uint8_t c1, uint8_t c2) {
+    return bor(cmpeq(b, splat(c1)), cmpeq(b, splat(c2)));
+}
+
+inline uint32_t eq_either_mask32(v32 b, uint8_t c1, uint8_t c2) {
+    return movemask_pair(eq_either(b.lo, c1, c2), eq_either(b.hi, c1, c2));
+}
+
+// Lanes that are '0'..'9'.
+inline v16 digit_lanes(v16 b) { return le_u8(sub8(b, splat('0')), splat(9)); }
+
+inline uint32_t not_digit_mask32(v32 b) {
+    return ~movemask_pair(digit_lanes(b.lo), digit_lanes(b.hi));
+}
+
+// Lanes that are blanks: space or 0x09..0x0D.
+inline v16 blank_lanes(v16 b) {
+    return bor(cmpeq(b, splat(' ')), le_u8(sub8(b, splat(0x09)), splat(0x0D - 0x09)));
+}
+
+// Lanes that are a space or a tab.
+inline v16 space_tab_lanes(v16 b) { return eq_either(b, ' ', '\t'); }
+
+// Gathers bytes of the 32-byte block `b` by `index`: an index 0..31 picks
+// that byte, 128 and 255 give 0.
+inline v16 gather32(v32 b, v16 index) { return shuffle_pair(b.lo, b.hi, index); }
+
+}  // namespace zarn::simd

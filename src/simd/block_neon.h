@@ -1,0 +1,63 @@
+// NEON backend of the block primitives (aarch64 Advanced SIMD).
+#pragma once
+
+#include <arm_neon.h>
+#include <cstdint>
+
+namespace zarn::simd {
+
+using v16 = uint8x16_t;
+
+inline v16 load16(const uint8_t* p) { return vld1q_u8(p); }
+inline void store16(uint8_t* p, v16 v) { vst1q_u8(p, v); }
+inline v16 splat(uint8_t c) { return vdupq_n_u8(c); }
+inline v16 cmpeq(v16 a, v16 b) { return vceqq_u8(a, b); }
+inline v16 le_u8(v16 a, v16 b) { return vcleq_u8(a, b); }
+inline v16 bor(v16 a, v16 b) { return vorrq_u8(a, b); }
+inline v16 band(v16 a, v16 b) { return vandq_u8(a, b); }
+inline v16 bxor(v16 a, v16 b) { return veorq_u8(a, b); }
+inline v16 sub8(v16 a, v16 b) { return vsubq_u8(a, b); }
+
+// Each lane is AND-ed with its weight 1, 2, 4, ..., 128 and neighbours are
+// added until one byte per eight lanes is left.
+inline v16 lane_weights() {
+    static constexpr uint8_t weights[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+    return vld1q_u8(weights);
+}
+inline uint16_t movemask16(v16 m) {
+    const v16 w = vandq_u8(m, lane_weights());
+    const uint8x8_t s = vpadd_u8(vget_low_u8(w), vget_high_u8(w));
+    const uint8x8_t s2 = vpadd_u8(s, s);
+    const uint8x8_t s3 = vpadd_u8(s2, s2);
+    return vget_lane_u16(vreinterpret_u16_u8(s3), 0);
+}
+inline uint32_t movemask_pair(v16 lo, v16 hi) {
+    const v16 w = lane_weights();
+    const v16 a = vpaddq_u8(vandq_u8(lo, w), vandq_u8(hi, w));
+    const v16 b = vpaddq_u8(a, a);
+    const v16 c = vpaddq_u8(b, b);
+    return vgetq_lane_u32(vreinterpretq_u32_u8(c), 0);
+}
+inline bool all_set(v16 m) { return vminvq_u8(m) == 0xFF; }
+inline bool any_set(v16 m) { return vmaxvq_u8(m) != 0; }
+
+// tbl gives 0 for every index of 16 (32 for two registers) and above.
+inline v16 shuffle(v16 table, v16 index) { return vqtbl1q_u8(table, index); }
+inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
+    const uint8x16x2_t t = {{lo, hi}};
+    return vqtbl2q_u8(t, index);
+}
+
+inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+    static constexpr uint8_t ten_one[8] = {10, 1, 10, 1, 10, 1, 10, 1};
+    static constexpr uint16_t hundred_one[4] = {100, 1, 100, 1};
+    const uint8x8_t w1 = vld1_u8(ten_one);
+    const uint16x8_t pairs =
+        vpaddq_u16(vmull_u8(vget_low_u8(digits), w1), vmull_u8(vget_high_u8(digits), w1));
+    const uint16x4_t w2 = vld1_u16(hundred_one);
+    const uint32x4_t quads =
+        vpaddq_u32(vmull_u16(vget_low_u16(pairs), w2), vmull_u16(vget_high_u16(pairs), w2));
+    vst1q_u32(out, quads);
+}
+
+}  // namespace zarn::simd

@@ -1,0 +1,78 @@
+// Portable backend of the block primitives: plain loops over 16 bytes.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+namespace zarn::simd {
+
+struct v16 {
+    uint8_t b[16];
+};
+
+inline v16 load16(const uint8_t* p) {
+    v16 r;
+    std::memcpy(r.b, p, 16);
+    return r;
+}
+inline void store16(uint8_t* p, v16 v) { std::memcpy(p, v.b, 16); }
+inline v16 splat(uint8_t c) {
+    v16 r;
+    std::memset(r.b, c, 16);
+    return r;
+}
+
+#define ZARN_SCALAR_LANEWISE(name, expr)            \
+    inline v16 name(v16 a, v16 b) {                 \
+        v16 r;                                      \
+        for (int i = 0; i < 16; ++i) {              \
+            const uint8_t x = a.b[i], y = b.b[i];   \
+            r.b[i] = static_cast<uint8_t>(expr);    \
+        }                                           \
+        return r;                                   \
+    }
+ZARN_SCALAR_LANEWISE(cmpeq, x == y ? 0xFF : 0)
+ZARN_SCALAR_LANEWISE(le_u8, x <= y ? 0xFF : 0)
+ZARN_SCALAR_LANEWISE(bor, x | y)
+ZARN_SCALAR_LANEWISE(band, x & y)
+ZARN_SCALAR_LANEWISE(bxor, x ^ y)
+ZARN_SCALAR_LANEWISE(sub8, x - y)
+#undef ZARN_SCALAR_LANEWISE
+
+inline uint16_t movemask16(v16 m) {
+    unsigned r = 0;
+    for (int i = 0; i < 16; ++i) r |= static_cast<unsigned>(m.b[i] >> 7) << i;
+    return static_cast<uint16_t>(r);
+}
+inline uint32_t movemask_pair(v16 lo, v16 hi) {
+    return static_cast<uint32_t>(movemask16(lo)) | (static_cast<uint32_t>(movemask16(hi)) << 16);
+}
+inline bool all_set(v16 m) { return movemask16(m) == 0xFFFF; }
+inline bool any_set(v16 m) { return movemask16(m) != 0; }
+
+// Table lookup: index 0..15 picks a byte, 16 and above give 0.
+inline v16 shuffle(v16 table, v16 index) {
+    v16 r;
+    for (int i = 0; i < 16; ++i) r.b[i] = index.b[i] < 16 ? table.b[index.b[i]] : 0;
+    return r;
+}
+// Lookup in 32 bytes: index 0..31 picks a byte, 32 and above give 0.
+inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
+    v16 r;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t k = index.b[i];
+        r.b[i] = k < 16 ? lo.b[k] : (k < 32 ? hi.b[k - 16] : 0);
+    }
+    return r;
+}
+
+// Digit values (0..9 per byte) in groups of four, most significant first,
+// combined into four 32-bit lanes: d0*1000 + d1*100 + d2*10 + d3.
+inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+    for (int k = 0; k < 4; ++k) {
+        const uint8_t* d = digits.b + 4 * k;
+        out[k] = (d[0] * 10u + d[1]) * 100u + (d[2] * 10u + d[3]);
+    }
+}
+
+}  // namespace zarn::simd
