@@ -20,7 +20,7 @@ from ._abi import (
     PARSE_TIMING_POINTS,
 )
 from ._beatmap import Arrays, Beatmap
-from ._parse import DEFAULTS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
+from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 
 __all__ = [
@@ -29,7 +29,7 @@ __all__ = [
     "Break",
     "CurvePoint",
     "CurveSegment",
-    "DEFAULTS",
+    "DEFAULT_FIELDS",
     "HitObject",
     "SECTION_FLAGS",
     "Slider",

@@ -6,6 +6,7 @@ objects until it is asked for: settings are read from the record on access,
 and each list of records is built once, on its first access, straight from
 the array bytes.
 """
+import ctypes
 import struct
 
 from . import _abi
@@ -31,7 +32,7 @@ _ELEMENT_LAYOUTS = {
     _abi.zarn_curve_point: _CURVE_POINT,
 }
 for _record, _layout in _ELEMENT_LAYOUTS.items():
-    if _layout.size != _abi.ctypes.sizeof(_record):
+    if _layout.size != ctypes.sizeof(_record):
         raise AssertionError(f"unpack layout of {_record.__name__} is {_layout.size} bytes")
 
 
@@ -39,11 +40,17 @@ class Arrays:
     """The caller arrays after a parse, as ctypes arrays of exactly the
     number of elements the engine wrote (element records of zarn.h)."""
 
-    __slots__ = tuple(name for name, _ in _abi.CALLER_ARRAYS)
+    def __init__(self, kept):
+        self.__dict__.update(kept)
 
     def __repr__(self):
-        sizes = ", ".join(f"{name}={len(getattr(self, name))}" for name in self.__slots__)
+        sizes = ", ".join(f"{name}={len(getattr(self, name))}" for name, _ in _abi.CALLER_ARRAYS)
         return f"Arrays({sizes})"
+
+
+# An array the parse did not fill reads as an empty array of its element.
+for _name, _element in _abi.CALLER_ARRAYS:
+    setattr(Arrays, _name, (_element * 0)())
 
 
 def _span_reader(text, base):
@@ -66,20 +73,27 @@ def _decode(raw):
 class Beatmap:
     """One parsed document. See the package documentation for the fields."""
 
-    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "flags")
+    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "flags")
 
-    def __init__(self, result, text, base, arrays, flags):
+    def __init__(self, result, text, kept, flags):
         self._result = result
         self._text = text
-        self._base = base
-        self._arrays = arrays
+        self._base = None
+        self._arrays = Arrays(kept)
         self._lists = {}
+        self._record_ready = False
         self.flags = flags
 
     # -- the raw views -----------------------------------------------------
     @property
     def result(self):
         """The zarn_result record; its arrays point at `arrays`, its spans into `text`."""
+        if not self._record_ready:
+            # The engine wrote the record with the parse's scratch arrays;
+            # from now on it names the Beatmap's own copies.
+            for name, _ in _abi.CALLER_ARRAYS:
+                setattr(self._result, name, self._arrays.__dict__.get(name))
+            self._record_ready = True
         return self._result
 
     @property
@@ -91,9 +105,14 @@ class Beatmap:
         """The document bytes that every span points into."""
         return self._text
 
+    def _reader(self):
+        if self._base is None:
+            self._base = ctypes.cast(self._text, ctypes.c_void_p).value or 0
+        return _span_reader(self._text, self._base)
+
     def span_bytes(self, span):
         """The bytes a zarn_span names, or None when it was not set."""
-        return _span_reader(self._text, self._base)(span.length, span.data)
+        return self._reader()(span.length, span.data)
 
     def settings(self):
         """Every setting of the key/value sections and [Events] as a dict."""
@@ -162,7 +181,7 @@ class Beatmap:
         ]
 
     def _build_sliders(self):
-        read = _span_reader(self._text, self._base)
+        read = self._reader()
         points = self.curve_points
         segments = self.curve_segments
         sliders = []
@@ -205,7 +224,7 @@ class Beatmap:
         return sliders
 
     def _build_hit_objects(self):
-        read = _span_reader(self._text, self._base)
+        read = self._reader()
         sliders = self.sliders if len(self._arrays.sliders) else ()
         slider_total = len(sliders)
         objects = []

@@ -1,5 +1,6 @@
 """Calling the engine: section flags, caller arrays, the parse itself."""
 import ctypes
+import functools
 import os
 
 from . import _abi
@@ -44,47 +45,30 @@ def section_flags(sections) -> int:
 
 
 # ------------------------------------------------------------------ defaults
-# What a field holds when the text does not set it: the values the format
-# assumes for a missing key. Spans and arrays start empty, counters at 0.
-DEFAULTS = {
-    "format_version": 14,
-    "audio_lead_in": 0,
-    "preview_time": -1,
-    "countdown": 1,
-    "sample_set": 1,
-    "sample_volume": 100,
-    "stack_leniency": 0.7,
-    "mode": 0,
-    "letterbox_in_breaks": 0,
-    "widescreen_storyboard": 0,
-    "epilepsy_warning": 0,
-    "special_style": 0,
-    "use_skin_sprites": 0,
-    "samples_match_playback_rate": 0,
-    "countdown_offset": 0,
-    "distance_spacing": 1.0,
-    "beat_divisor": 4,
-    "grid_size": 4,
-    "timeline_zoom": 1.0,
-    "beatmap_id": -1,
-    "beatmap_set_id": -1,
-    "hp_drain_rate": 5.0,
-    "circle_size": 5.0,
-    "overall_difficulty": 5.0,
-    "approach_rate": 5.0,
-    "slider_multiplier": 1.4,
-    "slider_tick_rate": 1.0,
-}
+# A field the text does not set keeps what the record held before the parse.
+# By default that is 0 for every number and an unset span (None), exactly as a
+# zero-initialised zarn_result in C; `defaults=` chooses other starting values
+# for the number fields and the counters.
+DEFAULT_FIELDS = _abi.NUMBER_FIELDS + _abi.COUNTERS
 
 
-def _template_bytes(defaults):
+@functools.lru_cache(maxsize=16)
+def _template(defaults):
     record = _abi.zarn_result()
-    for name, value in defaults.items():
+    for name, value in defaults:
         setattr(record, name, value)
     return bytes(record)
 
 
-_TEMPLATE = _template_bytes(DEFAULTS)
+def _template_for(defaults):
+    if not defaults:
+        return _template(())
+    unknown = set(defaults) - set(DEFAULT_FIELDS)
+    if unknown:
+        raise ValueError(f"no default can be given for {', '.join(sorted(unknown))}; known: {', '.join(DEFAULT_FIELDS)}")
+    return _template(tuple(sorted(defaults.items())))
+
+
 _from_template = _abi.zarn_result.from_buffer_copy
 
 
@@ -92,9 +76,13 @@ _from_template = _abi.zarn_result.from_buffer_copy
 # Every bound follows from the shortest line that can yield one element, so
 # no pass over the text is needed to size the arrays:
 #   hit object "0,0,0,1,0"  (9 bytes and a line end), a slider is a hit object,
-#   curve point "|0:0" (4 bytes), and a segment needs at least one point,
+#   curve point "|0:0" (4 bytes), and a segment closes at a point or at the
+#   end of its slider's line, which is longer still,
 #   timing point "0,0" (3 bytes and a line end),
-#   break "2,0,0" (5 bytes and a line end), colour "Combo1:0,0,0" (longer still).
+#   break "2,0,0" (5 bytes and a line end), colour "Combo1:0,0,0" (longer still),
+#   velocity preset "0," (2 bytes), besides the three defaults.
+# The scratch arrays are reused, so a generous bound costs address space
+# only: pages the engine never writes are never touched.
 def _hit_object_bound(n):
     return (n + 1) // 10 + 1
 
@@ -111,28 +99,13 @@ def _break_bound(n):
     return (n + 1) // 6 + 1
 
 
-_DEFAULT_PRESET_COUNT = 3
-_PRESETS_KEY = b"VelocityPresets"
-
-
-def _preset_bound(text):
-    """A VelocityPresets list has at most one entry per two bytes of its line;
-    without such a line only the three default presets can be stored."""
-    bound = _DEFAULT_PRESET_COUNT
-    start = text.find(_PRESETS_KEY)
-    while start >= 0:
-        end = len(text)
-        for line_end in (b"\n", b"\r"):
-            found = text.find(line_end, start, end)
-            if found >= 0:
-                end = found
-        bound = max(bound, (end - start) // 2 + 1)
-        start = text.find(_PRESETS_KEY, end)
-    return bound
+def _preset_bound(n):
+    return n // 2 + 3
 
 
 # Which arrays each section fills, with its capacity from the text length.
 _SECTION_ARRAYS = (
+    (_abi.PARSE_EDITOR, (("velocity_presets", _preset_bound),)),
     (_abi.PARSE_EVENTS, (("breaks", _break_bound),)),
     (_abi.PARSE_COLOURS, (("combo_colours", _break_bound),)),
     (_abi.PARSE_TIMING_POINTS, (("timing_points", _timing_point_bound),)),
@@ -148,42 +121,57 @@ _SECTION_ARRAYS = (
 )
 
 _ELEMENT_TYPES = dict(_abi.CALLER_ARRAYS)
-_EMPTY_ARRAYS = {name: (element * 0)() for name, element in _abi.CALLER_ARRAYS}
+
+
+@functools.lru_cache(maxsize=64)
+def _arrays_for(flags):
+    """(name, bound) of every array that the sections in `flags` can fill."""
+    return tuple(array for bit, arrays in _SECTION_ARRAYS if flags & bit for array in arrays)
+
+
+@functools.lru_cache(maxsize=64)
+def _options(flags):
+    return _abi.zarn_options(flags)
 
 
 class _Scratch:
     """Caller arrays that outlive one parse. The engine writes into them; the
     elements it reports are then copied into exact-size arrays owned by the
-    Beatmap, so the scratch can serve the next parse at once."""
+    Beatmap, so the scratch can serve the next parse at once.
 
-    __slots__ = ("arrays",)
+    `armed` caches, per starting record and flags, the bytes of a result
+    record whose pointers and capacities already name these arrays."""
+
+    __slots__ = ("arrays", "armed")
 
     def __init__(self):
         self.arrays = {}
+        self.armed = {}
 
-    def take(self, name, capacity):
-        array = self.arrays.get(name)
-        if array is None or len(array) < capacity:
-            previous = len(array) if array is not None else 0
-            array = (_ELEMENT_TYPES[name] * max(capacity, 2 * previous))()
-            self.arrays[name] = array
-        return array
+    def arm(self, template, flags, text_length):
+        wanted = _arrays_for(flags)
+        for name, bound in wanted:
+            capacity = bound(text_length)
+            array = self.arrays.get(name)
+            if array is None or len(array) < capacity:
+                previous = len(array) if array is not None else 0
+                self.arrays[name] = (_ELEMENT_TYPES[name] * max(capacity, 2 * previous))()
+                self.armed.clear()
+        key = (template, flags)
+        armed = self.armed.get(key)
+        if armed is None:
+            record = _from_template(template)
+            for name, _ in wanted:
+                array = self.arrays[name]
+                setattr(record, name, array)
+                setattr(record, name + "_count", len(array))
+            armed = self.armed[key] = bytes(record)
+        return armed, wanted
 
 
 # Idle scratch sets. list.pop and list.append are atomic, so concurrent
 # parses in several threads each take their own set.
 _idle_scratch = []
-
-
-def _caller_arrays(text, flags):
-    """Yields (name, capacity) of every array the requested sections can fill."""
-    size = len(text)
-    for bit, arrays in _SECTION_ARRAYS:
-        if flags & bit:
-            for name, bound in arrays:
-                yield name, bound(size)
-    if flags & _abi.PARSE_EDITOR:
-        yield "velocity_presets", _preset_bound(text)
 
 
 def _as_bytes(data):
@@ -198,56 +186,48 @@ def _as_bytes(data):
     raise TypeError(f"zarn.parse takes bytes, bytearray or memoryview, not {type(data).__name__}")
 
 
-def parse(data, sections="all"):
+def parse(data, sections="all", defaults=None):
     """Parses one document (bytes, bytearray or memoryview) and returns a Beatmap.
 
     `sections` is a section name, a list of names ("general", "editor",
     "metadata", "difficulty", "events", "timing_points", "colours",
     "hit_objects", "past_unrecognised", "all") or the raw flag int.
+    `defaults` maps number fields (and counters) to the value they keep when
+    the text does not set them; every other field starts at 0.
     Bad content never raises: rejected values and lines are counted in
     `dropped_records`.
     """
     text = _as_bytes(data)
     flags = section_flags(sections)
-    result = _from_template(_TEMPLATE)
+    template = _template_for(defaults)
     try:
         scratch = _idle_scratch.pop()
     except IndexError:
         scratch = _Scratch()
     try:
-        used = []
-        for name, capacity in _caller_arrays(text, flags):
-            array = scratch.take(name, capacity)
-            setattr(result, name, array)
-            setattr(result, name + "_count", len(array))
-            used.append((name, array))
-        _engine_parse(text, len(text), result, _abi.zarn_options(flags))
-        arrays = _keep_written(result, used)
+        armed, wanted = scratch.arm(template, flags, len(text))
+        result = _from_template(armed)
+        _engine_parse(text, len(text), result, _options(flags))
+        kept = _keep_written(result, wanted, scratch.arrays)
     finally:
         _idle_scratch.append(scratch)
-    base = ctypes.cast(text, ctypes.c_void_p).value or 0
-    return Beatmap(result, text, base, arrays, flags)
+    return Beatmap(result, text, kept, flags)
 
 
-def _keep_written(result, used):
-    """Copies what the engine wrote out of the scratch arrays and points the
-    result record at the copies."""
-    arrays = Arrays()
-    for name, empty in _EMPTY_ARRAYS.items():
-        setattr(arrays, name, empty)
-    for name, scratch_array in used:
+def _keep_written(result, wanted, scratch_arrays):
+    """Copies the elements the engine wrote out of the scratch arrays.
+
+    The result record still points at the scratch; the Beatmap points it at
+    the copies when the record itself is asked for."""
+    kept = {}
+    for name, _ in wanted:
         count = getattr(result, name + "_count")
         if count:
-            kept = (_ELEMENT_TYPES[name] * count)()
-            ctypes.memmove(kept, scratch_array, ctypes.sizeof(kept))
-            setattr(arrays, name, kept)
-            setattr(result, name, kept)
-        else:
-            setattr(result, name, None)
-    return arrays
+            kept[name] = (_ELEMENT_TYPES[name] * count).from_buffer_copy(scratch_arrays[name])
+    return kept
 
 
-def parse_file(path, sections="all"):
+def parse_file(path, sections="all", defaults=None):
     """Reads a file and parses it; a missing file raises FileNotFoundError."""
     with open(os.fspath(path), "rb") as file:
-        return parse(file.read(), sections)
+        return parse(file.read(), sections, defaults)
