@@ -2,10 +2,12 @@
 // a memchr line scan and a strtod parser, all over the same bytes in one run.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -210,10 +212,13 @@ int run_bench(int argc, char** argv) {
     if (general != nullptr) m.general = tally_corpus(general, ZARN_PARSE_ALL_SECTIONS, texts, arrays);
     count_plain_records(texts, m);
 
+    std::vector<std::function<void()>> timed(measure_count);
     for (int id = 0; id < measure_count; ++id) {
         const measure_id which = static_cast<measure_id>(id);
-        m.seconds[id] = passes.available(which) ? best_pass_seconds([&] { passes.run(which); }, options.timing) : -1;
+        if (passes.available(which)) timed[id] = [&passes, which] { passes.run(which); };
     }
+    const std::vector<double> seconds = best_pass_seconds(timed, options.timing);
+    std::copy(seconds.begin(), seconds.end(), m.seconds);
     m.peak_resident_kib = peak_resident_kib();
     print_report(m, stdout);
     return 0;
