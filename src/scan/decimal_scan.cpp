@@ -28,8 +28,10 @@ const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out
     return next == from ? p : next;
 }
 
+#if ZARN_FAST_PATHS
 bool plain_decimal_to_value(const plain_decimal& number, double* out) { return plain_decimal_to_double(number, out); }
 bool plain_decimal_to_value(const plain_decimal& number, float* out) { return plain_decimal_to_float(number, out); }
+#endif
 
 // The number at a non-blank `p`: the fast path first, then the general one.
 // Returns `p` when there is no number.
