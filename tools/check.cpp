@@ -193,10 +193,11 @@ totals print_table(const std::vector<std::string>& files, const std::vector<file
 
 void print_totals(const totals& sum, double wall_seconds, unsigned threads) {
     const double megabytes = static_cast<double>(sum.bytes) / 1e6;
-    std::printf("files %llu, bytes %llu, objects %llu, dropped records %llu in %llu files, ignored event lines %llu\n",
+    std::printf("files %llu, bytes %llu, objects %llu, dropped records %llu in %llu file%s, ignored event lines %llu\n",
                 static_cast<unsigned long long>(sum.files), static_cast<unsigned long long>(sum.bytes),
                 static_cast<unsigned long long>(sum.objects), static_cast<unsigned long long>(sum.dropped),
-                static_cast<unsigned long long>(sum.files_with_drops), static_cast<unsigned long long>(sum.ignored));
+                static_cast<unsigned long long>(sum.files_with_drops), sum.files_with_drops == 1 ? "" : "s",
+                static_cast<unsigned long long>(sum.ignored));
     std::printf("time %.3f s on %u thread%s, %.1f MB/s; parsing alone %.3f s, %.1f MB/s per thread\n",
                 wall_seconds, threads, threads == 1 ? "" : "s", wall_seconds > 0 ? megabytes / wall_seconds : 0.0,
                 sum.parse_seconds, sum.parse_seconds > 0 ? megabytes / sum.parse_seconds : 0.0);
