@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native scalar aarch64 sanitize)
+all_jobs=(native python scalar aarch64 sanitize)
 
 # ---------------------------------------------------------------- helpers
 
@@ -58,6 +58,16 @@ job_aarch64() {
 
 job_sanitize() {
   cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+}
+
+# The Python binding (python/) on the native library, compared with `zarn dump`
+# of the same build; shares build/native with job_native.
+job_python() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
+  (cd "$root/python" &&
+    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
 }
 
 # ---------------------------------------------------------------- driver
