@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native scalar aarch64 sanitize hosts)
+all_jobs=(native python scalar aarch64 sanitize hosts)
 
 # ---------------------------------------------------------------- helpers
 
@@ -66,6 +66,16 @@ job_sanitize() {
 job_hosts() {
   "$root/scripts/consumers.sh" "$root/build/hosts" &&
     "$root/scripts/check-aarch64-release.sh" "$root/build/hosts-aarch64"
+}
+
+# The Python binding (python/) on the native library, compared with `zarn dump`
+# of the same build; shares build/native with job_native.
+job_python() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
+  (cd "$root/python" &&
+    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
 }
 
 # ---------------------------------------------------------------- driver
