@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python scalar aarch64 sanitize)
+all_jobs=(native python scalar aarch64 sanitize hosts)
 
 # ---------------------------------------------------------------- helpers
 
@@ -58,6 +58,14 @@ job_aarch64() {
 
 job_sanitize() {
   cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+}
+
+# What a host builds against: the installed tree through find_package and
+# pkg-config, the examples run on the sample, and the release library for
+# Arm64 checked with readelf and loaded under qemu.
+job_hosts() {
+  "$root/scripts/consumers.sh" "$root/build/hosts" &&
+    "$root/scripts/check-aarch64-release.sh" "$root/build/hosts-aarch64"
 }
 
 # The Python binding (python/) on the native library, compared with `zarn dump`
