@@ -8,7 +8,7 @@
 //   bytes 2-5  one nibble per array (breaks, combo colours, timing points,
 //              hit objects, sliders, curve segments, curve points, velocity
 //              presets): 0 to 8 as they are, 9 to 12 give 16 to 128, 13 to 15
-//              a capacity that no text of this length can fill
+//              a capacity that the text cannot fill
 //   byte 6     starting value of the four counters
 //   byte 7     the caller's overall_difficulty
 #pragma once
@@ -43,12 +43,16 @@ struct fuzz_case {
     size_t length;
 };
 
-// One element per byte of the text (and then some) is more than any array
-// can take: every record needs at least one byte of its own.
-inline uint64_t capacity_of(unsigned nibble, size_t text_length) {
+// The fewest bytes of text that one element of each array takes (a point
+// "|1:1", a velocity preset "1,", a hit object line "1,1,1,1,0" and its line
+// end, ...): a capacity of the text length divided by this, and some more,
+// is more than the text can fill, and keeps the allocations small.
+constexpr size_t bytes_per_element[array_count] = {6, 12, 4, 10, 14, 6, 4, 2};
+
+inline uint64_t capacity_of(array_id id, unsigned nibble, size_t text_length) {
     if (nibble <= 8) return nibble;
     if (nibble <= 12) return uint64_t{16} << (nibble - 9);
-    return text_length + 16;
+    return text_length / bytes_per_element[id] + 8;
 }
 
 inline fuzz_case decode_fuzz_case(const uint8_t* data, size_t size) {
@@ -70,7 +74,7 @@ inline fuzz_case decode_fuzz_case(const uint8_t* data, size_t size) {
     setup.circle_size = circle_sizes[(head[1] >> 6) & 3];
     for (size_t i = 0; i < array_count; ++i) {
         const uint8_t byte = head[2 + i / 2];
-        setup.capacities[i] = capacity_of(i % 2 == 0 ? byte & 15 : byte >> 4, result.length);
+        setup.capacities[i] = capacity_of(array_id(i), i % 2 == 0 ? byte & 15 : byte >> 4, result.length);
     }
     setup.counters_start = head[6];
     setup.overall_difficulty = head[7] / 16.0;
