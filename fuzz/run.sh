@@ -47,7 +47,8 @@ for target in "${targets[@]}"; do
       "${runs:-?}" "$seconds" "${coverage:-?}" "$(find "$scratch" -type f | wc -l)"
   else
     printf 'fuzz %-12s FINDING after %s executions (exit %d); report from %s:\n' "$target" "${runs:-?}" "$rc" "$log"
-    grep -v -E '^#[0-9]+|^INFO:|^(MS|BASE|0x)' "$log" | tail -n 80
+    grep -E 'zarn fuzz:|ERROR:|SUMMARY:|runtime error:|Test unit written' "$log"
+    grep -v -E '^#[0-9]+|^INFO:|^(MS|BASE|0x)' "$log" | tail -n 60
     status=1
   fi
 done
