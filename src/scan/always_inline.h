@@ -1,5 +1,7 @@
-// The scanners' hot helpers are small and called once per number; the
-// compiler is told to inline them so that their results stay in registers.
+// Inlining hints of the scanners. The hot helpers are small and run once per
+// number: inlined, their results stay in registers. The general paths are
+// kept out of line so that the inlined fast paths need few registers.
 #pragma once
 
 #define ZARN_ALWAYS_INLINE inline __attribute__((always_inline))
+#define ZARN_NOINLINE __attribute__((noinline))

@@ -17,7 +17,7 @@ namespace zarn {
 // Passes over the blanks at `p`, one at a time or, for a long run, in aligned
 // 16-byte blocks: the block path is taken only when at least one whole block
 // lies after the bytes before the first 16-byte boundary.
-__attribute__((noinline)) inline const uint8_t* skip_blank_run(const uint8_t* p, const uint8_t* end) {
+ZARN_NOINLINE inline const uint8_t* skip_blank_run(const uint8_t* p, const uint8_t* end) {
 #if ZARN_FAST_PATHS
     const size_t to_boundary = static_cast<size_t>(-reinterpret_cast<uintptr_t>(p) & 15);
     if (static_cast<size_t>(end - p) >= std::max<size_t>(24, to_boundary + 17)) {

@@ -61,7 +61,7 @@ ZARN_ALWAYS_INLINE const uint8_t* finish_limited(const uint8_t* p, const uint8_t
 // Reads a number after blanks, bounds its magnitude by `limit` and skips the
 // blanks after it.
 template <typename T>
-__attribute__((noinline)) const uint8_t* scan_limited_general(const uint8_t* p, const uint8_t* end, T* out, T limit) {
+ZARN_NOINLINE const uint8_t* scan_limited_general(const uint8_t* p, const uint8_t* end, T* out, T limit) {
     const uint8_t* const start = skip_blanks(p, end);
     T value;
     const uint8_t* const next = read_decimal(start, end, &value);
@@ -82,7 +82,7 @@ ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* 
 
 // The plain path has been tried at `p`; spaces and tabs may stand before
 // the number.
-__attribute__((noinline)) const uint8_t* scan_double_general(const uint8_t* p, const uint8_t* end, double* out) {
+ZARN_NOINLINE const uint8_t* scan_double_general(const uint8_t* p, const uint8_t* end, double* out) {
     const uint8_t* const start = skip_spaces_and_tabs(p, end);
     const uint8_t* const next = read_decimal(start, end, out);
     return next == start ? p : next;

@@ -41,10 +41,6 @@ signed_magnitude read_signed_magnitude(const uint8_t* p, const uint8_t* end) {
     return {run.next, run.magnitude, negative, run.any, false};
 }
 
-}  // namespace
-
-namespace {
-
 #if ZARN_FAST_PATHS
 // The common case of zarn_scan_int: no blank before the number and one to
 // seven digits, which can neither overflow nor leave the range. Returns null
@@ -62,7 +58,7 @@ ZARN_ALWAYS_INLINE const uint8_t* scan_short_int(const uint8_t* p, const uint8_t
 }
 #endif
 
-__attribute__((noinline)) const uint8_t* scan_int_general(const uint8_t* p, const uint8_t* end, int64_t* out) {
+ZARN_NOINLINE const uint8_t* scan_int_general(const uint8_t* p, const uint8_t* end, int64_t* out) {
     const uint8_t* const start = skip_blanks(p, end);
     if (start == end) return p;
     const signed_magnitude number = read_signed_magnitude(start, end);
