@@ -81,15 +81,16 @@ class RawEngine:
 
 
 def best_rate(run, texts, seconds):
-    """Maps per second of the fastest pass over the corpus."""
+    """Maps per second of the fastest pass over the corpus, in CPU time of
+    this process: on a shared machine wall time mostly measures the others."""
     best = float("inf")
-    deadline = time.perf_counter() + seconds
+    deadline = time.process_time() + seconds
     passes = 0
-    while passes < 3 or time.perf_counter() < deadline:
-        start = time.perf_counter()
+    while passes < 3 or time.process_time() < deadline:
+        start = time.process_time()
         for text in texts:
             run(text)
-        best = min(best, time.perf_counter() - start)
+        best = min(best, time.process_time() - start)
         passes += 1
     return len(texts) / best
 
