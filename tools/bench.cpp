@@ -1,13 +1,222 @@
-// Placeholder until this command lands.
-#include <cstdio>
+// zarn bench: parse throughput of the engine against the general-path build,
+// a memchr line scan and a strtod parser, all over the same bytes in one run.
+#include <sys/resource.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "bench_baseline.h"
+#include "bench_engine.h"
+#include "bench_inputs.h"
+#include "bench_report.h"
+#include "bench_timing.h"
 #include "commands.h"
+#include "corpus.h"
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
+#ifndef ZARN_GENERAL_LIBRARY_PATH
+#define ZARN_GENERAL_LIBRARY_PATH "libzarn_engine_general.so"
+#endif
 
 namespace zarn_tool {
 
-int run_bench(int, char**) {
-    std::fprintf(stderr, "zarn bench: not available yet\n");
-    return 2;
+namespace {
+
+struct bench_options {
+    std::vector<std::string> paths;
+    uint64_t seed = zarn_corpus::default_seed;
+    size_t corpus_bytes = zarn_corpus::default_corpus_bytes;
+    timing_plan timing;
+    std::string general_library = ZARN_GENERAL_LIBRARY_PATH;
+    std::string write_corpus;  // directory, when the corpus is only to be written out
+    bool callgrind = false;
+};
+
+int usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: zarn bench [OPTIONS] [FILE|DIR...]\n\n"
+                 "Without FILE or DIR a seeded corpus of beatmaps is generated in memory.\n"
+                 "DIRs are searched recursively for *.osu files.\n\n"
+                 "  --rounds N          timed rounds per configuration, the best counts (default 7)\n"
+                 "  --seed N            seed of the generated corpus\n"
+                 "  --size MB           size of the generated corpus (default 4)\n"
+                 "  --general PATH      the general-path engine library to load\n"
+                 "  --callgrind         parse once per configuration without timing, each one\n"
+                 "                      dumped as its own part under valgrind --tool=callgrind\n"
+                 "  --write-corpus DIR  write the generated corpus into DIR and stop\n");
+    return out == stdout ? 0 : 2;
+}
+
+bool parse_number(const char* text, uint64_t& value) {
+    char* end = nullptr;
+    value = std::strtoull(text, &end, 0);
+    return end != text && *end == '\0';
+}
+
+// Returns -1 to go on, or the exit status.
+int parse_arguments(int argc, char** argv, bench_options& options) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool has_value = i + 1 < argc;
+        uint64_t number = 0;
+        if (argument == "-h" || argument == "--help") return usage(stdout);
+        if (argument == "--callgrind") {
+            options.callgrind = true;
+        } else if (argument == "--rounds" && has_value && parse_number(argv[i + 1], number) && number > 0 &&
+                   number < 1000) {
+            options.timing.rounds = static_cast<int>(number), ++i;
+        } else if (argument == "--seed" && has_value && parse_number(argv[i + 1], number)) {
+            options.seed = number, ++i;
+        } else if (argument == "--size" && has_value && parse_number(argv[i + 1], number) && number > 0 &&
+                   number <= 4096) {
+            options.corpus_bytes = static_cast<size_t>(number) << 20, ++i;
+        } else if (argument == "--general" && has_value) {
+            options.general_library = argv[++i];
+        } else if (argument == "--write-corpus" && has_value) {
+            options.write_corpus = argv[++i];
+        } else if (argument.size() > 1 && argument[0] == '-') {
+            std::fprintf(stderr, "zarn bench: bad option '%s'\n", argument.c_str());
+            return usage(stderr);
+        } else {
+            options.paths.push_back(argument);
+        }
+    }
+    return -1;
+}
+
+long peak_resident_kib() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;  // KiB on Linux
+}
+
+// The six configurations, each a pass over every text.
+struct bench_passes {
+    const std::vector<bench_text>& texts;
+    const caller_arrays& arrays;
+    zarn_parse_fn engine;
+    zarn_parse_fn general;  // null when the library did not load
+    zarn_result result{};
+    plain_beatmap plain;
+    volatile size_t lines_seen = 0;  // keeps the floor scan from being optimised away
+
+    bool available(measure_id id) const {
+        return general != nullptr || (id != general_all && id != general_hit_objects);
+    }
+
+    void run(measure_id id) {
+        switch (id) {
+            case engine_all: parse_corpus(engine, ZARN_PARSE_ALL_SECTIONS, texts, arrays, result); break;
+            case engine_hit_objects: parse_corpus(engine, ZARN_PARSE_HIT_OBJECTS, texts, arrays, result); break;
+            case general_all: parse_corpus(general, ZARN_PARSE_ALL_SECTIONS, texts, arrays, result); break;
+            case general_hit_objects: parse_corpus(general, ZARN_PARSE_HIT_OBJECTS, texts, arrays, result); break;
+            case line_scan_floor: {
+                size_t lines = 0;
+                for (const bench_text& text : texts) lines += memchr_line_scan(text.text.data(), text.text.size());
+                lines_seen = lines;
+                break;
+            }
+            case strtod_parser:
+                for (const bench_text& text : texts) plain_parse(text.text.data(), text.text.size(), plain);
+                break;
+            case measure_count: break;
+        }
+    }
+};
+
+constexpr const char* callgrind_parts[measure_count] = {
+    "engine_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor", "strtod_parser",
+};
+
+// One untimed pass per configuration, each dumped as its own callgrind part
+// so that its instruction count can be divided by the corpus size.
+int run_callgrind_passes(bench_passes& passes, const corpus_figures& corpus) {
+    for (int id = 0; id < measure_count; ++id) {
+        const measure_id which = static_cast<measure_id>(id);
+        if (!passes.available(which)) continue;
+        CALLGRIND_ZERO_STATS;
+        passes.run(which);
+        CALLGRIND_DUMP_STATS_AT(callgrind_parts[id]);
+        std::printf("callgrind part %-20s %zu bytes, %zu lines\n", callgrind_parts[id], corpus.bytes, corpus.lines);
+    }
+    return 0;
+}
+
+void count_plain_records(const std::vector<bench_text>& texts, bench_measurements& m) {
+    plain_beatmap plain;
+    for (const bench_text& text : texts) {
+        plain_parse(text.text.data(), text.text.size(), plain);
+        m.plain_hit_objects += plain.hit_objects.size();
+        m.plain_timing_points += plain.timing_points.size();
+    }
+}
+
+std::string describe_source(const bench_options& options, bool generated) {
+    if (!generated) return "files";
+    char text[96];
+    std::snprintf(text, sizeof text, "generated corpus (seed 0x%llx)", static_cast<unsigned long long>(options.seed));
+    return text;
+}
+
+}  // namespace
+
+int run_bench(int argc, char** argv) {
+    bench_options options;
+    if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
+
+    const bool generated = options.paths.empty();
+    std::vector<std::string> problems;
+    const std::vector<bench_text> texts = generated ? zarn_corpus::generate_corpus(options.seed, options.corpus_bytes)
+                                                    : load_bench_files(options.paths, problems);
+    for (const std::string& problem : problems) std::fprintf(stderr, "zarn bench: %s\n", problem.c_str());
+    if (!options.write_corpus.empty()) {
+        std::string problem;
+        if (!write_corpus_files(texts, options.write_corpus, problem)) {
+            std::fprintf(stderr, "zarn bench: %s\n", problem.c_str());
+            return 1;
+        }
+        std::printf("wrote %zu beatmaps to %s\n", texts.size(), options.write_corpus.c_str());
+        return 0;
+    }
+    if (texts.empty()) {
+        std::fprintf(stderr, "zarn bench: no beatmap files to parse\n");
+        return 1;
+    }
+
+    bench_measurements m;
+    m.source = describe_source(options, generated);
+    m.generated = generated;
+    m.corpus = measure_corpus(texts);
+    m.rounds = options.timing.rounds;
+    const caller_arrays arrays(m.corpus);
+    m.caller_array_bytes = arrays.bytes();
+
+    const zarn_parse_fn general = load_engine_library(options.general_library, m.general_problem);
+    m.general_loaded = general != nullptr;
+    bench_passes passes{texts, arrays, linked_engine(), general};
+    if (options.callgrind) return run_callgrind_passes(passes, m.corpus);
+
+    m.engine = tally_corpus(passes.engine, ZARN_PARSE_ALL_SECTIONS, texts, arrays);
+    if (general != nullptr) m.general = tally_corpus(general, ZARN_PARSE_ALL_SECTIONS, texts, arrays);
+    count_plain_records(texts, m);
+
+    for (int id = 0; id < measure_count; ++id) {
+        const measure_id which = static_cast<measure_id>(id);
+        m.seconds[id] = passes.available(which) ? best_pass_seconds([&] { passes.run(which); }, options.timing) : -1;
+    }
+    m.peak_resident_kib = peak_resident_kib();
+    print_report(m, stdout);
+    return 0;
 }
 
 }  // namespace zarn_tool

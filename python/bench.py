@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Maps per second through the Python binding against the engine itself.
+
+The "engine" figure calls libzarn_engine_neon.so directly through ctypes with
+arrays allocated once for the largest map, which is as close to the engine's
+own speed as Python gets; the binding figures go through zarn.parse. When the
+zarn tool is built, `zarn bench` is run on the same files for the native view.
+
+    python3 bench.py                 # generated maps of typical size
+    python3 bench.py --corpus DIR    # every *.osu file in DIR
+"""
+import argparse
+import ctypes
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+
+import zarn  # noqa: E402
+from zarn import _abi  # noqa: E402
+from zarn._parse import _engine_parse  # noqa: E402
+
+HALF = 0.5
+
+
+def generated_corpus(maps, seed):
+    from tests import mapgen
+
+    # Typical maps hold a few hundred to a couple of thousand hit objects.
+    return [mapgen.generate(seed + i, hit_objects=300 + (i * 397) % 1500) for i in range(maps)]
+
+
+def read_corpus(folder):
+    files = sorted(Path(folder).glob("*.osu"))
+    if not files:
+        sys.exit(f"bench.py: no .osu files in {folder}")
+    return [path.read_bytes() for path in files]
+
+
+class RawEngine:
+    """The engine through ctypes with preallocated caller arrays."""
+
+    def __init__(self, texts):
+        largest = max(len(text) for text in texts)
+        lines = largest + 1  # more than enough for any array of any text here
+        self.arrays = {name: (element * lines)() for name, element in _abi.CALLER_ARRAYS}
+        self.template = bytes(_abi.zarn_result())
+        self.result = _abi.zarn_result()
+        for name, storage in self.arrays.items():
+            setattr(self.result, name, storage)
+        self.pointers = bytes(self.result)
+
+    def parse(self, text, flags):
+        result = self.result
+        ctypes.memmove(ctypes.byref(result), self.pointers, ctypes.sizeof(result))
+        for name, storage in self.arrays.items():
+            setattr(result, name + "_count", len(storage))
+        _engine_parse(text, len(text), result, _abi.zarn_options(flags))
+        return result.hit_objects_count
+
+
+def best_rate(run, texts, seconds):
+    """Maps per second of the fastest pass over the corpus."""
+    best = float("inf")
+    deadline = time.perf_counter() + seconds
+    passes = 0
+    while passes < 3 or time.perf_counter() < deadline:
+        start = time.perf_counter()
+        for text in texts:
+            run(text)
+        best = min(best, time.perf_counter() - start)
+        passes += 1
+    return len(texts) / best
+
+
+def binding_counts_and_arrays(sections):
+    def run(text):
+        beatmap = zarn.parse(text, sections)
+        return beatmap.hit_objects_count, beatmap.arrays.hit_objects
+
+    return run
+
+
+def binding_records(sections):
+    def run(text):
+        beatmap = zarn.parse(text, sections)
+        return beatmap.hit_objects, beatmap.timing_points
+
+    return run
+
+
+def native_bench(texts):
+    """Runs `zarn bench` on the same files, when the tool is built."""
+    tool = os.environ.get("ZARN_TOOL") or str(HERE.parent / "build" / "native" / "tools" / "zarn")
+    if not Path(tool).exists():
+        tool = shutil.which("zarn")
+    if not tool:
+        return "zarn tool not built: no native figure"
+    with tempfile.TemporaryDirectory() as folder:
+        for index, text in enumerate(texts):
+            Path(folder, f"map_{index:03}.osu").write_bytes(text)
+        run = subprocess.run([tool, "bench", folder], capture_output=True, text=True, timeout=300)
+    output = (run.stdout + run.stderr).strip()
+    if run.returncode != 0:
+        return f"zarn bench {folder} did not run ({run.returncode}): {output}"
+    return output
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--corpus", help="folder of .osu files (default: generated maps)")
+    parser.add_argument("--maps", type=int, default=40, help="number of generated maps")
+    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
+    parser.add_argument("--no-native", action="store_true", help="skip `zarn bench`")
+    options = parser.parse_args()
+
+    texts = read_corpus(options.corpus) if options.corpus else generated_corpus(options.maps, options.seed)
+    size = sum(len(text) for text in texts)
+    engine = RawEngine(texts)
+    print(f"library {zarn.library_path}")
+    print(f"corpus: {len(texts)} maps, {size / len(texts) / 1024:.1f} KiB on average, "
+          f"{sum(engine.parse(t, zarn.PARSE_HIT_OBJECTS) for t in texts) / len(texts):.0f} hit objects per map")
+
+    rows = []
+    for label, flags in (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS)):
+        raw = best_rate(lambda text: engine.parse(text, flags), texts, options.seconds)
+        light = best_rate(binding_counts_and_arrays(flags), texts, options.seconds)
+        full = best_rate(binding_records(flags), texts, options.seconds)
+        rows.append((label, "engine (ctypes, preallocated)", raw, 1.0))
+        rows.append((label, "zarn.parse, counts and arrays", light, light / raw))
+        rows.append((label, "zarn.parse, records built", full, full / raw))
+
+    mean = size / len(texts)
+    print(f"\n{'sections':<14}{'path':<32}{'maps/s':>10}{'MB/s':>9}{'of engine':>11}")
+    for label, path, rate, share in rows:
+        print(f"{label:<14}{path:<32}{rate:>10.0f}{rate * mean / 1e6:>9.1f}{share:>10.0%}")
+    share = rows[1][3]
+    verdict = "keeps" if share >= HALF else "does NOT keep"
+    print(f"\nthe binding {verdict} half of the engine's [HitObjects] throughput "
+          f"with counts and arrays only ({share:.0%})")
+
+    if not options.no_native:
+        print("\nzarn bench on the same files:")
+        print(native_bench(texts))
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,306 @@
+"""The parsed beatmap: the engine's result record behind Python attributes.
+
+A Beatmap keeps the result record, the text its spans point into, and one
+exact-size ctypes array per caller array. Nothing is turned into Python
+objects until it is asked for: settings are read from the record on access,
+and each list of records is built once, on its first access, straight from
+the array bytes.
+"""
+import ctypes
+import struct
+
+from . import _abi
+from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
+
+_TEXT_ERRORS = "replace"
+
+# Element layouts for struct.iter_unpack: native order, no implicit
+# alignment, padding spelled out (x), spans as (length, address).
+_BREAK = struct.Struct("=dd")
+_TIMING_POINT = struct.Struct("=ddiiiiB3xi")
+_HIT_OBJECT = struct.Struct("=ffiiddiBB2xQQ")
+_SLIDER = struct.Struct("=iiiiiB3xdQQQQ")
+_CURVE_SEGMENT = struct.Struct("=B3xIB3xii")
+_CURVE_POINT = struct.Struct("=ff")
+
+_ELEMENT_LAYOUTS = {
+    _abi.zarn_break: _BREAK,
+    _abi.zarn_timing_point: _TIMING_POINT,
+    _abi.zarn_hit_object: _HIT_OBJECT,
+    _abi.zarn_slider: _SLIDER,
+    _abi.zarn_curve_segment: _CURVE_SEGMENT,
+    _abi.zarn_curve_point: _CURVE_POINT,
+}
+for _record, _layout in _ELEMENT_LAYOUTS.items():
+    if _layout.size != ctypes.sizeof(_record):
+        raise AssertionError(f"unpack layout of {_record.__name__} is {_layout.size} bytes")
+
+
+class Arrays:
+    """The caller arrays after a parse, as ctypes arrays of exactly the
+    number of elements the engine wrote (element records of zarn.h)."""
+
+    def __init__(self, kept):
+        self.__dict__.update(kept)
+
+    def __repr__(self):
+        sizes = ", ".join(f"{name}={len(getattr(self, name))}" for name, _ in _abi.CALLER_ARRAYS)
+        return f"Arrays({sizes})"
+
+
+# An array the parse did not fill reads as an empty array of its element.
+for _name, _element in _abi.CALLER_ARRAYS:
+    setattr(Arrays, _name, (_element * 0)())
+
+
+def _span_reader(text, base):
+    """Returns a function that turns (length, address) into the bytes of the
+    text they name, or None for a span the engine did not set."""
+
+    def read(length, address):
+        if not address:
+            return None
+        start = address - base
+        return text[start : start + length]
+
+    return read
+
+
+def _decode(raw):
+    return None if raw is None else raw.decode("utf-8", _TEXT_ERRORS)
+
+
+class Beatmap:
+    """One parsed document. See the package documentation for the fields."""
+
+    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "flags")
+
+    def __init__(self, result, text, kept, flags):
+        self._result = result
+        self._text = text
+        self._base = None
+        self._arrays = Arrays(kept)
+        self._lists = {}
+        self._record_ready = False
+        self.flags = flags
+
+    # -- the raw views -----------------------------------------------------
+    @property
+    def result(self):
+        """The zarn_result record; its arrays point at `arrays`, its spans into `text`."""
+        if not self._record_ready:
+            # The engine wrote the record with the parse's scratch arrays;
+            # from now on it names the Beatmap's own copies.
+            for name, _ in _abi.CALLER_ARRAYS:
+                setattr(self._result, name, self._arrays.__dict__.get(name))
+            self._record_ready = True
+        return self._result
+
+    @property
+    def arrays(self):
+        return self._arrays
+
+    @property
+    def text(self):
+        """The document bytes that every span points into."""
+        return self._text
+
+    def _reader(self):
+        if self._base is None:
+            self._base = ctypes.cast(self._text, ctypes.c_void_p).value or 0
+        return _span_reader(self._text, self._base)
+
+    def span_bytes(self, span):
+        """The bytes a zarn_span names, or None when it was not set."""
+        return self._reader()(span.length, span.data)
+
+    def settings(self):
+        """Every setting of the key/value sections and [Events] as a dict."""
+        values = {name: getattr(self, name) for name in _abi.NUMBER_FIELDS}
+        values.update((name, getattr(self, name)) for name in _abi.SPAN_FIELDS)
+        return values
+
+    def counters(self):
+        return {name: getattr(self._result, name) for name in _abi.COUNTERS}
+
+    # -- record lists, built on first access ------------------------------
+    def _cached(self, name, build):
+        value = self._lists.get(name)
+        if value is None:
+            value = build()
+            self._lists[name] = value
+        return value
+
+    @property
+    def breaks(self):
+        return self._cached("breaks", lambda: [Break(*v) for v in _BREAK.iter_unpack(self._arrays.breaks)])
+
+    @property
+    def combo_colours(self):
+        """Colours as 0x00RRGGBB words."""
+        return self._cached("combo_colours", lambda: list(self._arrays.combo_colours))
+
+    @property
+    def velocity_presets(self):
+        return self._cached("velocity_presets", lambda: list(self._arrays.velocity_presets))
+
+    @property
+    def timing_points(self):
+        return self._cached("timing_points", self._build_timing_points)
+
+    @property
+    def curve_points(self):
+        return self._cached("curve_points", lambda: [CurvePoint(*v) for v in _CURVE_POINT.iter_unpack(self._arrays.curve_points)])
+
+    @property
+    def curve_segments(self):
+        return self._cached("curve_segments", self._build_curve_segments)
+
+    @property
+    def sliders(self):
+        return self._cached("sliders", self._build_sliders)
+
+    @property
+    def hit_objects(self):
+        return self._cached("hit_objects", self._build_hit_objects)
+
+    def _build_timing_points(self):
+        return [
+            TimingPoint(time, beat, meter, sample_set, sample_index, volume, bool(uninherited), effects)
+            for time, beat, meter, sample_set, sample_index, volume, uninherited, effects in _TIMING_POINT.iter_unpack(
+                self._arrays.timing_points
+            )
+        ]
+
+    def _build_curve_segments(self):
+        return [
+            CurveSegment(chr(letter), degree, bool(has_degree), first_point, point_count)
+            for letter, degree, has_degree, first_point, point_count in _CURVE_SEGMENT.iter_unpack(
+                self._arrays.curve_segments
+            )
+        ]
+
+    def _build_sliders(self):
+        read = self._reader()
+        points = self.curve_points
+        segments = self.curve_segments
+        sliders = []
+        for (
+            first_point,
+            point_count,
+            first_segment,
+            segment_count,
+            slides,
+            letter,
+            length,
+            sounds_length,
+            sounds_address,
+            sets_length,
+            sets_address,
+        ) in _SLIDER.iter_unpack(self._arrays.sliders):
+            sounds = read(sounds_length, sounds_address)
+            sets = read(sets_length, sets_address)
+            own_points = points[first_point : first_point + point_count]
+            own_segments = segments[first_segment : first_segment + segment_count]
+            for segment in own_segments:
+                segment.points = own_points[segment.first_point : segment.first_point + segment.point_count]
+            sliders.append(
+                Slider(
+                    first_point,
+                    point_count,
+                    first_segment,
+                    segment_count,
+                    slides,
+                    chr(letter),
+                    length,
+                    _decode(sounds),
+                    _decode(sets),
+                    sounds,
+                    sets,
+                    own_points,
+                    own_segments,
+                )
+            )
+        return sliders
+
+    def _build_hit_objects(self):
+        read = self._reader()
+        sliders = self.sliders if len(self._arrays.sliders) else ()
+        slider_total = len(sliders)
+        objects = []
+        for (
+            x,
+            y,
+            type_bits,
+            hit_sound,
+            time,
+            end_time,
+            slider_index,
+            new_combo,
+            combo_skip,
+            sample_length,
+            sample_address,
+        ) in _HIT_OBJECT.iter_unpack(self._arrays.hit_objects):
+            sample = read(sample_length, sample_address)
+            slider = sliders[slider_index] if 0 <= slider_index < slider_total else None
+            objects.append(
+                HitObject(
+                    x,
+                    y,
+                    type_bits,
+                    hit_sound,
+                    time,
+                    end_time,
+                    slider_index,
+                    bool(new_combo),
+                    combo_skip,
+                    _decode(sample),
+                    sample,
+                    slider,
+                )
+            )
+        return objects
+
+    def __repr__(self):
+        r = self._result
+        return (
+            f"<zarn.Beatmap v{r.format_version} {_decode(self.span_bytes(r.title))!r}: "
+            f"{r.hit_objects_count} hit objects, {r.timing_points_count} timing points, "
+            f"{r.dropped_records} dropped>"
+        )
+
+
+def _number_property(name):
+    return property(lambda self: getattr(self._result, name))
+
+
+def _bool_property(name):
+    return property(lambda self: bool(getattr(self._result, name)))
+
+
+def _text_property(name):
+    def get(self):
+        span = getattr(self._result, name)
+        return _decode(self.span_bytes(span))
+
+    return property(get, doc=f"{name} as text (UTF-8, errors replaced), None when not set")
+
+
+def _bytes_property(name):
+    return property(lambda self: self.span_bytes(getattr(self._result, name)), doc=f"{name} as raw bytes")
+
+
+def _install_fields():
+    for name in _abi.NUMBER_FIELDS:
+        maker = _bool_property if name in _abi.BOOL_FIELDS else _number_property
+        setattr(Beatmap, name, maker(name))
+    for name in _abi.SPAN_FIELDS:
+        setattr(Beatmap, name, _text_property(name))
+        setattr(Beatmap, name + "_bytes", _bytes_property(name))
+    for name, _ in _abi.CALLER_ARRAYS:
+        setattr(Beatmap, name + "_count", _number_property(name + "_count"))
+    for name in _abi.COUNTERS:
+        setattr(Beatmap, name, _number_property(name))
+
+
+_install_fields()

@@ -1,0 +1,69 @@
+"""Finding and opening libzarn_engine_neon.so.
+
+Tried in this order: the file named by ZARN_LIBRARY, a copy next to this
+package, the developer build of the repository (build/native/), and finally
+the system loader (LD_LIBRARY_PATH, the installed library).
+"""
+import ctypes
+import ctypes.util
+import os
+from pathlib import Path
+
+from . import _abi
+
+LIBRARY_NAME = "libzarn_engine_neon.so"
+ENVIRONMENT_VARIABLE = "ZARN_LIBRARY"
+
+_PACKAGE_DIR = Path(__file__).resolve().parent
+_REPOSITORY_BUILD_DIR = _PACKAGE_DIR.parent.parent / "build" / "native"
+
+
+def _candidates():
+    """Yields (description, path or name) in the order they are tried."""
+    named = os.environ.get(ENVIRONMENT_VARIABLE)
+    if named:
+        # An explicit choice is the only one tried: silently taking another
+        # copy would hide a wrong path.
+        yield f"{ENVIRONMENT_VARIABLE}={named}", named
+        return
+    for folder in (_PACKAGE_DIR, _REPOSITORY_BUILD_DIR):
+        path = folder / LIBRARY_NAME
+        if path.exists():
+            yield str(path), str(path)
+    yield "the system loader", LIBRARY_NAME
+    found = ctypes.util.find_library("zarn_engine_neon")
+    if found:
+        yield "the system loader", found
+
+
+def _open_api(library):
+    entry = library.zarn_engine_v2
+    entry.restype = ctypes.POINTER(_abi.zarn_api)
+    entry.argtypes = []
+    api = entry().contents
+    if api.version != _abi.API_VERSION:
+        raise ImportError(f"the zarn engine speaks version {api.version}, this binding needs {_abi.API_VERSION}")
+    return api
+
+
+def load():
+    """Returns (library, api record, where it was found) or raises ImportError."""
+    failures = []
+    for where, target in _candidates():
+        try:
+            library = ctypes.CDLL(target)
+        except OSError as error:
+            failures.append(f"  {where}: {error}")
+            continue
+        try:
+            api = _open_api(library)
+        except AttributeError:
+            failures.append(f"  {where}: {target} does not export zarn_engine_v2")
+            continue
+        return library, api, target
+    raise ImportError(
+        f"cannot load the zarn engine ({LIBRARY_NAME}). Point at it with "
+        f"{ENVIRONMENT_VARIABLE}=/path/to/{LIBRARY_NAME}, copy it next to the zarn package, "
+        f"or build it with 'cmake -S . -B build/native && cmake --build build/native "
+        f"--target zarn_engine_neon'. Tried:\n" + "\n".join(failures)
+    )

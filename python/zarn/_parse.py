@@ -1,0 +1,233 @@
+"""Calling the engine: section flags, caller arrays, the parse itself."""
+import ctypes
+import functools
+import os
+
+from . import _abi
+from ._beatmap import Arrays, Beatmap
+from ._loader import load
+
+_library, _api, library_path = load()
+_engine_parse = _api.parse
+
+SECTION_FLAGS = {
+    "general": _abi.PARSE_GENERAL,
+    "editor": _abi.PARSE_EDITOR,
+    "metadata": _abi.PARSE_METADATA,
+    "difficulty": _abi.PARSE_DIFFICULTY,
+    "events": _abi.PARSE_EVENTS,
+    "timing_points": _abi.PARSE_TIMING_POINTS,
+    "colours": _abi.PARSE_COLOURS,
+    "hit_objects": _abi.PARSE_HIT_OBJECTS,
+    "past_unrecognised": _abi.PARSE_PAST_UNRECOGNISED,
+    "all": _abi.PARSE_ALL_SECTIONS,
+}
+
+
+def section_flags(sections) -> int:
+    """Turns a section name, a list of names or an int into option flags."""
+    if isinstance(sections, bool):
+        raise TypeError("sections must be a name, a list of names or the flag int")
+    if isinstance(sections, int):
+        if not 0 <= sections <= 0xFFFFFFFF:
+            raise ValueError(f"section flags {sections:#x} do not fit 32 bits")
+        return sections
+    if isinstance(sections, str):
+        sections = (sections,)
+    flags = 0
+    for name in sections:
+        try:
+            flags |= SECTION_FLAGS[name]
+        except (KeyError, TypeError):
+            known = ", ".join(SECTION_FLAGS)
+            raise ValueError(f"unknown section {name!r}; known: {known}") from None
+    return flags
+
+
+# ------------------------------------------------------------------ defaults
+# A field the text does not set keeps what the record held before the parse.
+# By default that is 0 for every number and an unset span (None), exactly as a
+# zero-initialised zarn_result in C; `defaults=` chooses other starting values
+# for the number fields and the counters.
+DEFAULT_FIELDS = _abi.NUMBER_FIELDS + _abi.COUNTERS
+
+
+@functools.lru_cache(maxsize=16)
+def _template(defaults):
+    record = _abi.zarn_result()
+    for name, value in defaults:
+        setattr(record, name, value)
+    return bytes(record)
+
+
+def _template_for(defaults):
+    if not defaults:
+        return _template(())
+    unknown = set(defaults) - set(DEFAULT_FIELDS)
+    if unknown:
+        raise ValueError(f"no default can be given for {', '.join(sorted(unknown))}; known: {', '.join(DEFAULT_FIELDS)}")
+    return _template(tuple(sorted(defaults.items())))
+
+
+_from_template = _abi.zarn_result.from_buffer_copy
+
+
+# ------------------------------------------------------------------ sizing
+# Every bound follows from the shortest line that can yield one element, so
+# no pass over the text is needed to size the arrays:
+#   hit object "0,0,0,1,0"  (9 bytes and a line end), a slider is a hit object,
+#   curve point "|0:0" (4 bytes), and a segment closes at a point or at the
+#   end of its slider's line, which is longer still,
+#   timing point "0,0" (3 bytes and a line end),
+#   break "2,0,0" (5 bytes and a line end), colour "Combo1:0,0,0" (longer still),
+#   velocity preset "0," (2 bytes), besides the three defaults.
+# The scratch arrays are reused, so a generous bound costs address space
+# only: pages the engine never writes are never touched.
+def _hit_object_bound(n):
+    return (n + 1) // 10 + 1
+
+
+def _point_bound(n):
+    return n // 4 + 1
+
+
+def _timing_point_bound(n):
+    return (n + 1) // 4 + 1
+
+
+def _break_bound(n):
+    return (n + 1) // 6 + 1
+
+
+def _preset_bound(n):
+    return n // 2 + 3
+
+
+# Which arrays each section fills, with its capacity from the text length.
+_SECTION_ARRAYS = (
+    (_abi.PARSE_EDITOR, (("velocity_presets", _preset_bound),)),
+    (_abi.PARSE_EVENTS, (("breaks", _break_bound),)),
+    (_abi.PARSE_COLOURS, (("combo_colours", _break_bound),)),
+    (_abi.PARSE_TIMING_POINTS, (("timing_points", _timing_point_bound),)),
+    (
+        _abi.PARSE_HIT_OBJECTS,
+        (
+            ("hit_objects", _hit_object_bound),
+            ("sliders", _hit_object_bound),
+            ("curve_segments", _point_bound),
+            ("curve_points", _point_bound),
+        ),
+    ),
+)
+
+_ELEMENT_TYPES = dict(_abi.CALLER_ARRAYS)
+
+
+@functools.lru_cache(maxsize=64)
+def _arrays_for(flags):
+    """(name, bound) of every array that the sections in `flags` can fill."""
+    return tuple(array for bit, arrays in _SECTION_ARRAYS if flags & bit for array in arrays)
+
+
+@functools.lru_cache(maxsize=64)
+def _options(flags):
+    return _abi.zarn_options(flags)
+
+
+class _Scratch:
+    """Caller arrays that outlive one parse. The engine writes into them; the
+    elements it reports are then copied into exact-size arrays owned by the
+    Beatmap, so the scratch can serve the next parse at once.
+
+    `armed` caches, per starting record and flags, the bytes of a result
+    record whose pointers and capacities already name these arrays."""
+
+    __slots__ = ("arrays", "armed")
+
+    def __init__(self):
+        self.arrays = {}
+        self.armed = {}
+
+    def arm(self, template, flags, text_length):
+        wanted = _arrays_for(flags)
+        for name, bound in wanted:
+            capacity = bound(text_length)
+            array = self.arrays.get(name)
+            if array is None or len(array) < capacity:
+                previous = len(array) if array is not None else 0
+                self.arrays[name] = (_ELEMENT_TYPES[name] * max(capacity, 2 * previous))()
+                self.armed.clear()
+        key = (template, flags)
+        armed = self.armed.get(key)
+        if armed is None:
+            record = _from_template(template)
+            for name, _ in wanted:
+                array = self.arrays[name]
+                setattr(record, name, array)
+                setattr(record, name + "_count", len(array))
+            armed = self.armed[key] = bytes(record)
+        return armed, wanted
+
+
+# Idle scratch sets. list.pop and list.append are atomic, so concurrent
+# parses in several threads each take their own set.
+_idle_scratch = []
+
+
+def _as_bytes(data):
+    if isinstance(data, bytes):
+        return data
+    if isinstance(data, (bytearray, memoryview)):
+        # A copy: the spans must keep pointing at the bytes that were parsed,
+        # whatever the caller does with a mutable buffer afterwards.
+        return bytes(data)
+    if isinstance(data, str):
+        raise TypeError("zarn.parse takes bytes, not str: pass text.encode('utf-8') or use zarn.parse_file(path)")
+    raise TypeError(f"zarn.parse takes bytes, bytearray or memoryview, not {type(data).__name__}")
+
+
+def parse(data, sections="all", defaults=None):
+    """Parses one document (bytes, bytearray or memoryview) and returns a Beatmap.
+
+    `sections` is a section name, a list of names ("general", "editor",
+    "metadata", "difficulty", "events", "timing_points", "colours",
+    "hit_objects", "past_unrecognised", "all") or the raw flag int.
+    `defaults` maps number fields (and counters) to the value they keep when
+    the text does not set them; every other field starts at 0.
+    Bad content never raises: rejected values and lines are counted in
+    `dropped_records`.
+    """
+    text = _as_bytes(data)
+    flags = section_flags(sections)
+    template = _template_for(defaults)
+    try:
+        scratch = _idle_scratch.pop()
+    except IndexError:
+        scratch = _Scratch()
+    try:
+        armed, wanted = scratch.arm(template, flags, len(text))
+        result = _from_template(armed)
+        _engine_parse(text, len(text), result, _options(flags))
+        kept = _keep_written(result, wanted, scratch.arrays)
+    finally:
+        _idle_scratch.append(scratch)
+    return Beatmap(result, text, kept, flags)
+
+
+def _keep_written(result, wanted, scratch_arrays):
+    """Copies the elements the engine wrote out of the scratch arrays.
+
+    The result record still points at the scratch; the Beatmap points it at
+    the copies when the record itself is asked for."""
+    kept = {}
+    for name, _ in wanted:
+        count = getattr(result, name + "_count")
+        if count:
+            kept[name] = (_ELEMENT_TYPES[name] * count).from_buffer_copy(scratch_arrays[name])
+    return kept
+
+
+def parse_file(path, sections="all", defaults=None):
+    """Reads a file and parses it; a missing file raises FileNotFoundError."""
+    with open(os.fspath(path), "rb") as file:
+        return parse(file.read(), sections, defaults)

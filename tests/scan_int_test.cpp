@@ -1,0 +1,190 @@
+// The integer scanners on texts that end exactly at an unreadable page, so a
+// read past the end of a number crashes the test.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "scan/int_scan.h"
+#include "support/guard_buffer.h"
+
+namespace {
+
+using zarn_test::guard_buffer;
+using namespace std::literals;
+
+struct scan_case {
+    std::string_view text;
+    bool ok;
+    int64_t value;    // when ok
+    size_t consumed;  // when ok: offset of the returned position
+};
+
+TEST(ScanInt, Table) {
+    const scan_case cases[] = {
+        {" 42 ,x", true, 42, 4},
+        {"42", true, 42, 2},
+        {"+7", true, 7, 2},
+        {"-0", true, 0, 2},
+        {"0000000000000000000000000042", true, 42, 28},
+        {"2147483647", true, 2147483647, 10},
+        {"-2147483647", true, -2147483647, 11},
+        {"\t\r\n\v\f 5\t\r\n\v\f ", true, 5, 13},
+        {"12abc", true, 12, 2},
+        {"1.5", true, 1, 1},
+        {"7:8", true, 7, 1},
+        {"9\0"sv, true, 9, 1},
+        {"123456789,", true, 123456789, 9},
+        {"0123456789 ", true, 123456789, 11},
+        {"-1234567890123", false, 0, 0},
+        {"2147483648", false, 0, 0},
+        {"-2147483648", false, 0, 0},
+        {"123456789012345678901", false, 0, 0},
+        {"18446744073709551615", false, 0, 0},
+        {"18446744073709551616", false, 0, 0},
+        {"+", false, 0, 0},
+        {"-", false, 0, 0},
+        {"+-5", false, 0, 0},
+        {"- 5", false, 0, 0},
+        {"abc", false, 0, 0},
+        {"", false, 0, 0},
+        {"   ", false, 0, 0},
+        {"\0" "5"sv, false, 0, 0},
+        {"\xa0" "5", false, 0, 0},
+    };
+    for (const scan_case& c : cases) {
+        const guard_buffer text(c.text);
+        int64_t value = -99;
+        const uint8_t* next = zarn::zarn_scan_int(text.bytes(), text.end(), &value);
+        SCOPED_TRACE(std::string(c.text));
+        if (c.ok) {
+            EXPECT_EQ(next - text.bytes(), static_cast<ptrdiff_t>(c.consumed));
+            EXPECT_EQ(value, c.value);
+        } else {
+            EXPECT_EQ(next, text.bytes());
+        }
+    }
+}
+
+// A failed scan may leave a saturated value behind; callers never read it,
+// but it must never be a value inside the accepted range.
+TEST(ScanInt, FailureLeavesNoAcceptableValue) {
+    for (std::string_view s : {"2147483648", "-2147483648", "99999999999999999999", "-99999999999999999999"}) {
+        const guard_buffer text(s);
+        int64_t value = 0;
+        EXPECT_EQ(zarn::zarn_scan_int(text.bytes(), text.end(), &value), text.bytes());
+        EXPECT_TRUE(value > 2147483647 || value < -2147483647) << s;
+    }
+}
+
+TEST(ParseIntField, Table) {
+    struct field_case {
+        std::string_view text;
+        bool ok;
+        int32_t value;
+    };
+    const field_case cases[] = {
+        {" 15 ", true, 15},      {"15", true, 15},       {"1\r", true, 1},
+        {"-2147483647", true, -2147483647},              {"+2147483647", true, 2147483647},
+        {"\t-0\t", true, 0},     {"15x", false, 0},      {"15 x", false, 0},
+        {"", false, 0},          {"\t", false, 0},       {"+", false, 0},
+        {"1 2", false, 0},       {"2147483648", false, 0}, {"-2147483648", false, 0},
+        {"15\0"sv, false, 0},    {"1.0", false, 0},      {"- 1", false, 0},
+    };
+    for (const field_case& c : cases) {
+        const guard_buffer text(c.text);
+        const zarn::zarn_int_field field = zarn::zarn_parse_int_field(text.bytes(), text.size());
+        EXPECT_EQ(field.ok, c.ok) << c.text;
+        if (c.ok) EXPECT_EQ(field.value, c.value) << c.text;
+    }
+}
+
+TEST(CheckColonInts, Table) {
+    struct colon_case {
+        std::string_view text;
+        bool short_form;
+        bool ok;
+    };
+    const colon_case cases[] = {
+        {"", true, true},
+        {"0:0", true, true},
+        {"1:2:anything", true, true},
+        {" 1 : -2 ", true, true},
+        {"5", true, false},
+        {"5:", true, false},
+        {"5:x", true, false},
+        {"1:2147483648", true, false},
+        {"1:-2147483648", true, false},
+        {"+:1", true, false},
+        {"1::2", true, false},
+        {"1:2 x", true, false},
+        {"1:2", false, true},
+        {"1:2:3", false, true},
+        {"0:0:0:0:", false, true},
+        {"0:0:0:0:sound.wav", false, true},
+        {"1:2:3:4", false, true},
+        {"12:34:56:78:x.ogg", false, true},
+        {"1:2:3:", false, false},
+        {"1:2:3:x", false, false},
+        {":1", false, false},
+        {"a:b", false, false},
+        {"1:2:3:4 x", false, false},
+    };
+    for (const colon_case& c : cases) {
+        const guard_buffer text(c.text);
+        EXPECT_EQ(zarn::zarn_check_colon_ints(text.size(), text.bytes(), c.short_form), c.ok)
+            << c.text << (c.short_form ? " (short)" : " (long)");
+    }
+}
+
+TEST(TakeColonIntsField, Table) {
+    struct field_case {
+        std::string_view text;
+        bool short_form;
+        bool ok;
+        size_t length;
+    };
+    const field_case cases[] = {
+        {"1:2,rest", false, true, 3},
+        {",rest", false, true, 0},
+        {"", false, true, 0},
+        {"a:b,rest", false, false, 0},
+        {"0:0:0:0:", false, true, 8},
+        {"0:0:0:0:,", false, true, 8},
+        {"0:0:0:0:a.wav", false, true, 13},
+        {"0:0:0:0:a.wav,", false, true, 13},
+        {"0:0:0:0:a-long-sample-file-name-beyond-one-block.wav,x", false, true, 52},
+        {"1:2", true, true, 3},
+        {"1:x,2:3", true, false, 0},
+        {"1:2 ,", true, true, 4},
+    };
+    for (const field_case& c : cases) {
+        const guard_buffer text(c.text);
+        const zarn::zarn_colon_field field = zarn::zarn_take_colon_ints_field(text.bytes(), text.end(), c.short_form);
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(field.ok, c.ok ? 1 : 0);
+        EXPECT_EQ(field.length, c.length);
+        EXPECT_EQ(field.data, c.ok ? text.bytes() : nullptr);
+    }
+}
+
+TEST(DigitPairToFloats, EveryDigitCount) {
+    for (int a = 1; a <= 4; ++a) {
+        for (int b = 1; b <= 4; ++b) {
+            const std::string first = std::string("9876").substr(4 - a);
+            const std::string second = std::string("1234").substr(0, b);
+            std::string window = "|" + first + ":" + second;
+            window.resize(16, '7');  // digits beyond the pair must not leak in
+            const guard_buffer text(window);
+            const zarn::zarn_float_pair pair = zarn::zarn_digit_pair_to_floats(text.bytes(), a, b);
+            EXPECT_EQ(pair.first, std::stof(first)) << window;
+            EXPECT_EQ(pair.second, std::stof(second)) << window;
+        }
+    }
+    const guard_buffer nines("|9999:0000|.....");
+    const zarn::zarn_float_pair pair = zarn::zarn_digit_pair_to_floats(nines.bytes(), 4, 4);
+    EXPECT_EQ(pair.first, 9999.0f);
+    EXPECT_EQ(pair.second, 0.0f);
+}
+
+}  // namespace

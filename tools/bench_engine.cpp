@@ -1,0 +1,110 @@
+// Caller arrays, engine entries and result tallies for the bench.
+#include "bench_engine.h"
+
+#include <dlfcn.h>
+
+namespace zarn_tool {
+
+namespace {
+
+template <typename T>
+void hand_over(std::vector<T>& storage, T*& pointer, uint64_t& count) {
+    pointer = storage.data();
+    count = storage.size();
+}
+
+template <typename T>
+size_t storage_bytes(const std::vector<T>& storage) {
+    return storage.size() * sizeof(T);
+}
+
+}  // namespace
+
+// One hit object, slider, timing point, break or colour per line always
+// fits; a point takes at least four bytes ("|x:y") and a segment at least
+// one point more; a VelocityPresets list lives on one line and every entry
+// takes at least two bytes.
+caller_arrays::caller_arrays(const corpus_figures& figures)
+    : breaks_(figures.most_lines),
+      combo_colours_(figures.most_lines),
+      timing_points_(figures.most_lines),
+      hit_objects_(figures.most_lines),
+      sliders_(figures.most_lines),
+      curve_segments_(figures.largest_text / 4 + figures.most_lines + 1),
+      curve_points_(figures.largest_text / 4 + 1),
+      velocity_presets_(figures.longest_line / 2 + 3) {
+    hand_over(breaks_, fresh_.breaks, fresh_.breaks_count);
+    hand_over(combo_colours_, fresh_.combo_colours, fresh_.combo_colours_count);
+    hand_over(timing_points_, fresh_.timing_points, fresh_.timing_points_count);
+    hand_over(hit_objects_, fresh_.hit_objects, fresh_.hit_objects_count);
+    hand_over(sliders_, fresh_.sliders, fresh_.sliders_count);
+    hand_over(curve_segments_, fresh_.curve_segments, fresh_.curve_segments_count);
+    hand_over(curve_points_, fresh_.curve_points, fresh_.curve_points_count);
+    hand_over(velocity_presets_, fresh_.velocity_presets, fresh_.velocity_presets_count);
+}
+
+size_t caller_arrays::bytes() const {
+    return storage_bytes(breaks_) + storage_bytes(combo_colours_) + storage_bytes(timing_points_) +
+           storage_bytes(hit_objects_) + storage_bytes(sliders_) + storage_bytes(curve_segments_) +
+           storage_bytes(curve_points_) + storage_bytes(velocity_presets_);
+}
+
+zarn_parse_fn linked_engine() { return zarn_engine_v2()->parse; }
+
+zarn_parse_fn load_engine_library(const std::string& path, std::string& problem) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        const char* reason = dlerror();
+        problem = reason != nullptr ? reason : path + ": cannot load";
+        return nullptr;
+    }
+    using engine_export = const zarn_api* (*)();
+    const auto get_api = reinterpret_cast<engine_export>(dlsym(library, "zarn_engine_v2"));
+    const zarn_api* api = get_api != nullptr ? get_api() : nullptr;
+    if (api == nullptr || api->version != ZARN_API_VERSION || api->parse == nullptr) {
+        problem = path + ": no usable zarn_engine_v2";
+        return nullptr;
+    }
+    return api->parse;  // the library stays loaded for the rest of the run
+}
+
+bool parse_tally::same_records(const parse_tally& other) const {
+    return hit_objects == other.hit_objects && sliders == other.sliders && curve_segments == other.curve_segments &&
+           curve_points == other.curve_points && timing_points == other.timing_points && breaks == other.breaks &&
+           combo_colours == other.combo_colours && dropped_records == other.dropped_records &&
+           ignored_event_lines == other.ignored_event_lines &&
+           fast_hit_objects + slow_hit_objects == other.fast_hit_objects + other.slow_hit_objects;
+}
+
+parse_tally tally_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
+                         const caller_arrays& arrays) {
+    parse_tally tally;
+    const zarn_options options{flags, {0, 0}};
+    for (const bench_text& text : texts) {
+        zarn_result result = arrays.fresh_result();
+        parse(text.text.data(), text.text.size(), &result, options);
+        tally.hit_objects += result.hit_objects_count;
+        tally.sliders += result.sliders_count;
+        tally.curve_segments += result.curve_segments_count;
+        tally.curve_points += result.curve_points_count;
+        tally.timing_points += result.timing_points_count;
+        tally.breaks += result.breaks_count;
+        tally.combo_colours += result.combo_colours_count;
+        tally.fast_hit_objects += result.fast_hit_objects;
+        tally.slow_hit_objects += result.slow_hit_objects;
+        tally.dropped_records += result.dropped_records;
+        tally.ignored_event_lines += result.ignored_event_lines;
+    }
+    return tally;
+}
+
+void parse_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
+                  const caller_arrays& arrays, zarn_result& result) {
+    const zarn_options options{flags, {0, 0}};
+    for (const bench_text& text : texts) {
+        result = arrays.fresh_result();
+        parse(text.text.data(), text.text.size(), &result, options);
+    }
+}
+
+}  // namespace zarn_tool

@@ -1,0 +1,21 @@
+// Option bits by name, for the command line: "general,editor,hitobjects",
+// "all", or a number such as 0x1fe.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace zarn_tool {
+
+// Reads a comma-separated list into option bits. Names are the section names
+// without brackets (general, editor, metadata, difficulty, events,
+// timingpoints, colours, hitobjects), "all" for every section and
+// "pastunrecognised"; case, '-' and '_' do not matter. On failure returns
+// false and names the item that was not understood in `error`.
+bool parse_section_list(std::string_view list, uint32_t& flags, std::string& error);
+
+// The names accepted by parse_section_list, for usage texts.
+const char* section_list_help();
+
+}  // namespace zarn_tool
