@@ -16,6 +16,7 @@ using zarn_test::capacities;
 using zarn_test::describe;
 using zarn_test::expected_span;
 using zarn_test::objects_run;
+using zarn_test::parsed_document;
 using zarn_test::parsed_section;
 using zarn_test::parsed_sections;
 
@@ -378,26 +379,30 @@ TEST(HitObjectCombos, FirstStoredObjectStartsACombo) {
     EXPECT_EQ(run.objects()[0].combo_skip, 0);  // 32 without the new-combo bit
 }
 
+// Sections are appended, and the spinner flag carries over through the last
+// stored record: a circle with the spinner bit does not set it.
 TEST(HitObjectCombos, SpinnerFlagCarriesAcrossSections) {
-    parsed_sections sections(14);
-    sections.parse("1,1,100,1,0\n1,1,200,8,0,300\n");
-    sections.parse("1,1,400,1,0\n1,1,500,1,0\n");
-    sections.parse("1,1,600,9,0\n");  // a circle with the spinner bit
-    sections.parse("1,1,700,1,0\n");
-    sections.finish();
-    ASSERT_EQ(sections.result.hit_objects_count, 6u);
+    const parsed_document doc(
+        "osu file format v14\n"
+        "[HitObjects]\n"
+        "1,1,100,1,0\n"
+        "1,1,200,8,0,300\n"
+        "[Colours]\n"
+        "Combo1: 1,2,3\n"
+        "[HitObjects]\n"
+        "1,1,400,1,0\n"
+        "1,1,500,1,0\n"
+        "[Events]\n"
+        "[HitObjects]\n"
+        "1,1,600,9,0\n"
+        "[HitObjects]\n"
+        "1,1,700,1,0\n");
+    ASSERT_EQ(doc.result.hit_objects_count, 6u);
     const uint8_t expected[] = {1, 0, 1, 0, 0, 0};
-    for (size_t i = 0; i < 6; ++i) EXPECT_EQ(sections.hit_objects[i].new_combo, expected[i]) << i;
-}
-
-TEST(HitObjectCombos, SecondSectionAppends) {
-    parsed_sections sections(14);
-    sections.parse("1,1,100,1,0\n[Colours]\n");
-    sections.parse("2,2,200,1,0\n");
-    sections.finish();
-    ASSERT_EQ(sections.result.hit_objects_count, 2u);
-    EXPECT_EQ(sections.hit_objects[1].time, 200.0);
-    EXPECT_EQ(sections.hit_objects[1].new_combo, 0);
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(doc.hit_objects[i].time, i < 2 ? 100.0 * (i + 1) : 100.0 * (i + 2)) << i;
+        EXPECT_EQ(doc.hit_objects[i].new_combo, expected[i]) << i;
+    }
 }
 
 // ---------------------------------------------------------------- full arrays
@@ -405,38 +410,36 @@ TEST(HitObjectCombos, SecondSectionAppends) {
 TEST(HitObjectCapacity, LinesBeyondAFullArrayAreReadAndDropped) {
     capacities caps;
     caps.hit_objects = 2;
-    const parsed_section section(
+    const objects_run run(
         "1,1,100,1,0\n"
         "1,1,200,8,0,300\n"
         "1,1,400,2,0,B|1:1|2:2,1,100\n"  // full: no slider, no points
         "1,1,500,1,0\n"
         "bad line\n",
         14, caps);
-    EXPECT_EQ(section.result.hit_objects_count, 2u);
-    EXPECT_EQ(section.result.sliders_count, 0u);
-    EXPECT_EQ(section.result.curve_points_count, 0u);
-    EXPECT_EQ(section.result.fast_hit_objects + section.result.slow_hit_objects, 4u);
-    EXPECT_EQ(section.result.dropped_records, 3u);
-    EXPECT_EQ(section.hit_objects[1].time, 200.0);
+    ASSERT_EQ(run.objects().size(), 2u);
+    EXPECT_TRUE(run.sliders().empty());
+    EXPECT_TRUE(run.points().empty());
+    EXPECT_EQ(run.lines_read(), 4u);
+    EXPECT_EQ(run.result().dropped_records, 3u);
+    EXPECT_EQ(run.objects()[1].time, 200.0);
 }
 
 TEST(HitObjectCapacity, NoRoomAtAll) {
     capacities caps;
     caps.hit_objects = 0;
-    const parsed_section section("1,1,100,1,0\n1,1,200,1,0\n", 14, caps);
-    EXPECT_EQ(section.result.hit_objects_count, 0u);
-    EXPECT_EQ(section.result.dropped_records, 2u);
+    const objects_run run("1,1,100,1,0\n1,1,200,1,0\n", 14, caps);
+    EXPECT_TRUE(run.objects().empty());
+    EXPECT_EQ(run.result().dropped_records, 2u);
 }
 
 TEST(HitObjectCapacity, FullArrayStaysFullInALaterSection) {
     capacities caps;
     caps.hit_objects = 1;
-    parsed_sections sections(14, caps);
-    sections.parse("1,1,100,8,0,200\n");
-    sections.parse("1,1,300,1,0\n");
-    sections.finish();
-    EXPECT_EQ(sections.result.hit_objects_count, 1u);
-    EXPECT_EQ(sections.result.dropped_records, 1u);
+    const parsed_document doc("osu file format v14\n[HitObjects]\n1,1,100,8,0,200\n[Colours]\n[HitObjects]\n1,1,300,1,0",
+                              ZARN_PARSE_ALL_SECTIONS, caps);
+    EXPECT_EQ(doc.result.hit_objects_count, 1u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
 }
 
 }  // namespace

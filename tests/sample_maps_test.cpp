@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "support/hit_object_section.h"
+#include "support/document.h"
 
 namespace {
 
-using zarn_test::capacities;
-using zarn_test::parsed_sections;
+using zarn_test::parsed_document;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -110,15 +109,15 @@ expected_text text_of(const zarn_span& span) {
     return std::string(span.data, span.length);
 }
 
-void compare(const parsed_sections& got, const expected_records& want) {
+void compare(const parsed_document& got, const expected_records& want) {
     const zarn_result& r = got.result;
     ASSERT_EQ(r.hit_objects_count, want.objects);
     ASSERT_EQ(r.sliders_count, want.sliders);
     ASSERT_EQ(r.curve_segments_count, want.segments);
     ASSERT_EQ(r.curve_points_count, want.points);
     ASSERT_EQ(want.object_list.size(), want.objects);
+    EXPECT_EQ(r.format_version, want.version);
     EXPECT_EQ(r.fast_hit_objects + r.slow_hit_objects, want.lines_read);
-    EXPECT_EQ(r.dropped_records, want.dropped);
     for (size_t i = 0; i < want.objects; ++i) {
         SCOPED_TRACE("object " + std::to_string(i));
         const zarn_hit_object& o = got.hit_objects[i];
@@ -169,29 +168,30 @@ void compare(const parsed_sections& got, const expected_records& want) {
     }
 }
 
-// The section body: the lines after the [HitObjects] header line.
-std::string hit_object_section(const std::string& text) {
-    const size_t header = text.find("[HitObjects]");
-    if (header == std::string::npos) return {};
-    size_t body = text.find_first_of("\r\n", header);
-    if (body == std::string::npos) return {};
-    if (text.compare(body, 2, "\r\n") == 0) ++body;
-    return text.substr(body + 1);
+class SampleMaps : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        name_ = GetParam();
+        want_ = read_expected(data_path(name_ + ".expected"));
+        text_ = read_file(data_path(name_ + ".beatmap"));
+        ASSERT_NE(want_.version, 0) << "missing " << name_ << ".expected";
+        ASSERT_FALSE(text_.empty()) << "missing " << name_ << ".beatmap";
+    }
+    std::string name_;
+    expected_records want_;
+    std::string text_;
+};
+
+TEST_P(SampleMaps, HitObjectsAloneGiveTheExpectedRecords) {
+    const parsed_document got(text_, ZARN_PARSE_HIT_OBJECTS);
+    compare(got, want_);
+    EXPECT_EQ(got.result.dropped_records, want_.dropped);
 }
 
-class SampleMaps : public testing::TestWithParam<const char*> {};
-
-TEST_P(SampleMaps, HitObjectSectionGivesTheExpectedRecords) {
-    const std::string name = GetParam();
-    const expected_records want = read_expected(data_path(name + ".expected"));
-    ASSERT_NE(want.version, 0) << "missing " << name << ".expected";
-    const std::string body = hit_object_section(read_file(data_path(name + ".beatmap")));
-    ASSERT_FALSE(body.empty());
-
-    parsed_sections got(want.version);
-    EXPECT_EQ(got.parse(body), body.size());
-    got.finish();
-    compare(got, want);
+// The other sections are read too and leave the hit objects as they were.
+TEST_P(SampleMaps, EverySectionRead) {
+    const parsed_document got(text_, ZARN_PARSE_ALL_SECTIONS);
+    compare(got, want_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, SampleMaps,

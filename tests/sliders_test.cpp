@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "support/hit_object_run.h"
-#include "support/hit_object_section.h"
 
 namespace {
 
@@ -16,8 +15,7 @@ using zarn_test::capacities;
 using zarn_test::describe;
 using zarn_test::expected_span;
 using zarn_test::objects_run;
-using zarn_test::parsed_section;
-using zarn_test::parsed_sections;
+using zarn_test::parsed_document;
 
 constexpr std::string_view slider_head = "1,2,3,2,0,";
 
@@ -286,10 +284,9 @@ TEST(SliderRecords, RejectedLinesRollBackPointsAndSegments) {
 }
 
 TEST(SliderRecords, SlidersOfTwoSectionsShareTheArrays) {
-    parsed_sections sections(128);
-    sections.parse("1,1,100,2,0,B2|1:1|2:2,1,10\n");
-    sections.parse("1,1,200,2,0,L|3:3|4:4|5:5,1,10\n1,1,300,2,0,B3|6:6,1,10\n");
-    sections.finish();
+    const parsed_document sections(
+        "osu file format v128\n[HitObjects]\n1,1,100,2,0,B2|1:1|2:2,1,10\n[Colours]\n"
+        "[HitObjects]\n1,1,200,2,0,L|3:3|4:4|5:5,1,10\n1,1,300,2,0,B3|6:6,1,10\n");
     ASSERT_EQ(sections.result.sliders_count, 3u);
     EXPECT_EQ(sections.sliders[1].first_point, 2);
     EXPECT_EQ(sections.sliders[1].first_segment, 1);
@@ -317,16 +314,16 @@ class SliderCapacity : public testing::TestWithParam<capacity_case> {};
 
 TEST_P(SliderCapacity, RejectsWhatDoesNotFitAndGoesOn) {
     const capacity_case& c = GetParam();
-    const parsed_section section(c.body, c.version, c.caps);
-    EXPECT_EQ(section.result.hit_objects_count, c.objects);
-    EXPECT_EQ(section.result.sliders_count, c.sliders);
-    EXPECT_EQ(section.result.curve_segments_count, c.segments);
-    EXPECT_EQ(section.result.curve_points_count, c.points);
-    EXPECT_EQ(section.result.dropped_records, c.dropped);
-    EXPECT_EQ(section.result.fast_hit_objects + section.result.slow_hit_objects, 3u);
+    const objects_run run(c.body, c.version, c.caps);
+    EXPECT_EQ(run.objects().size(), c.objects);
+    EXPECT_EQ(run.sliders().size(), c.sliders);
+    EXPECT_EQ(run.segments().size(), c.segments);
+    EXPECT_EQ(run.points().size(), c.points);
+    EXPECT_EQ(run.result().dropped_records, c.dropped);
+    EXPECT_EQ(run.lines_read(), 3u);
     // A slider stored after a rejected one starts where the rejected one began.
-    for (size_t i = 0; i < c.sliders; ++i) {
-        const zarn_slider& s = section.sliders[i];
+    for (size_t i = 0; i < run.sliders().size(); ++i) {
+        const zarn_slider& s = run.sliders()[i];
         EXPECT_LE(static_cast<size_t>(s.first_point + s.point_count), c.points);
         EXPECT_LE(static_cast<size_t>(s.first_segment + s.segment_count), c.segments);
     }

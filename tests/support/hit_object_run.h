@@ -1,7 +1,7 @@
 // One parse of a [HitObjects] body, for the hit object and slider tables:
-// the body is parsed as the only section of a document with the given
-// format version, and the stored records are read back through the count
-// words of the result.
+// the body is parsed through zarn_parse as the only section of a document
+// whose header line gives the format version, on a guard buffer, and the
+// stored records are read back through the count words of the result.
 #pragma once
 
 #include <memory>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "support/document.h"
-#include "support/hit_object_section.h"
 #include "zarn.h"
 
 namespace zarn_test {
@@ -18,11 +17,12 @@ namespace zarn_test {
 class objects_run {
 public:
     explicit objects_run(std::string_view body, int32_t format_version = 14, capacities caps = {})
-        : section_(std::make_unique<parsed_section>(body, format_version, caps)),
-          body_(section_->text().bytes()),
+        : head_("osu file format v" + std::to_string(format_version) + "\n[HitObjects]\n"),
+          document_(std::make_unique<parsed_document>(head_ + std::string(body), ZARN_PARSE_HIT_OBJECTS, caps)),
+          body_(document_->text().bytes() + head_.size()),
           body_size_(body.size()) {}
 
-    const zarn_result& result() const { return section_->result; }
+    const zarn_result& result() const { return document_->result; }
     // Where the body starts and ends inside the parsed text.
     const char* body() const { return reinterpret_cast<const char*>(body_); }
     const char* body_end() const { return body() + body_size_; }
@@ -49,7 +49,8 @@ public:
     }
 
 private:
-    std::unique_ptr<parsed_section> section_;
+    std::string head_;
+    std::unique_ptr<parsed_document> document_;
     const uint8_t* body_;
     size_t body_size_;
 };
