@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "beatmap_files.h"
 #include "commands.h"
 #include "section_names.h"
+#include "text_file.h"
 #include "zarn.h"
 
 namespace zarn_tool {
@@ -40,23 +40,6 @@ struct file_outcome {
 };
 
 // ---------------------------------------------------------------- one worker
-
-// Reads a whole file into `text`, reusing its storage.
-bool read_text(const char* path, std::string& text, std::string& error) {
-    text.clear();
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
-    const bool failed = std::ferror(stream) != 0;
-    if (failed) error = std::strerror(errno);
-    std::fclose(stream);
-    return !failed;
-}
 
 // A result record and its arrays, kept by one worker for all its files. The
 // arrays grow to the largest text seen, so no text can overflow them: a list
@@ -193,10 +176,11 @@ totals print_table(const std::vector<std::string>& files, const std::vector<file
 
 void print_totals(const totals& sum, double wall_seconds, unsigned threads) {
     const double megabytes = static_cast<double>(sum.bytes) / 1e6;
-    std::printf("files %llu, bytes %llu, objects %llu, dropped records %llu in %llu files, ignored event lines %llu\n",
+    std::printf("files %llu, bytes %llu, objects %llu, dropped records %llu in %llu file%s, ignored event lines %llu\n",
                 static_cast<unsigned long long>(sum.files), static_cast<unsigned long long>(sum.bytes),
                 static_cast<unsigned long long>(sum.objects), static_cast<unsigned long long>(sum.dropped),
-                static_cast<unsigned long long>(sum.files_with_drops), static_cast<unsigned long long>(sum.ignored));
+                static_cast<unsigned long long>(sum.files_with_drops), sum.files_with_drops == 1 ? "" : "s",
+                static_cast<unsigned long long>(sum.ignored));
     std::printf("time %.3f s on %u thread%s, %.1f MB/s; parsing alone %.3f s, %.1f MB/s per thread\n",
                 wall_seconds, threads, threads == 1 ? "" : "s", wall_seconds > 0 ? megabytes / wall_seconds : 0.0,
                 sum.parse_seconds, sum.parse_seconds > 0 ? megabytes / sum.parse_seconds : 0.0);

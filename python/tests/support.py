@@ -38,8 +38,6 @@ def dump(path):
     run = subprocess.run([tool, "dump", "--compact", str(path)], capture_output=True, timeout=120)
     if run.returncode != 0:
         message = run.stderr.decode(errors="replace").strip()
-        if "not available" in message:
-            raise ToolMissing(f"{tool} has no dump command in this build: {message}")
         raise AssertionError(f"zarn dump {path} failed ({run.returncode}): {message}")
     return json.loads(run.stdout)
 

@@ -1,12 +1,14 @@
 // The decimal scanners: blank and sign rules, limits and NaN rules around one
-// correctly rounded conversion.
+// correctly rounded conversion, with a fast path for plain numbers.
 #include "scan/decimal_scan.h"
 
 #include <cmath>
 #include <limits>
 
+#include "engine/config.h"
 #include "scan/blanks.h"
 #include "scan/decimal_conversion.h"
+#include "scan/plain_decimal.h"
 
 namespace zarn {
 
@@ -15,7 +17,7 @@ namespace {
 // A '+' is stepped over here because the conversion does not take it; it
 // must be followed by something other than a second sign.
 template <typename T>
-const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
+const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out) {
     if (p == end) return p;
     const uint8_t* from = p;
     if (*p == '+') {
@@ -26,9 +28,33 @@ const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
     return next == from ? p : next;
 }
 
+#if ZARN_FAST_PATHS
+bool plain_decimal_to_value(const plain_decimal& number, double* out) { return plain_decimal_to_double(number, out); }
+bool plain_decimal_to_value(const plain_decimal& number, float* out) { return plain_decimal_to_float(number, out); }
+#endif
+
+// The number at a non-blank `p`: the fast path first, then the general one.
+// Returns `p` when there is no number.
 template <typename T>
-bool within_limit(T value, T limit) {
-    return std::fabs(value) <= limit;  // false for NaN
+const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
+#if ZARN_FAST_PATHS
+    const plain_decimal number = read_plain_decimal(p, end);
+    if (number.next != nullptr && plain_decimal_to_value(number, out)) return number.next;
+#endif
+    return read_decimal_general(p, end, out);
+}
+
+// Reads a number after blanks, bounds its magnitude by `limit` (which NaN
+// never meets) and skips the blanks after it.
+template <typename T>
+const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, T* out, T limit) {
+    const uint8_t* const start = skip_blanks(p, end);
+    T value;
+    const uint8_t* const next = read_decimal(start, end, &value);
+    if (next == start) return p;
+    *out = value;
+    if (!(std::fabs(value) <= limit)) return p;
+    return skip_blanks(next, end);
 }
 
 bool is_nan_word(const uint8_t* p) {
@@ -38,39 +64,32 @@ bool is_nan_word(const uint8_t* p) {
 }  // namespace
 
 const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out) {
+#if ZARN_FAST_PATHS
+    // Tried where the text starts, before any space or tab is passed over.
+    const plain_decimal number = read_plain_decimal(p, end);
+    if (number.next != nullptr && plain_decimal_to_double(number, out)) return number.next;
+#endif
     const uint8_t* const start = skip_spaces_and_tabs(p, end);
-    const uint8_t* const next = read_decimal(start, end, out);
+    const uint8_t* const next = read_decimal_general(start, end, out);
     return next == start ? p : next;
 }
 
 const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit) {
-    const uint8_t* const start = skip_blanks(p, end);
-    double value;
-    const uint8_t* const next = read_decimal(start, end, &value);
-    if (next == start) return p;
-    *out = value;
-    if (!within_limit(value, limit)) return p;
-    return skip_blanks(next, end);
+    return scan_limited(p, end, out, limit);
 }
 
 const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, double* out) {
     const uint8_t* word = skip_blanks(p, end);
     if (word < end && (*word == '+' || *word == '-')) ++word;
     if (end - word >= 3 && is_nan_word(word)) {
-        *out = std::numeric_limits<double>::quiet_NaN();
+        *out = std::numeric_limits<double>::quiet_NaN();  // positive whatever the sign written
         return skip_blanks(word + 3, end);
     }
-    return zarn_scan_double_limited(p, end, out, 2147483647.0);
+    return scan_limited(p, end, out, 2147483647.0);
 }
 
 const uint8_t* zarn_scan_float_limited(const uint8_t* p, const uint8_t* end, float* out, float limit) {
-    const uint8_t* const start = skip_blanks(p, end);
-    float value;
-    const uint8_t* const next = read_decimal(start, end, &value);
-    if (next == start) return p;
-    *out = value;
-    if (!within_limit(value, limit)) return p;
-    return skip_blanks(next, end);
+    return scan_limited(p, end, out, limit);
 }
 
 }  // namespace zarn

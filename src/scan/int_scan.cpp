@@ -2,17 +2,22 @@
 // (magnitude at most 2147483647) for every integer of the format.
 #include "scan/int_scan.h"
 
+#include <bit>
 #include <cstring>
 
+#include "engine/config.h"
 #include "scan/blanks.h"
+#include "scan/digit_pair_shuffles.h"
+#include "scan/digit_words.h"
 #include "scan/magnitude.h"
+#include "simd/block.h"
 
 namespace zarn {
 
 namespace {
 
 struct signed_magnitude {
-    const uint8_t* next;  // after the digits; the start of the sign on failure
+    const uint8_t* next;  // after the digits
     uint64_t magnitude;
     bool negative;
     bool ok;  // a digit was read and the magnitude did not overflow
@@ -21,13 +26,17 @@ struct signed_magnitude {
 
 // Optional '+' or '-' directly followed by digits, at a non-blank `p`.
 signed_magnitude read_signed_magnitude(const uint8_t* p, const uint8_t* end) {
-    const uint8_t* q = p;
-    const bool negative = q < end && *q == '-';
-    if (q < end && (*q == '+' || *q == '-')) ++q;
-    const digit_run run = read_digit_run(q, end);
+    const bool negative = p < end && *p == '-';
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+#if ZARN_FAST_PATHS
+    // Up to sixteen digits cannot overflow; longer runs take the digit by
+    // digit rule below, which watches for it.
+    const word_digit_run words = read_digit_words({p, 0, 0}, end, 16);
+    if (words.digits <= 16) return {words.next, words.value, negative, words.digits != 0, false};
+#endif
+    const digit_run run = read_digit_run(p, end);
     if (run.overflow) return {p, run.magnitude, negative, false, true};
-    if (!run.any) return {p, 0, negative, false, false};
-    return {run.next, run.magnitude, negative, true, false};
+    return {run.next, run.magnitude, negative, run.any, false};
 }
 
 }  // namespace
@@ -60,12 +69,27 @@ zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length) {
 
 namespace {
 
-// digit ':' digit ':' digit ':' digit ':' in the first eight bytes.
+// digit ':' digit ':' digit ':' digit ':' in the eight bytes at `text`, the
+// most common hit sample.
 bool is_four_digit_colon_list(const uint8_t* text) {
+#if ZARN_FAST_PATHS
+    uint64_t word;
+    std::memcpy(&word, text, 8);
+    constexpr uint64_t odd_bytes = 0xFF00FF00FF00FF00;
+    constexpr uint64_t lane_tops = 0x8000800080008000;
+    if ((word & odd_bytes) != 0x3A003A003A003A00) return false;
+    // The even bytes as 16-bit lanes; adding 0x8000 - c sets a lane's top bit
+    // exactly when the byte is at least c, and no lane carries into the next.
+    const uint64_t even = word & ~odd_bytes;
+    const uint64_t at_least_0 = even + 0x0001000100010001 * (0x8000 - '0');
+    const uint64_t above_9 = even + 0x0001000100010001 * (0x8000 - '9' - 1);
+    return (at_least_0 & ~above_9 & lane_tops) == lane_tops;
+#else
     for (int i = 0; i < 8; i += 2) {
         if (!is_digit(text[i]) || text[i + 1] != ':') return false;
     }
     return true;
+#endif
 }
 
 bool check_colon_list(const uint8_t* p, const uint8_t* end, int wanted_colons) {
@@ -83,6 +107,22 @@ bool check_colon_list(const uint8_t* p, const uint8_t* end, int wanted_colons) {
     }
 }
 
+// First ',' in [p, end), or `end`.
+const uint8_t* find_comma(const uint8_t* p, const uint8_t* end) {
+#if ZARN_FAST_PATHS
+    // Whole 32-byte blocks, then a zero-filled copy of the rest (a zero byte
+    // is never a ',').
+    for (; p < end; p += 32) {
+        const uint32_t commas = simd::eq_mask32(simd::load32_bounded(p, end), ',');
+        if (commas != 0) return p + std::countr_zero(commas);
+    }
+    return end;
+#else
+    while (p < end && *p != ',') ++p;
+    return p;
+#endif
+}
+
 }  // namespace
 
 bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form) {
@@ -93,19 +133,27 @@ bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form) 
 }
 
 zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end, bool short_form) {
-    const uint8_t* field_end = p;
-    while (field_end < end && *field_end != ',') ++field_end;
-    const size_t length = static_cast<size_t>(field_end - p);
+    // A hit sample such as 0:0:0:0: that ends the line needs no search.
+    if (end - p == 8 && is_four_digit_colon_list(p)) return {8, p, 1};
+    const size_t length = static_cast<size_t>(find_comma(p, end) - p);
     if (!zarn_check_colon_ints(length, p, short_form)) return {0, nullptr, 0};
     return {length, p, 1};
 }
 
 zarn_float_pair zarn_digit_pair_to_floats(const uint8_t* window, int a, int b) {
+#if ZARN_FAST_PATHS
+    const simd::v16 digits = simd::sub8(simd::load16(window), simd::splat('0'));
+    const simd::v16 lanes = simd::shuffle(digits, simd::load16(digit_pair_shuffles[4 * a + b - 5]));
+    uint32_t values[4];
+    simd::reduce_digit_quads(lanes, values);
+    return {static_cast<float>(values[0]), static_cast<float>(values[1])};
+#else
     unsigned first = 0;
     for (int i = 1; i <= a; ++i) first = first * 10 + static_cast<unsigned>(window[i] - '0');
     unsigned second = 0;
     for (int i = a + 2; i < a + 2 + b; ++i) second = second * 10 + static_cast<unsigned>(window[i] - '0');
     return {static_cast<float>(first), static_cast<float>(second)};
+#endif
 }
 
 }  // namespace zarn

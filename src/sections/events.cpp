@@ -1,11 +1,75 @@
-// Placeholder until this section parser lands: the section is passed over.
+// The [Events] section: background and video file names, break periods, and
+// a count of every other event line (storyboard objects and commands,
+// unknown kinds).
+#include "engine/event_kinds.h"
 #include "engine/lines.h"
+#include "sections/event_lines.h"
+#include "sections/line_window.h"
 #include "sections/sections.h"
 
 namespace zarn {
 
-const uint8_t* zarn_parse_events(zarn_result*, uint64_t*, const uint8_t* body, const uint8_t* end, int32_t) {
-    return zarn_find_section_header(body, end);
+namespace {
+
+// The longest kind in the line table ("Video", "Break"); a longer first
+// field is counted without a lookup.
+constexpr size_t longest_kind = 5;
+
+// An event line, whole: its kind is the text before the first comma.
+void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_line_window& window,
+                       const zarn_line& line, int32_t time_offset) {
+    const uint64_t kind_commas = window.commas & zarn_low_bits(line.length) & zarn_low_bits(longest_kind + 1);
+    if (kind_commas == 0) {
+        ++result->ignored_event_lines;  // no comma, or a first field too long for any kind
+        return;
+    }
+    const size_t kind_length = static_cast<size_t>(__builtin_ctzll(kind_commas));
+    const uint8_t* rest = line.start + kind_length + 1;
+    const uint8_t* line_end = line.start + line.length;
+    switch (zarn_lookup_event_kind(line.start, kind_length)) {
+        case zarn_event_kind::background:
+            zarn_parse_background_event(result, break_count, rest, line_end, time_offset);
+            break;
+        case zarn_event_kind::video:
+            zarn_parse_video_event(result, break_count, rest, line_end, time_offset);
+            break;
+        case zarn_event_kind::break_period:
+            zarn_parse_break_event(result, break_count, rest, line_end, time_offset);
+            break;
+        case zarn_event_kind::unknown:
+            ++result->ignored_event_lines;
+            break;
+    }
+}
+
+// Indented lines are storyboard commands, '_' lines the older spelling of
+// them; a line starting with another control byte cannot name a kind either.
+bool counted_without_lookup(const zarn_line& line, const uint8_t* data) {
+    return data != line.start || line.start[0] <= 0x20 || line.start[0] == '_';
+}
+
+}  // namespace
+
+const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count, const uint8_t* body,
+                                 const uint8_t* end, int32_t time_offset) {
+    const uint8_t* p = body;
+    while (p < end) {
+        const zarn_line_window window = zarn_load_line_window(p, end);
+        const zarn_line line = zarn_window_line(window, p, end);
+        if (line.length != 0) {
+            const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
+            if (kind.kind == zarn_line_kind::header) break;
+            if (kind.kind == zarn_line_kind::data) {
+                if (counted_without_lookup(line, kind.data)) {
+                    ++result->ignored_event_lines;
+                } else {
+                    handle_event_line(result, break_count, window, line, time_offset);
+                }
+            }
+        }
+        p = line.next;
+    }
+    return p;
 }
 
 }  // namespace zarn

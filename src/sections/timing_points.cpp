@@ -1,11 +1,53 @@
-// Placeholder until this section parser lands: the section is passed over.
+// The [TimingPoints] section: one record per data line, appended in text
+// order. Rejected lines and records that no longer fit are counted in
+// dropped_records when the section ends.
+#include "engine/config.h"
 #include "engine/lines.h"
+#include "sections/line_window.h"
 #include "sections/sections.h"
+#include "sections/timing_point_line.h"
 
 namespace zarn {
 
-const uint8_t* zarn_parse_timing_points(zarn_result*, uint64_t*, const uint8_t* body, const uint8_t* end, int32_t) {
-    return zarn_find_section_header(body, end);
+namespace {
+
+bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
+                    int32_t time_offset, zarn_timing_point* record) {
+#if ZARN_FAST_PATHS
+    if (data == line.start && zarn_read_timing_point_fast(window, line.length, time_offset, record)) return true;
+#else
+    (void)window;
+#endif
+    return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record);
+}
+
+}  // namespace
+
+const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_count, const uint8_t* body,
+                                        const uint8_t* end, int32_t time_offset) {
+    uint32_t dropped = 0;
+    const uint8_t* p = body;
+    while (p < end) {
+        const zarn_line_window window = zarn_load_line_window(p, end);
+        const zarn_line line = zarn_window_line(window, p, end);
+        if (line.length != 0) {
+            const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
+            if (kind.kind == zarn_line_kind::header) break;
+            if (kind.kind == zarn_line_kind::data) {
+                zarn_timing_point record;
+                if (!read_data_line(window, line, kind.data, time_offset, &record)) {
+                    ++dropped;
+                } else if (*timing_count < result->timing_points_count) {
+                    result->timing_points[(*timing_count)++] = record;
+                } else {
+                    ++dropped;  // the array is full
+                }
+            }
+        }
+        p = line.next;
+    }
+    result->dropped_records += dropped;
+    return p;
 }
 
 }  // namespace zarn

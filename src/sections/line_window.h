@@ -1,0 +1,35 @@
+// The first 64 bytes of a list line, compared once: one bit per byte for the
+// line terminators and one for the commas. The timing point and event walks
+// find a line's end from it, the event walk its first comma, and the timing
+// point fast path cuts its fields out of it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/lines.h"
+#include "simd/block.h"
+
+namespace zarn {
+
+inline constexpr size_t zarn_window_size = 64;
+
+struct zarn_line_window {
+    simd::v16 blocks[4];  // bytes from the line start; zero past the text end
+    uint64_t line_ends;   // bit i: byte i is CR or LF
+    uint64_t commas;      // bit i: byte i is ','
+};
+
+// Loads the window at `line`; never reads at or past `end`.
+zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end);
+
+// The line at `line` (as zarn_find_line_end gives it), taken from the window
+// when its terminator lies inside it, else searched on from the window's end.
+zarn_line zarn_window_line(const zarn_line_window& window, const uint8_t* line, const uint8_t* end);
+
+// Bits 0 .. length-1 set (all 64 for a length of 64 or more).
+inline uint64_t zarn_low_bits(size_t length) {
+    return length >= 64 ? ~uint64_t{0} : (uint64_t{1} << length) - 1;
+}
+
+}  // namespace zarn

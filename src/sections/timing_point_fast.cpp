@@ -1,0 +1,186 @@
+// The fast path for timing point lines of the common shape, such as
+// "1250,361.445783132530,4,2,1,60,1,0": the fields are cut out of the comma
+// mask of the line window and the digits are converted eight at a time.
+#include "engine/config.h"
+
+#if ZARN_FAST_PATHS
+
+#include <bit>
+#include <cstring>
+
+#include "scan/decimal_scan.h"
+#include "sections/timing_point_line.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr size_t shortest_line = 15;
+constexpr int commas_per_line = 7;
+constexpr int max_time_digits = 8;
+constexpr int max_whole_digits = 8;     // of the beat length, before its point
+constexpr int max_fraction_digits = 13;
+constexpr int max_beat_digits = 18;
+constexpr int max_small_field = 4;      // bytes of fields three to eight
+constexpr uint64_t exact_integer_limit = uint64_t{1} << 53;
+
+constexpr uint64_t integer_powers_of_ten[] = {
+    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
+    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull};
+// Every one of these is an exact double, so one division by it rounds once.
+constexpr double double_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+
+template <typename Lanes>
+uint64_t window_lanes(const zarn_line_window& window, Lanes lanes) {
+    const uint64_t low = simd::movemask_pair(lanes(window.blocks[0]), lanes(window.blocks[1]));
+    const uint64_t high = simd::movemask_pair(lanes(window.blocks[2]), lanes(window.blocks[3]));
+    return low | (high << 32);
+}
+
+// The value of 1 to 8 digits at `p` (8 readable bytes): the digits are moved
+// to the top of a little-endian word, so the bytes after them fall out, and
+// are combined in pairs, quadruples and octets.
+uint64_t eight_digits_value(const uint8_t* p, int count) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    word = (word - 0x3030303030303030ull) << (8 * (8 - count));
+    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
+    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
+    return (word * 10000 + (word >> 32)) & 0xFFFFFFFFull;
+}
+
+// 1 to 16 digits.
+uint64_t digits_value(const uint8_t* p, int count) {
+    if (count <= 8) return eight_digits_value(p, count);
+    const int high = count - 8;
+    return eight_digits_value(p, high) * integer_powers_of_ten[8] + eight_digits_value(p + high, 8);
+}
+
+struct field {
+    int start;
+    int length;
+};
+
+// The eight fields of a line whose seven commas are the set bits of `commas`.
+void cut_fields(uint64_t commas, int line_length, field (&fields)[8]) {
+    int start = 0;
+    for (int i = 0; i < commas_per_line; ++i) {
+        const int comma = __builtin_ctzll(commas);
+        commas &= commas - 1;
+        fields[i] = {start, comma - start};
+        start = comma + 1;
+    }
+    fields[7] = {start, line_length - start};
+}
+
+struct beat_shape {
+    bool negative;
+    int digits_start;
+    int whole_digits;
+    int fraction_digits;  // 0 without a point
+};
+
+// Checks the beat length field and every byte that is neither a digit nor a
+// comma: only a '-' starting the beat length and one '.' inside it, with
+// digits on both sides, may stand there.
+bool shape_beat_length(const zarn_line_window& window, uint64_t in_line, uint64_t commas, field beat,
+                       beat_shape* shape) {
+    const uint64_t digits = window_lanes(window, [](simd::v16 b) { return simd::digit_lanes(b); });
+    const uint64_t dashes = window_lanes(window, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('-')); });
+    const uint64_t points = window_lanes(window, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('.')); });
+    uint64_t others = in_line & ~(digits | commas);
+
+    shape->negative = ((dashes >> beat.start) & 1) != 0;
+    shape->digits_start = beat.start + (shape->negative ? 1 : 0);
+    if (shape->negative) others &= ~(uint64_t{1} << beat.start);
+    const int digits_end = beat.start + beat.length;
+    const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(digits_end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
+    const uint64_t point = others & points & beat_digits;
+    if ((others & ~point) != 0 || (point & (point - 1)) != 0) return false;
+
+    if (point == 0) {
+        shape->whole_digits = digits_end - shape->digits_start;
+        shape->fraction_digits = 0;
+        return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits;
+    }
+    const int point_at = __builtin_ctzll(point);
+    shape->whole_digits = point_at - shape->digits_start;
+    shape->fraction_digits = digits_end - point_at - 1;
+    return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits && shape->fraction_digits >= 1 &&
+           shape->fraction_digits <= max_fraction_digits &&
+           shape->whole_digits + shape->fraction_digits <= max_beat_digits;
+}
+
+// The beat length as the general decimal rules give it: while all its digits
+// form an integer of at most 2^53, that integer over the exact power of ten
+// of the fraction is correctly rounded; beyond it the decimal scanner reads
+// the field.
+bool beat_length_value(const uint8_t* bytes, field beat, const beat_shape& shape, double* out) {
+    const uint8_t* digits = bytes + shape.digits_start;
+    uint64_t mantissa = digits_value(digits, shape.whole_digits);
+    if (shape.fraction_digits != 0) {
+        const uint64_t fraction = digits_value(digits + shape.whole_digits + 1, shape.fraction_digits);
+        mantissa = mantissa * integer_powers_of_ten[shape.fraction_digits] + fraction;
+        if (mantissa > exact_integer_limit) {
+            const uint8_t* start = bytes + beat.start;
+            const uint8_t* end = start + beat.length;
+            return zarn_scan_double_or_nan(start, end, out) == end;
+        }
+    }
+    const double magnitude = static_cast<double>(mantissa) / double_powers_of_ten[shape.fraction_digits];
+    *out = shape.negative ? -magnitude : magnitude;
+    return true;
+}
+
+bool small_field_lengths_fit(const field (&fields)[8]) {
+    for (int i = 2; i < 8; ++i) {
+        if (fields[i].length < 1 || fields[i].length > max_small_field) return false;
+    }
+    return fields[0].length >= 1 && fields[0].length <= max_time_digits;
+}
+
+int32_t small_field_value(const uint8_t* bytes, field f) {
+    return static_cast<int32_t>(eight_digits_value(bytes + f.start, f.length));
+}
+
+}  // namespace
+
+bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, int32_t time_offset,
+                                 zarn_timing_point* out) {
+    if (length < shortest_line || length > zarn_window_size) return false;
+    const uint64_t in_line = zarn_low_bits(length);
+    const uint64_t commas = window.commas & in_line;
+    if (__builtin_popcountll(commas) != commas_per_line) return false;
+
+    field fields[8];
+    cut_fields(commas, static_cast<int>(length), fields);
+    if (!small_field_lengths_fit(fields)) return false;
+    beat_shape shape;
+    if (!shape_beat_length(window, in_line, commas, fields[1], &shape)) return false;
+
+    // The line's bytes with eight spare zero bytes, so that every eight-byte
+    // read of a field stays inside.
+    alignas(16) uint8_t bytes[zarn_window_size + 16] = {};
+    for (int i = 0; i < 4; ++i) simd::store16(bytes + 16 * i, window.blocks[i]);
+
+    const int32_t sample_set = small_field_value(bytes, fields[3]);
+    if (sample_set > 3) return false;  // the general rules reject it
+    double beat_length = 0.0;
+    if (!beat_length_value(bytes, fields[1], shape, &beat_length)) return false;
+
+    out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(bytes, fields[0]));
+    out->beat_length = beat_length;
+    out->meter = small_field_value(bytes, fields[2]);
+    out->sample_set = sample_set;
+    out->sample_index = small_field_value(bytes, fields[4]);
+    out->volume = small_field_value(bytes, fields[5]);
+    out->uninherited = bytes[fields[6].start] == '1' ? 1 : 0;
+    out->padding_[0] = out->padding_[1] = out->padding_[2] = 0;
+    out->effects = small_field_value(bytes, fields[7]);
+    return true;
+}
+
+}  // namespace zarn
+
+#endif  // ZARN_FAST_PATHS

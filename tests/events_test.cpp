@@ -1,0 +1,259 @@
+// [Events]: file names of background and video, break periods, the lines
+// that are only counted, and the walk over the section. Every text ends at a
+// guard page.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sections/sections.h"
+#include "support/guard_buffer.h"
+
+namespace {
+
+constexpr uint8_t untouched_byte = 0xA5;
+
+struct events_run {
+    std::optional<std::string> background;  // nullopt: the span was not written
+    std::optional<std::string> video;
+    bool spans_point_into_text = true;
+    std::vector<zarn_break> breaks;
+    uint32_t dropped = 0;
+    uint32_t ignored = 0;
+    size_t stopped_at = 0;
+};
+
+const char* const unwritten = "unwritten";
+
+std::optional<std::string> span_text(const zarn_span& span, const zarn_test::guard_buffer& buffer,
+                                     bool* points_into_text) {
+    if (span.data == unwritten) return std::nullopt;
+    if (span.length != 0 && (span.data < buffer.data() || span.data + span.length > buffer.data() + buffer.size())) {
+        *points_into_text = false;
+        return std::nullopt;
+    }
+    return std::string(span.data, span.length);
+}
+
+events_run parse_events(std::string_view text, size_t capacity = 8, int32_t time_offset = 0) {
+    zarn_test::guard_buffer buffer(text);
+    std::vector<zarn_break> storage(capacity + 1);
+    std::memset(storage.data(), untouched_byte, storage.size() * sizeof(zarn_break));
+    zarn_result result{};
+    result.background_file = {0, unwritten};
+    result.video_file = {0, unwritten};
+    result.breaks = storage.data();
+    result.breaks_count = capacity;
+    uint64_t count = 0;
+    const uint8_t* stop = zarn::zarn_parse_events(&result, &count, buffer.bytes(), buffer.end(), time_offset);
+
+    events_run run;
+    EXPECT_LE(count, capacity);
+    const auto* guard = reinterpret_cast<const uint8_t*>(&storage[capacity]);
+    for (size_t i = 0; i < sizeof(zarn_break); ++i) EXPECT_EQ(guard[i], untouched_byte);
+    run.background = span_text(result.background_file, buffer, &run.spans_point_into_text);
+    run.video = span_text(result.video_file, buffer, &run.spans_point_into_text);
+    run.breaks.assign(storage.begin(), storage.begin() + static_cast<ptrdiff_t>(count));
+    run.dropped = result.dropped_records;
+    run.ignored = result.ignored_event_lines;
+    run.stopped_at = static_cast<size_t>(stop - buffer.bytes());
+    return run;
+}
+
+struct file_case {
+    const char* line;
+    std::optional<std::string> background;
+    std::optional<std::string> video;
+};
+
+TEST(Events, BackgroundAndVideoFileNames) {
+    const file_case cases[] = {
+        {"0,0,bg.jpg,0,0", "bg.jpg", std::nullopt},
+        {"0,0,\"bg.jpg\",0,0", "bg.jpg", std::nullopt},
+        {"0,0, \t\"my bg.jpg\"\t ,0,0", "my bg.jpg", std::nullopt},
+        {"0,0,  bg.jpg  ", "bg.jpg", std::nullopt},
+        {"0,0,\"a,b.jpg\"", "\"a", std::nullopt},  // a comma inside quotes still ends the field
+        {"0,0,\"", "\"", std::nullopt},
+        {"0,0,\"bg.jpg", "\"bg.jpg", std::nullopt},
+        {"0,0,\"\"", "", std::nullopt},
+        {"0,0,", "", std::nullopt},
+        {"0,,x", "x", std::nullopt},
+        {"0,bg.jpg", std::nullopt, std::nullopt},  // no file-name field: nothing changes
+        {"Video,0,intro.mp4", std::nullopt, "intro.mp4"},
+        {"1,0,\"intro.mp4\"", std::nullopt, "intro.mp4"},
+        {"1,500,intro.mp4,extra", std::nullopt, "intro.mp4"},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& text : {std::string(c.line), std::string(c.line) + "\r\n"}) {
+            const events_run run = parse_events(text);
+            EXPECT_TRUE(run.spans_point_into_text) << c.line;
+            EXPECT_EQ(run.background, c.background) << c.line;
+            EXPECT_EQ(run.video, c.video) << c.line;
+            EXPECT_EQ(run.dropped, 0u) << c.line;
+            EXPECT_EQ(run.ignored, 0u) << c.line;
+        }
+    }
+}
+
+TEST(Events, LaterFileNameLinesReplaceEarlierOnes) {
+    const events_run run = parse_events("0,0,first.jpg\n1,0,a.mp4\n0,0,second.jpg\nVideo,0,b.mp4\n0,nothing");
+    EXPECT_EQ(run.background, "second.jpg");
+    EXPECT_EQ(run.video, "b.mp4");
+}
+
+struct break_case {
+    const char* line;
+    std::optional<zarn_break> expected;  // nullopt: rejected
+};
+
+TEST(Events, BreakLines) {
+    const break_case cases[] = {
+        {"2,1000,5000", zarn_break{1000, 5000}},
+        {"Break, 1000 , 5000", zarn_break{1000, 5000}},
+        {"2,\t1000\x0b,\x0c 5000 \t", zarn_break{1000, 5000}},
+        {"2,5000,1000", zarn_break{5000, 5000}},
+        {"2,-2147483647,2147483647", zarn_break{-2147483647.0, 2147483647.0}},
+        {"2,1.5,2e3", zarn_break{1.5, 2000}},
+        {"2,1000", std::nullopt},
+        {"2,1000,", std::nullopt},
+        {"2,1000 5000", std::nullopt},
+        {"2,1000,5000,0", std::nullopt},
+        {"2,1000,5000x", std::nullopt},
+        {"2,x,5000", std::nullopt},
+        {"2,,5000", std::nullopt},
+        {"2,2147483648,5000", std::nullopt},
+        {"2,1000,-2147483648", std::nullopt},
+        {"2,inf,5000", std::nullopt},
+        {"2,1000,nan", std::nullopt},
+        {"2,", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        for (const std::string& text : {std::string(c.line), std::string(c.line) + "\n0,0,x"}) {
+            const events_run run = parse_events(text);
+            EXPECT_EQ(run.ignored, 0u) << c.line;
+            if (c.expected) {
+                ASSERT_EQ(run.breaks.size(), 1u) << c.line;
+                EXPECT_EQ(run.breaks[0].start_time, c.expected->start_time) << c.line;
+                EXPECT_EQ(run.breaks[0].end_time, c.expected->end_time) << c.line;
+                EXPECT_EQ(run.dropped, 0u) << c.line;
+            } else {
+                EXPECT_EQ(run.breaks.size(), 0u) << c.line;
+                EXPECT_EQ(run.dropped, 1u) << c.line;
+            }
+        }
+    }
+}
+
+TEST(Events, BreakTimesTakeTheOffsetBeforeTheyAreCompared) {
+    const events_run run = parse_events("2,1000,5000\n2,100,99.5", 8, 24);
+    ASSERT_EQ(run.breaks.size(), 2u);
+    EXPECT_EQ(run.breaks[0].start_time, 1024.0);
+    EXPECT_EQ(run.breaks[0].end_time, 5024.0);
+    EXPECT_EQ(run.breaks[1].start_time, 124.0);
+    EXPECT_EQ(run.breaks[1].end_time, 124.0);
+}
+
+TEST(Events, LinesThatAreOnlyCounted) {
+    const char* counted[] = {
+        "Background,0,bg.jpg",
+        "Sprite,Foreground,Centre,\"sb/star.png\",320,240",
+        "Animation,Background,TopLeft,\"a.png\",0,0,2,100",
+        "Sample,0,0,\"hit.wav\",100",
+        "3,100,0,0,0",
+        "0",
+        "Video",
+        "0 ,0,bg.jpg",
+        "video,0,a.mp4",
+        "Breaks,1000,5000",
+        "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ,1,2",
+        " F,0,1000,2000,0,1",
+        "  M,0,1000,2000,320,240",
+        "_F,0,1000,2000,0,1",
+        "__M,0,1000",
+        "\t2,1000,5000",
+        "\x01,0,bg.jpg",
+        "[Colours",
+        "[,0,x",
+        "[Events]x",
+    };
+    for (const char* line : counted) {
+        const events_run run = parse_events(line);
+        EXPECT_EQ(run.ignored, 1u) << line;
+        EXPECT_EQ(run.dropped, 0u) << line;
+        EXPECT_EQ(run.background, std::nullopt) << line;
+        EXPECT_EQ(run.breaks.size(), 0u) << line;
+    }
+}
+
+TEST(Events, SkippedLinesAreNotCounted) {
+    const events_run run = parse_events("\n\r\n\r \t\x0b\x0c\n//Background and Video events\n   // indented\n\t//tab\n//");
+    EXPECT_EQ(run.ignored, 0u);
+    EXPECT_EQ(run.dropped, 0u);
+}
+
+TEST(Events, SectionEndsAtAHeaderLine) {
+    struct header_case {
+        const char* text;
+        const char* stops_at;
+        uint32_t ignored;
+    };
+    const header_case cases[] = {
+        {"2,1,2\n[TimingPoints]\n2,3,4", "[TimingPoints]\n2,3,4", 0},
+        {"2,1,2\r\n[TimingPoints] \t\r\n2,3,4", "[TimingPoints] \t\r\n2,3,4", 0},
+        {"2,1,2\r[]", "[]", 0},
+        {"2,1,2\n [TimingPoints]\n2,3,4", "", 1},
+        {"2,1,2\n[\n2,3,4", "", 1},
+        {"[Colours]", "[Colours]", 0},
+        {"", "", 0},
+    };
+    for (const auto& c : cases) {
+        const events_run run = parse_events(c.text);
+        EXPECT_EQ(std::string_view(c.text).substr(run.stopped_at), c.stops_at) << c.text;
+        EXPECT_EQ(run.ignored, c.ignored) << c.text;
+    }
+}
+
+TEST(Events, LongLinesAcrossTheWindowEdge) {
+    // A CR at byte 63 with its LF at byte 64, and a break line far longer
+    // than the 64-byte window.
+    const std::string line63 = "0,0," + std::string(59, 'b');
+    const std::string long_break = "2,1000" + std::string(100, ' ') + "," + std::string(100, ' ') + "5000";
+    const events_run run = parse_events(line63 + "\r\n" + long_break + "\r\nVideo,0,v.mp4");
+    EXPECT_EQ(run.background, std::string(59, 'b'));
+    ASSERT_EQ(run.breaks.size(), 1u);
+    EXPECT_EQ(run.breaks[0].end_time, 5000.0);
+    EXPECT_EQ(run.video, "v.mp4");
+}
+
+TEST(Events, TwoSectionsAppendBreaksInTextOrder) {
+    const std::string text = "2,100,200\n2,300,400\n[Colours]\nCombo1:1,2,3\n[Events]\nBreak,500,600";
+    zarn_test::guard_buffer buffer(text);
+    zarn_break storage[4];
+    zarn_result result{};
+    result.breaks = storage;
+    result.breaks_count = 4;
+    uint64_t count = 0;
+    const uint8_t* stop = zarn::zarn_parse_events(&result, &count, buffer.bytes(), buffer.end(), 0);
+    EXPECT_EQ(stop, buffer.bytes() + text.find("[Colours]"));
+    const uint8_t* second_body = buffer.bytes() + text.find("Break,");
+    EXPECT_EQ(zarn::zarn_parse_events(&result, &count, second_body, buffer.end(), 0), buffer.end());
+    ASSERT_EQ(count, 3u);
+    EXPECT_EQ(storage[0].start_time, 100.0);
+    EXPECT_EQ(storage[1].start_time, 300.0);
+    EXPECT_EQ(storage[2].start_time, 500.0);
+}
+
+TEST(Events, FullArrayDropsTheRest) {
+    const events_run run = parse_events("2,1,2\n2,3,4\n2,x,1\n2,5,6", 1);
+    ASSERT_EQ(run.breaks.size(), 1u);
+    EXPECT_EQ(run.breaks[0].start_time, 1.0);
+    EXPECT_EQ(run.dropped, 3u);
+
+    const events_run none = parse_events("2,1,2", 0);
+    EXPECT_EQ(none.breaks.size(), 0u);
+    EXPECT_EQ(none.dropped, 1u);
+}
+
+}  // namespace
