@@ -4,9 +4,10 @@
 The "engine" figure calls libzarn_engine_neon.so directly through ctypes with
 arrays allocated once for the largest map, which is as close to the engine's
 own speed as Python gets; the binding figures go through zarn.parse. When the
-zarn tool is built, `zarn bench` is run on the same files for the native view.
+zarn tool is built, the corpus is the one `zarn bench` generates, and
+`zarn bench` is run on the same files for the native view.
 
-    python3 bench.py                 # generated maps of typical size
+    python3 bench.py                 # the zarn tool's corpus (or maps of our own)
     python3 bench.py --corpus DIR    # every *.osu file in DIR
 """
 import argparse
@@ -29,11 +30,25 @@ from zarn._parse import _engine_parse  # noqa: E402
 HALF = 0.5
 
 
-def generated_corpus(maps, seed):
+def find_tool():
+    tool = os.environ.get("ZARN_TOOL") or str(HERE.parent / "build" / "native" / "tools" / "zarn")
+    return tool if Path(tool).exists() else shutil.which("zarn")
+
+
+def tool_corpus(tool, folder, megabytes, seed):
+    """Writes the corpus of `zarn bench` into folder; False when it cannot."""
+    command = [tool, "bench", "--write-corpus", folder, "--size", str(megabytes)]
+    if seed is not None:
+        command += ["--seed", str(seed)]
+    return subprocess.run(command, capture_output=True, timeout=300).returncode == 0
+
+
+def own_corpus(folder, maps, seed):
     from tests import mapgen
 
     # Typical maps hold a few hundred to a couple of thousand hit objects.
-    return [mapgen.generate(seed + i, hit_objects=300 + (i * 397) % 1500) for i in range(maps)]
+    for i in range(maps):
+        Path(folder, f"map_{i:03}.osu").write_bytes(mapgen.generate((seed or 1) + i, 300 + (i * 397) % 1500))
 
 
 def read_corpus(folder):
@@ -65,18 +80,26 @@ class RawEngine:
         return result.hit_objects_count
 
 
-def best_rate(run, texts, seconds):
-    """Maps per second of the fastest pass over the corpus."""
-    best = float("inf")
-    deadline = time.perf_counter() + seconds
-    passes = 0
-    while passes < 3 or time.perf_counter() < deadline:
-        start = time.perf_counter()
-        for text in texts:
-            run(text)
-        best = min(best, time.perf_counter() - start)
-        passes += 1
-    return len(texts) / best
+clock = time.perf_counter
+
+
+def best_rates(runs, texts, seconds):
+    """Maps per second of the fastest pass over the corpus, per run.
+
+    Every round times all runs in turn, so a busy spell of a shared machine
+    hits them alike; the best round of each counts. Wall time by default,
+    like `zarn bench`; --cpu-time counts only this process's CPU time."""
+    best = [float("inf")] * len(runs)
+    deadline = clock() + seconds * len(runs)
+    rounds = 0
+    while rounds < 5 or clock() < deadline:
+        for index, run in enumerate(runs):
+            start = clock()
+            for text in texts:
+                run(text)
+            best[index] = min(best[index], clock() - start)
+        rounds += 1
+    return [len(texts) / seconds_per_pass for seconds_per_pass in best]
 
 
 def binding_counts_and_arrays(sections):
@@ -95,33 +118,55 @@ def binding_records(sections):
     return run
 
 
-def native_bench(texts):
-    """Runs `zarn bench` on the same files, when the tool is built."""
-    tool = os.environ.get("ZARN_TOOL") or str(HERE.parent / "build" / "native" / "tools" / "zarn")
-    if not Path(tool).exists():
-        tool = shutil.which("zarn")
-    if not tool:
-        return "zarn tool not built: no native figure"
-    with tempfile.TemporaryDirectory() as folder:
-        for index, text in enumerate(texts):
-            Path(folder, f"map_{index:03}.osu").write_bytes(text)
-        run = subprocess.run([tool, "bench", folder], capture_output=True, text=True, timeout=300)
-    output = (run.stdout + run.stderr).strip()
-    if run.returncode != 0:
-        return f"zarn bench {folder} did not run ({run.returncode}): {output}"
-    return output
+NATIVE_ROWS = {"engine, [HitObjects] only": "[HitObjects]", "engine, all sections": "all sections"}
+
+
+def native_bench(tool, folder):
+    """MB/s of `zarn bench` on the same files, by section label, or a reason."""
+    run = subprocess.run([tool, "bench", "--rounds", "3", folder], capture_output=True, text=True, timeout=600)
+    rates = {}
+    for line in run.stdout.splitlines():
+        for row, label in NATIVE_ROWS.items():
+            if line.startswith(row):
+                rates[label] = float(line[len(row):].split()[0])
+    if not rates:
+        return f"zarn bench gave no engine figures ({run.returncode}): {(run.stdout + run.stderr).strip()[:400]}"
+    return rates
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--corpus", help="folder of .osu files (default: generated maps)")
-    parser.add_argument("--maps", type=int, default=40, help="number of generated maps")
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--size", type=int, default=4, help="MB of the zarn tool's corpus")
+    parser.add_argument("--maps", type=int, default=40, help="maps of our own when the tool is missing")
+    parser.add_argument("--seed", type=int, help="seed of the generated corpus")
     parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
     parser.add_argument("--no-native", action="store_true", help="skip `zarn bench`")
+    parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
     options = parser.parse_args()
+    if options.cpu_time:
+        global clock
+        clock = time.process_time
 
-    texts = read_corpus(options.corpus) if options.corpus else generated_corpus(options.maps, options.seed)
+    tool = find_tool()
+    with tempfile.TemporaryDirectory() as scratch:
+        folder = options.corpus
+        if folder is None:
+            folder = scratch
+            if tool and tool_corpus(tool, folder, options.size, options.seed):
+                print(f"corpus of `zarn bench` ({options.size} MB)")
+            else:
+                own_corpus(folder, options.maps, options.seed)
+                print("corpus of tests/mapgen.py")
+        texts = read_corpus(folder)
+        if options.no_native:
+            native = "skipped (--no-native)"
+        else:
+            native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
+        report(texts, native, options.seconds)
+
+
+def report(texts, native, seconds):
     size = sum(len(text) for text in texts)
     engine = RawEngine(texts)
     print(f"library {zarn.library_path}")
@@ -130,9 +175,11 @@ def main():
 
     rows = []
     for label, flags in (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS)):
-        raw = best_rate(lambda text: engine.parse(text, flags), texts, options.seconds)
-        light = best_rate(binding_counts_and_arrays(flags), texts, options.seconds)
-        full = best_rate(binding_records(flags), texts, options.seconds)
+        raw, light, full = best_rates(
+            [lambda text: engine.parse(text, flags), binding_counts_and_arrays(flags), binding_records(flags)],
+            texts,
+            seconds,
+        )
         rows.append((label, "engine (ctypes, preallocated)", raw, 1.0))
         rows.append((label, "zarn.parse, counts and arrays", light, light / raw))
         rows.append((label, "zarn.parse, records built", full, full / raw))
@@ -146,9 +193,14 @@ def main():
     print(f"\nthe binding {verdict} half of the engine's [HitObjects] throughput "
           f"with counts and arrays only ({share:.0%})")
 
-    if not options.no_native:
-        print("\nzarn bench on the same files:")
-        print(native_bench(texts))
+    print("\n`zarn bench` on the same files (native, MB/s):")
+    if isinstance(native, str):
+        print(f"  {native}")
+        return
+    for label, path, rate, _ in rows:
+        if label in native and path.startswith("zarn.parse"):
+            print(f"  {label:<14}{path:<32}{rate * mean / 1e6:8.1f} against native {native[label]:8.1f}"
+                  f"  ({rate * mean / 1e6 / native[label]:.0%})")
 
 
 if __name__ == "__main__":

@@ -73,7 +73,7 @@ moved=$work/moved-prefix
 mv "$prefix" "$moved"
 prefix=$moved
 libdir=$prefix/${libdir#"$work/prefix/"}
-flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs zarn)
+flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs zarn | xargs)
 quiet cc -std=c11 -Wall -Wextra -Werror -o "$work/pc-consumer" "$root/tests/consumers/consumer.c" $flags
 echo "pkg-config consumer ($flags): $(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")"
 

@@ -2,10 +2,12 @@
 // a memchr line scan and a strtod parser, all over the same bytes in one run.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,9 @@
 #define CALLGRIND_DUMP_STATS_AT(name)
 #endif
 
+#ifndef ZARN_ENGINE_LIBRARY_PATH
+#define ZARN_ENGINE_LIBRARY_PATH "libzarn_engine_neon.so"
+#endif
 #ifndef ZARN_GENERAL_LIBRARY_PATH
 #define ZARN_GENERAL_LIBRARY_PATH "libzarn_engine_general.so"
 #endif
@@ -37,6 +42,7 @@ struct bench_options {
     uint64_t seed = zarn_corpus::default_seed;
     size_t corpus_bytes = zarn_corpus::default_corpus_bytes;
     timing_plan timing;
+    std::string engine_library = ZARN_ENGINE_LIBRARY_PATH;
     std::string general_library = ZARN_GENERAL_LIBRARY_PATH;
     std::string write_corpus;  // directory, when the corpus is only to be written out
     bool callgrind = false;
@@ -50,6 +56,7 @@ int usage(FILE* out) {
                  "  --rounds N          timed rounds per configuration, the best counts (default 7)\n"
                  "  --seed N            seed of the generated corpus\n"
                  "  --size MB           size of the generated corpus (default 4)\n"
+                 "  --engine PATH       the engine library to load (else the linked-in engine)\n"
                  "  --general PATH      the general-path engine library to load\n"
                  "  --callgrind         parse once per configuration without timing, each one\n"
                  "                      dumped as its own part under valgrind --tool=callgrind\n"
@@ -80,6 +87,8 @@ int parse_arguments(int argc, char** argv, bench_options& options) {
         } else if (argument == "--size" && has_value && parse_number(argv[i + 1], number) && number > 0 &&
                    number <= 4096) {
             options.corpus_bytes = static_cast<size_t>(number) << 20, ++i;
+        } else if (argument == "--engine" && has_value) {
+            options.engine_library = argv[++i];
         } else if (argument == "--general" && has_value) {
             options.general_library = argv[++i];
         } else if (argument == "--write-corpus" && has_value) {
@@ -168,6 +177,19 @@ std::string describe_source(const bench_options& options, bool generated) {
     return text;
 }
 
+// The shipped library, loaded like the general-path build so that both are
+// called the same way; the engine linked into this program when it is not
+// there.
+zarn_parse_fn choose_engine(const bench_options& options, std::string& engine_name) {
+    std::string problem;
+    if (const zarn_parse_fn loaded = load_engine_library(options.engine_library, problem)) {
+        engine_name = options.engine_library;
+        return loaded;
+    }
+    engine_name = "linked into zarn (" + problem + ")";
+    return linked_engine();
+}
+
 }  // namespace
 
 int run_bench(int argc, char** argv) {
@@ -203,17 +225,20 @@ int run_bench(int argc, char** argv) {
 
     const zarn_parse_fn general = load_engine_library(options.general_library, m.general_problem);
     m.general_loaded = general != nullptr;
-    bench_passes passes{texts, arrays, linked_engine(), general};
+    bench_passes passes{texts, arrays, choose_engine(options, m.engine_name), general};
     if (options.callgrind) return run_callgrind_passes(passes, m.corpus);
 
     m.engine = tally_corpus(passes.engine, ZARN_PARSE_ALL_SECTIONS, texts, arrays);
     if (general != nullptr) m.general = tally_corpus(general, ZARN_PARSE_ALL_SECTIONS, texts, arrays);
     count_plain_records(texts, m);
 
+    std::vector<std::function<void()>> timed(measure_count);
     for (int id = 0; id < measure_count; ++id) {
         const measure_id which = static_cast<measure_id>(id);
-        m.seconds[id] = passes.available(which) ? best_pass_seconds([&] { passes.run(which); }, options.timing) : -1;
+        if (passes.available(which)) timed[id] = [&passes, which] { passes.run(which); };
     }
+    const std::vector<double> seconds = best_pass_seconds(timed, options.timing);
+    std::copy(seconds.begin(), seconds.end(), m.seconds);
     m.peak_resident_kib = peak_resident_kib();
     print_report(m, stdout);
     return 0;

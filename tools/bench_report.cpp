@@ -36,9 +36,10 @@ double fast_share(const parse_tally& tally) {
     return lines == 0 ? 0 : static_cast<double>(tally.fast_hit_objects) / static_cast<double>(lines);
 }
 
+// Every row is throughput over the same bytes; "vs engine" divides it by
+// the throughput of the engine with all sections.
 void print_rows(const bench_measurements& m, FILE* out) {
     std::fprintf(out, "%-34s %10s %10s %10s\n", "", "MB/s", "ns/line", "vs engine");
-    // Rows print throughput over the same bytes; "vs engine" is row / engine, all sections.
     for (int id = 0; id < measure_count; ++id) {
         const measure_id row = static_cast<measure_id>(id);
         if (!measured(m, row)) {
@@ -121,8 +122,9 @@ bool engine_parses_everything(const bench_measurements& m) {
 }
 
 void print_report(const bench_measurements& m, FILE* out) {
-    std::fprintf(out, "zarn bench: %s; %zu texts, %.2f MB, %zu lines; best of %d rounds\n\n", m.source.c_str(),
+    std::fprintf(out, "zarn bench: %s; %zu texts, %.2f MB, %zu lines; best of %d rounds\n", m.source.c_str(),
                  m.corpus.texts, static_cast<double>(m.corpus.bytes) / mebibyte, m.corpus.lines, m.rounds);
+    std::fprintf(out, "engine: %s\n\n", m.engine_name.c_str());
     print_rows(m, out);
     std::fprintf(out, "\n");
     print_records(m, out);

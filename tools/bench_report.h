@@ -29,6 +29,7 @@ struct bench_measurements {
     parse_tally engine;            // all sections, fast paths on
     parse_tally general;           // all sections, general-path build
     bool general_loaded = false;
+    std::string engine_name;       // the library the engine rows come from
     std::string general_problem;
     size_t plain_hit_objects = 0;  // what the strtod parser kept
     size_t plain_timing_points = 0;

@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# Builds and runs every test configuration, each in its own folder under
+# build/. Installs missing packages first. Stops at the first configuration
+# that fails and ends with the line "N passed, N failed" (configurations).
+#
+#   scripts/run-tests.sh              every configuration, in the order below
+#   scripts/run-tests.sh native scalar  only the named ones
+#
+# A configuration is a function named job_NAME listed in all_jobs. The
+# configure and build output of each goes to build/NAME.log and is printed
+# only when that step fails; the test output is always shown.
+set -uo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+jobs=${ZARN_BUILD_JOBS:-2}
+
+all_jobs=(native python scalar aarch64 sanitize hosts)
+
+# ---------------------------------------------------------------- helpers
+
+# Runs a command with its output appended to the job's log; shows the log
+# when the command fails.
+logged() {
+  if ! "$@" >>"$log" 2>&1; then
+    echo "---- $log" >&2
+    cat "$log" >&2
+    echo "---- failed: $*" >&2
+    return 1
+  fi
+}
+
+# Configures build/NAME with the given cmake options, builds the default
+# targets and runs ctest.
+cmake_build_and_test() {
+  local name=$1
+  shift
+  local dir=$root/build/$name
+  logged cmake -S "$root" -B "$dir" "$@" || return 1
+  logged cmake --build "$dir" -j"$jobs" || return 1
+  (cd "$dir" && ctest --output-on-failure -j"$jobs")
+}
+
+# ---------------------------------------------------------------- jobs
+
+job_native() {
+  cmake_build_and_test native -DCMAKE_BUILD_TYPE=Release
+}
+
+job_scalar() {
+  cmake_build_and_test scalar -DCMAKE_BUILD_TYPE=Release -DZARN_SIMD_SCALAR=ON -DZARN_BUILD_BENCH=OFF
+}
+
+# The product's target; ctest runs the test programs under qemu-aarch64.
+job_aarch64() {
+  cmake_build_and_test aarch64 -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
+}
+
+job_sanitize() {
+  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+}
+
+# What a host builds against: the installed tree through find_package and
+# pkg-config, the examples run on the sample, and the release library for
+# Arm64 checked with readelf and loaded under qemu.
+job_hosts() {
+  "$root/scripts/consumers.sh" "$root/build/hosts" &&
+    "$root/scripts/check-aarch64-release.sh" "$root/build/hosts-aarch64"
+}
+
+# The Python binding (python/) on the native library, compared with `zarn dump`
+# of the same build; shares build/native with job_native.
+job_python() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
+  (cd "$root/python" &&
+    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
+}
+
+# ---------------------------------------------------------------- driver
+
+"$root/scripts/install-deps.sh" || exit 1
+mkdir -p "$root/build"
+
+selected=("$@")
+((${#selected[@]} > 0)) || selected=("${all_jobs[@]}")
+for name in "${selected[@]}"; do
+  if ! declare -F "job_$name" >/dev/null; then
+    echo "run-tests: unknown configuration '$name' (known: ${all_jobs[*]})" >&2
+    exit 2
+  fi
+done
+
+passed=0
+failed=0
+summary=()
+for name in "${selected[@]}"; do
+  log=$root/build/$name.log
+  : >"$log"
+  echo "==== $name"
+  start=$SECONDS
+  job_"$name"
+  status=$?
+  elapsed=$((SECONDS - start))
+  line=$(printf '%-10s %s in %dm%02ds' "$name" "$([[ $status == 0 ]] && echo passed || echo FAILED)" \
+    $((elapsed / 60)) $((elapsed % 60)))
+  echo "==== $line"
+  summary+=("$line")
+  if ((status == 0)); then
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+    break
+  fi
+done
+
+echo
+echo "configurations:"
+printf '  %s\n' "${summary[@]}"
+not_run=$((${#selected[@]} - passed - failed))
+((not_run == 0)) || echo "  ($not_run not run after the failure)"
+echo "$passed passed, $failed failed"
+((failed == 0))

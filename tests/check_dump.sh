@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# zarn dump from the outside: the bundled sample, a file, standard input and
+# the compact form all give the same JSON, which must be valid even when the
+# text holds invalid UTF-8; unreadable input gives one line on stderr and
+# exit status 1.
+set -euo pipefail
+
+zarn=${1:?usage: check_dump.sh ZARN SAMPLE}
+sample=${2:?usage: check_dump.sh ZARN SAMPLE}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "check_dump: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Prints the JSON document in canonical form, or fails when it is not JSON.
+canonical() {
+  python3 -c 'import json, sys; print(json.dumps(json.load(sys.stdin), sort_keys=True))'
+}
+
+"$zarn" dump | canonical >"$work/bundled" || fail "dump of the bundled sample is not JSON"
+"$zarn" dump "$sample" | canonical >"$work/file" || fail "dump of $sample is not JSON"
+"$zarn" dump - <"$sample" | canonical >"$work/stdin" || fail "dump of standard input is not JSON"
+"$zarn" dump --compact "$sample" >"$work/compact.raw" || fail "compact dump failed"
+[[ $(wc -l <"$work/compact.raw") == 1 ]] || fail "compact dump is not one line"
+canonical <"$work/compact.raw" >"$work/compact" || fail "compact dump is not JSON"
+for form in file stdin compact; do
+  cmp -s "$work/bundled" "$work/$form" || fail "the $form dump differs from the bundled one"
+done
+
+# Invalid UTF-8 in every kind of field that can hold text.
+printf 'osu file format v14\r\n[Metadata]\r\nTitle:\xff\xfe bad\r\n[Events]\r\n0,0,"\xc3(.jpg",0,0\r\n' \
+  >"$work/bad-utf8.osu"
+printf '[HitObjects]\r\n0,0,1,2,0,B|1:1,1,10,\xe2\x82|0,0:0|0:0,0:0:0:0:\xf0\x28.wav\r\n' >>"$work/bad-utf8.osu"
+"$zarn" dump "$work/bad-utf8.osu" | canonical >/dev/null || fail "dump of invalid UTF-8 is not JSON"
+
+expect_error() {
+  local what=$1
+  shift
+  local status=0
+  "$zarn" dump "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
+  [[ $status == 1 ]] || fail "$what: exit status $status instead of 1"
+  [[ ! -s "$work/out" ]] || fail "$what: printed to stdout"
+  [[ $(wc -l <"$work/err") == 1 ]] || fail "$what: stderr is not one line: $(cat "$work/err")"
+}
+expect_error "missing file" "$work/no-such-file.osu"
+expect_error "directory" "$work"
+if [[ $EUID != 0 ]]; then
+  # root reads files whatever their mode bits say
+  printf 'x' >"$work/unreadable.osu"
+  chmod 000 "$work/unreadable.osu"
+  expect_error "unreadable file" "$work/unreadable.osu"
+fi
+
+# --sections picks the option bits by name; the default is all sections.
+"$zarn" dump --compact --sections metadata "$sample" >"$work/metadata"
+grep -q '"title":"[^"]' "$work/metadata" || fail "--sections metadata: no title"
+grep -q '"audio_filename":""' "$work/metadata" || fail "--sections metadata: [General] was read"
+"$zarn" dump --compact --sections=general,hit-objects "$sample" >"$work/general"
+grep -q '"title":""' "$work/general" || fail "--sections general,hit-objects: [Metadata] was read"
+grep -q '"audio_filename":"[^"]' "$work/general" || fail "--sections general,hit-objects: no audio file"
+for list in all,pastunrecognised 0x3fe; do
+  "$zarn" dump --compact --sections "$list" "$sample" >"$work/sections" || fail "--sections $list failed"
+  cmp -s "$work/compact.raw" "$work/sections" || fail "--sections $list differs from the default"
+done
+status=0
+"$zarn" dump --sections nosuch "$sample" >/dev/null 2>&1 || status=$?
+[[ $status == 2 ]] || fail "--sections nosuch: exit status $status instead of 2"
+
+((failures == 0)) && echo "check_dump: all forms agree and bad input is refused"
+((failures == 0))

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The shipped library: its only dynamic export is zarn_engine_v2, it needs
+# nothing but the C library (libm at most besides), and it refers to no C++
+# run-time symbol. readelf reads the ELF files of every target, so the cross
+# build runs this natively.
+set -euo pipefail
+
+library=${1:?usage: check_library.sh LIBRARY}
+failures=0
+fail() {
+  echo "check_library: $*" >&2
+  failures=$((failures + 1))
+}
+
+# Symbol table columns: Num Value Size Type Bind Vis Ndx Name
+symbols=$(readelf --dyn-syms --wide "$library" | awk '$1 ~ /^[0-9]+:$/ && $8 != ""')
+
+exports=$(awk '$7 != "UND" && ($5 == "GLOBAL" || $5 == "WEAK") {sub(/@.*/, "", $8); print $8}' <<<"$symbols" | sort -u)
+[[ "$exports" == zarn_engine_v2 ]] || fail "exports '$(tr '\n' ' ' <<<"$exports")' instead of only zarn_engine_v2"
+
+# __cxa_finalize is the C start-up code's weak reference, present in every
+# shared object; anything else of the C++ run time means it was linked in.
+cxx_runtime=$(awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}' <<<"$symbols" |
+  grep -E '^(_Z|__cxa_|__gxx_|_Unwind_)' | grep -vx __cxa_finalize || true)
+[[ -z "$cxx_runtime" ]] || fail "refers to C++ run-time symbols: $(tr '\n' ' ' <<<"$cxx_runtime")"
+
+needed=$(readelf --dynamic --wide "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+for entry in $needed; do
+  case $entry in
+    libc.so.* | libm.so.*) ;;
+    *) fail "needs $entry" ;;
+  esac
+done
+
+((failures == 0)) && echo "check_library: $library exports zarn_engine_v2 only and needs only: ${needed:-nothing}"
+((failures == 0))

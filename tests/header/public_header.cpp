@@ -1,0 +1,7 @@
+// The public header seen by a C++ host of an older language standard, with
+// every warning an error (the build compiles this file as C++11 -pedantic).
+#include "zarn.h"
+
+static_assert(sizeof(zarn_result) == 560, "zarn_result is a fixed binary layout");
+
+const zarn_api* zarn_header_check_cxx() { return zarn_engine_v2(); }

@@ -1,0 +1,26 @@
+#!/bin/sh
+# Instructions per byte and per line of every bench configuration, counted
+# by callgrind over the same corpus the bench times.
+# usage: tools/bench_callgrind.sh PATH/TO/zarn [bench arguments, e.g. FILE|DIR or --size MB]
+set -eu
+if [ $# -lt 1 ]; then
+  echo "usage: $0 PATH/TO/zarn [bench arguments]" >&2
+  exit 2
+fi
+zarn=$1
+shift
+command -v valgrind >/dev/null || { echo "$0: valgrind is not installed" >&2; exit 2; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# Each configuration is dumped as its own part, numbered in the order that
+# the bench prints them: "callgrind part NAME BYTES bytes, LINES lines".
+valgrind --tool=callgrind --callgrind-out-file="$work/out" "$zarn" bench --callgrind "$@" >"$work/parts" 2>"$work/log" ||
+  { cat "$work/log" >&2; exit 1; }
+part=1
+while read -r _ _ name bytes _ lines _; do
+  instructions=$(sed -n 's/^summary: //p' "$work/out.$part")
+  awk -v name="$name" -v ir="$instructions" -v bytes="$bytes" -v lines="$lines" 'BEGIN {
+    printf "%-20s %14d instructions %8.2f per byte %9.1f per line\n", name, ir, ir / bytes, ir / lines }'
+  part=$((part + 1))
+done <"$work/parts"

@@ -1,0 +1,208 @@
+#include "result_json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+namespace zarn_tool {
+
+namespace {
+
+// A letter field such as curve_type: the letter when printable, else the code.
+json letter_to_json(uint8_t code) {
+    if (code >= 0x20 && code < 0x7f) return std::string(1, static_cast<char>(code));
+    return code;
+}
+
+template <typename T, typename Convert>
+json array_to_json(const T* elements, uint64_t count, Convert convert) {
+    json array = json::array();
+    for (uint64_t i = 0; i < count; ++i) array.push_back(convert(elements[i]));
+    return array;
+}
+
+void add_general(json& out, const zarn_result& r) {
+    out["audio_filename"] = span_to_json(r.audio_filename);
+    out["audio_lead_in"] = r.audio_lead_in;
+    out["preview_time"] = r.preview_time;
+    out["countdown"] = r.countdown;
+    out["sample_set"] = r.sample_set;
+    out["sample_volume"] = r.sample_volume;
+    out["stack_leniency"] = double_to_json(r.stack_leniency);
+    out["mode"] = r.mode;
+    out["letterbox_in_breaks"] = r.letterbox_in_breaks;
+    out["widescreen_storyboard"] = r.widescreen_storyboard;
+    out["epilepsy_warning"] = r.epilepsy_warning;
+    out["special_style"] = r.special_style;
+    out["use_skin_sprites"] = r.use_skin_sprites;
+    out["samples_match_playback_rate"] = r.samples_match_playback_rate;
+    out["countdown_offset"] = r.countdown_offset;
+    out["overlay_position"] = span_to_json(r.overlay_position);
+    out["skin_preference"] = span_to_json(r.skin_preference);
+}
+
+void add_editor(json& out, const zarn_result& r) {
+    out["bookmarks"] = span_to_json(r.bookmarks);
+    out["distance_spacing"] = double_to_json(r.distance_spacing);
+    out["beat_divisor"] = r.beat_divisor;
+    out["grid_size"] = r.grid_size;
+    out["timeline_zoom"] = double_to_json(r.timeline_zoom);
+}
+
+void add_metadata(json& out, const zarn_result& r) {
+    out["title"] = span_to_json(r.title);
+    out["title_unicode"] = span_to_json(r.title_unicode);
+    out["artist"] = span_to_json(r.artist);
+    out["artist_unicode"] = span_to_json(r.artist_unicode);
+    out["creator"] = span_to_json(r.creator);
+    out["version"] = span_to_json(r.version);
+    out["source"] = span_to_json(r.source);
+    out["tags"] = span_to_json(r.tags);
+    out["beatmap_id"] = r.beatmap_id;
+    out["beatmap_set_id"] = r.beatmap_set_id;
+}
+
+void add_difficulty(json& out, const zarn_result& r) {
+    out["hp_drain_rate"] = double_to_json(r.hp_drain_rate);
+    out["circle_size"] = double_to_json(r.circle_size);
+    out["overall_difficulty"] = double_to_json(r.overall_difficulty);
+    out["approach_rate"] = double_to_json(r.approach_rate);
+    out["slider_multiplier"] = double_to_json(r.slider_multiplier);
+    out["slider_tick_rate"] = double_to_json(r.slider_tick_rate);
+}
+
+void add_arrays(json& out, const zarn_result& r) {
+    out["background_file"] = span_to_json(r.background_file);
+    out["video_file"] = span_to_json(r.video_file);
+    out["breaks"] = array_to_json(r.breaks, r.breaks_count, break_to_json);
+    out["breaks_count"] = r.breaks_count;
+    out["combo_colours"] = array_to_json(r.combo_colours, r.combo_colours_count, colour_to_json);
+    out["combo_colours_count"] = r.combo_colours_count;
+    out["timing_points"] = array_to_json(r.timing_points, r.timing_points_count, timing_point_to_json);
+    out["timing_points_count"] = r.timing_points_count;
+    out["hit_objects"] = array_to_json(r.hit_objects, r.hit_objects_count, hit_object_to_json);
+    out["hit_objects_count"] = r.hit_objects_count;
+    out["sliders"] = array_to_json(r.sliders, r.sliders_count, slider_to_json);
+    out["sliders_count"] = r.sliders_count;
+    out["curve_segments"] = array_to_json(r.curve_segments, r.curve_segments_count, curve_segment_to_json);
+    out["curve_segments_count"] = r.curve_segments_count;
+    out["curve_points"] = array_to_json(r.curve_points, r.curve_points_count, curve_point_to_json);
+    out["curve_points_count"] = r.curve_points_count;
+    out["velocity_presets"] = array_to_json(r.velocity_presets, r.velocity_presets_count, double_to_json);
+    out["velocity_presets_count"] = r.velocity_presets_count;
+}
+
+void add_counters(json& out, const zarn_result& r) {
+    out["fast_hit_objects"] = r.fast_hit_objects;
+    out["slow_hit_objects"] = r.slow_hit_objects;
+    out["dropped_records"] = r.dropped_records;
+    out["ignored_event_lines"] = r.ignored_event_lines;
+}
+
+}  // namespace
+
+json span_to_json(const zarn_span& span) {
+    if (span.length == 0 || span.data == nullptr) return "";
+    return std::string(span.data, static_cast<size_t>(span.length));
+}
+
+json double_to_json(double value) {
+    if (std::isnan(value)) return "nan";
+    if (std::isinf(value)) return value > 0 ? "inf" : "-inf";
+    return value;
+}
+
+json float_to_json(float value) {
+    if (!std::isfinite(value)) return double_to_json(value);
+    // The shortest decimal of the float, read back as the nearest double,
+    // prints as those same digits (0.1f shows as 0.1, not 0.10000000149...).
+    char digits[64];
+    const auto end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
+    *end = '\0';
+    return std::strtod(digits, nullptr);
+}
+
+json colour_to_json(uint32_t colour) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(colour));
+    return text;
+}
+
+json break_to_json(const zarn_break& b) {
+    return json{{"start_time", double_to_json(b.start_time)}, {"end_time", double_to_json(b.end_time)}};
+}
+
+json timing_point_to_json(const zarn_timing_point& p) {
+    return json{
+        {"time", double_to_json(p.time)},
+        {"beat_length", double_to_json(p.beat_length)},
+        {"meter", p.meter},
+        {"sample_set", p.sample_set},
+        {"sample_index", p.sample_index},
+        {"volume", p.volume},
+        {"uninherited", p.uninherited},
+        {"effects", p.effects},
+    };
+}
+
+json hit_object_to_json(const zarn_hit_object& h) {
+    return json{
+        {"x", float_to_json(h.x)},
+        {"y", float_to_json(h.y)},
+        {"type", h.type},
+        {"hit_sound", h.hit_sound},
+        {"time", double_to_json(h.time)},
+        {"end_time", double_to_json(h.end_time)},
+        {"slider_index", h.slider_index},
+        {"new_combo", h.new_combo},
+        {"combo_skip", h.combo_skip},
+        {"hit_sample", span_to_json(h.hit_sample)},
+    };
+}
+
+json slider_to_json(const zarn_slider& s) {
+    return json{
+        {"first_point", s.first_point},
+        {"point_count", s.point_count},
+        {"first_segment", s.first_segment},
+        {"segment_count", s.segment_count},
+        {"slides", s.slides},
+        {"curve_type", letter_to_json(s.curve_type)},
+        {"length", double_to_json(s.length)},
+        {"edge_sounds", span_to_json(s.edge_sounds)},
+        {"edge_sets", span_to_json(s.edge_sets)},
+    };
+}
+
+json curve_segment_to_json(const zarn_curve_segment& s) {
+    return json{
+        {"curve_type", letter_to_json(s.curve_type)},
+        {"degree", s.degree},
+        {"has_degree", s.has_degree},
+        {"first_point", s.first_point},
+        {"point_count", s.point_count},
+    };
+}
+
+json curve_point_to_json(const zarn_curve_point& p) {
+    return json{{"x", float_to_json(p.x)}, {"y", float_to_json(p.y)}};
+}
+
+json result_to_json(const zarn_result& result) {
+    json out = json::object();
+    out["format_version"] = result.format_version;
+    add_general(out, result);
+    add_editor(out, result);
+    add_metadata(out, result);
+    add_difficulty(out, result);
+    add_arrays(out, result);
+    add_counters(out, result);
+    return out;
+}
+
+std::string to_text(const json& value, int indent) {
+    return value.dump(indent, ' ', false, json::error_handler_t::replace);
+}
+
+}  // namespace zarn_tool

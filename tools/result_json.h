@@ -1,0 +1,40 @@
+// The result of a parse as JSON: every field of zarn_result in record order,
+// spans as strings, caller arrays as arrays of objects next to their counts.
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "zarn.h"
+
+namespace zarn_tool {
+
+using json = nlohmann::ordered_json;
+
+// The whole record. Arrays hold the elements written (the count words give
+// their length); the reserved bytes and padding are left out.
+json result_to_json(const zarn_result& result);
+
+// One element of each caller array.
+json break_to_json(const zarn_break& record);
+json timing_point_to_json(const zarn_timing_point& record);
+json hit_object_to_json(const zarn_hit_object& record);
+json slider_to_json(const zarn_slider& record);
+json curve_segment_to_json(const zarn_curve_segment& record);
+json curve_point_to_json(const zarn_curve_point& record);
+json colour_to_json(uint32_t colour);
+
+// Values: a span's bytes as they are (invalid UTF-8 is replaced when the
+// JSON is written, see to_text); a real number, with non-finite values as
+// the strings "nan", "inf" and "-inf"; a float with the shortest digits that
+// give it back.
+json span_to_json(const zarn_span& span);
+json double_to_json(double value);
+json float_to_json(float value);
+
+// Serialises with `indent` spaces per level (-1: one line). Invalid UTF-8 in
+// strings becomes U+FFFD instead of failing.
+std::string to_text(const json& value, int indent = 2);
+
+}  // namespace zarn_tool

@@ -1,0 +1,41 @@
+#include "text_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace zarn_tool {
+
+namespace {
+
+bool read_stream(std::FILE* stream, std::string& text, std::string& error) {
+    char chunk[1 << 16];
+    for (;;) {
+        const size_t got = std::fread(chunk, 1, sizeof chunk, stream);
+        text.append(chunk, got);
+        if (got < sizeof chunk) break;
+    }
+    if (std::ferror(stream)) {
+        // A directory opens fine and fails here with EISDIR.
+        error = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool read_text(const char* path, std::string& text, std::string& error) {
+    text.clear();
+    if (std::strcmp(path, "-") == 0) return read_stream(stdin, text, error);
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool ok = read_stream(stream, text, error);
+    std::fclose(stream);
+    return ok;
+}
+
+}  // namespace zarn_tool
