@@ -1,10 +1,9 @@
 """Calling the engine: section flags, caller arrays, the parse itself."""
-import ctypes
 import functools
 import os
 
 from . import _abi
-from ._beatmap import Arrays, Beatmap
+from ._beatmap import Beatmap
 from ._loader import load
 
 _library, _api, library_path = load()
