@@ -28,6 +28,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_result(first, input.setup);
 
     const parse_run second(input.setup, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
-    result_comparison(first, second).compare(path_counters::equal);
+    result_comparison("first/second parse", first, second).compare(path_counters::equal);
     return 0;
 }

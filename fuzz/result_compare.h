@@ -16,7 +16,8 @@ enum class path_counters { equal, same_sum };
 
 class result_comparison {
 public:
-    result_comparison(const parse_run& a, const parse_run& b) : a_(a), b_(b) {}
+    // `pair` names the two parses in a failure report, e.g. "fast/general".
+    result_comparison(const char* pair, const parse_run& a, const parse_run& b) : pair_(pair), a_(a), b_(b) {}
 
     void compare(path_counters counters) const {
         const zarn_result& x = a_.result;
@@ -93,7 +94,8 @@ private:
             ZARN_FUZZ_SAME_ELEMENT(breaks, start_time);
             ZARN_FUZZ_SAME_ELEMENT(breaks, end_time);
         }
-        for (uint64_t i = 0; i < x.combo_colours_count; ++i) same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
+        for (uint64_t i = 0; i < x.combo_colours_count; ++i)
+            same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
         for (uint64_t i = 0; i < x.timing_points_count; ++i) {
             ZARN_FUZZ_SAME_ELEMENT(timing_points, time);
             ZARN_FUZZ_SAME_ELEMENT(timing_points, beat_length);
@@ -147,28 +149,33 @@ private:
     template <typename T>
     void same(const char* what, int64_t index, T x, T y) const {
         if (x != y)
-            fail("%s [%lld] differs: %lld against %lld", what, static_cast<long long>(index), static_cast<long long>(x),
-                 static_cast<long long>(y));
+            fail("%s: %s [%lld] differs: %lld against %lld", pair_, what, static_cast<long long>(index),
+                 static_cast<long long>(x), static_cast<long long>(y));
     }
 
     // Bit for bit: a NaN equals the same NaN, 0 and -0 differ.
     void same(const char* what, int64_t index, double x, double y) const {
-        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.17g against %.17g", what, static_cast<long long>(index), x, y);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            fail("%s: %s [%lld] differs: %.17g against %.17g", pair_, what, static_cast<long long>(index), x, y);
     }
     void same(const char* what, int64_t index, float x, float y) const {
-        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.9g against %.9g", what, static_cast<long long>(index), double(x), double(y));
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            fail("%s: %s [%lld] differs: %.9g against %.9g", pair_, what, static_cast<long long>(index), double(x),
+                 double(y));
     }
 
+    // Spans by their offset into their own text; -1 stands for null.
     void same(const char* what, int64_t index, const zarn_span& x, const zarn_span& y) const {
         const int64_t x_offset = x.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(x.data) - a_.text();
         const int64_t y_offset = y.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(y.data) - b_.text();
         if (x.length != y.length || x_offset != y_offset)
-            fail("%s [%lld] differs: %llu bytes at %lld against %llu bytes at %lld (offsets, -1 for null)", what,
+            fail("%s: %s [%lld] differs: %llu bytes at %lld against %llu bytes at %lld", pair_, what,
                  static_cast<long long>(index), static_cast<unsigned long long>(x.length),
                  static_cast<long long>(x_offset), static_cast<unsigned long long>(y.length),
                  static_cast<long long>(y_offset));
     }
 
+    const char* pair_;
     const parse_run& a_;
     const parse_run& b_;
 };
