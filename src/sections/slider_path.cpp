@@ -54,13 +54,37 @@ bool append_segment(zarn_slider_path* path, uint64_t point_end) {
     return true;
 }
 
+// A coordinate of a point. Plain short digit runs that end where the
+// general reading would stop are converted directly.
+const uint8_t* scan_x(const uint8_t* p, const uint8_t* line_end, float* x) {
+#if ZARN_FAST_PATHS
+    const zarn_fast_coordinate fast = zarn_read_x_fast(p, line_end);
+    if (fast.next != nullptr) {
+        *x = fast.value;
+        return fast.next;
+    }
+#endif
+    return zarn_scan_float_limited(p, line_end, x, zarn_coordinate_limit);
+}
+
+const uint8_t* scan_y(const uint8_t* p, const uint8_t* line_end, float* y) {
+#if ZARN_FAST_PATHS
+    const zarn_fast_coordinate fast = zarn_read_y_fast(p, line_end);
+    if (fast.next != nullptr) {
+        *y = fast.value;
+        return fast.next;
+    }
+#endif
+    return zarn_scan_float_limited(p, line_end, y, zarn_coordinate_limit);
+}
+
 // "x:y" from `p`; returns the position where y ended.
 const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
     zarn_curve_point point;
-    const uint8_t* stop = zarn_scan_float_limited(p, line_end, &point.x, zarn_coordinate_limit);
+    const uint8_t* stop = scan_x(p, line_end, &point.x);
     if (stop == p || stop == line_end || *stop != ':') return nullptr;
     p = stop + 1;
-    stop = zarn_scan_float_limited(p, line_end, &point.y, zarn_coordinate_limit);
+    stop = scan_y(p, line_end, &point.y);
     if (stop == p) return nullptr;
     if (!append_point(path, point)) return nullptr;
     return stop;
