@@ -42,7 +42,9 @@ struct zarn_fast_points {
 // follow when they are plain digit pairs ("|123:45") ending on '|' or ','.
 // A '|' followed by a segment letter is always declined. The points are
 // whole numbers, so the version rule of coordinates leaves them unchanged.
-zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end);
+// Here and below, bytes up to `text_end` (at or after the line end) may be
+// loaded, but nothing past the line end is used.
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end);
 
 // A coordinate of 1 to 4 digits at `p` directly followed, inside the line,
 // by one of the bytes the general reading may stop on: ':' after an x;
@@ -51,8 +53,8 @@ struct zarn_fast_coordinate {
     const uint8_t* next;  // the byte after the digits; null when declined
     float value;
 };
-zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end);
-zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end);
+zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end);
+zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end);
 
 }  // namespace zarn
 

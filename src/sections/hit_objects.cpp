@@ -23,6 +23,7 @@ struct hit_object_walk {
     zarn_result* result;
     zarn_hit_object_counts* counts;
     int32_t time_offset;
+    const uint8_t* text_end;
     bool previous_is_spinner;
     uint32_t rejected_lines;
     uint32_t fast_lines;
@@ -42,8 +43,10 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
 // bytes of one, is complete as it stands; a slider goes straight to its
 // parameters. Everything else is read as after the general reading.
 #if ZARN_FAST_PATHS
-bool read_fast_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                      const uint8_t* after_hit_sound, const uint8_t* line_end) {
+bool read_fast_params(const hit_object_walk* walk, zarn_hit_object* record, const uint8_t* after_hit_sound,
+                      const uint8_t* line_end) {
+    zarn_result* result = walk->result;
+    zarn_hit_object_counts* counts = walk->counts;
     switch (zarn_kind_of_type(record->type)) {
         case zarn_hit_object_kind::hit_circle:
             if (after_hit_sound == line_end) return true;
@@ -54,7 +57,8 @@ bool read_fast_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_
             break;
         case zarn_hit_object_kind::slider:
             if (after_hit_sound != line_end) {  // then it is the hit sound's comma
-                return zarn_parse_slider_params(result, counts, record, after_hit_sound + 1, line_end);
+                return zarn_parse_slider_params_in_text(result, counts, record, after_hit_sound + 1, line_end,
+                                                        walk->text_end);
             }
             break;
         default:
@@ -82,7 +86,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     }
     zarn_hit_object record = zarn_start_record(fields);
 #if ZARN_FAST_PATHS
-    const bool accepted = fast ? read_fast_params(result, counts, &record, fields.after_hit_sound, line_end)
+    const bool accepted = fast ? read_fast_params(walk, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
 #else
     const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
@@ -133,7 +137,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts, const uint8_t* body,
                                       const uint8_t* end, int32_t time_offset) {
     if (body >= end) return end;
-    hit_object_walk walk{result, counts, time_offset, last_record_is_spinner(result, counts), 0, 0, 0};
+    hit_object_walk walk{result, counts, time_offset, end, last_record_is_spinner(result, counts), 0, 0, 0};
     const uint8_t* p = body;
     while (p < end) {
         const zarn_hit_object_line line = zarn_read_hit_object_line(p, end);

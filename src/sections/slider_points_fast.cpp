@@ -9,7 +9,7 @@
 
 #include <initializer_list>
 
-#include "scan/digit_words.h"
+#include "sections/line_loads.h"
 #include "sections/point_table.h"
 #include "simd/block.h"
 
@@ -26,9 +26,9 @@ constexpr uint64_t bits(std::initializer_list<int> positions) {
 }
 
 // The block at a '|' and its masks; bit i is byte i. Bytes past the line end
-// read as 0, which is no digit and no separator, so nothing is taken from
-// beyond the line. Bits 32 and up are set in `not_digit` only, so that a
-// point search that runs off the block always fails.
+// count as no digit and no separator, so nothing is taken from beyond the
+// line. Bits 32 and up are set in `not_digit` only, so that a point search
+// that runs off the block always fails.
 struct point_block {
     simd::v32 digits;  // the bytes minus '0'
     uint64_t not_digit;
@@ -37,15 +37,17 @@ struct point_block {
     uint64_t stops;  // '|' or ','
 };
 
-point_block load_point_block(const uint8_t* bar, const uint8_t* line_end) {
-    const simd::v32 block = simd::load32_bounded(bar, line_end);
+point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const zarn_line_block block = zarn_load_line_block(bar, line_end, text_end);
     const simd::v16 zero = simd::splat('0');
+    const uint32_t inside = block.inside;
     point_block b;
-    b.digits = {simd::sub8(block.lo, zero), simd::sub8(block.hi, zero)};
-    b.not_digit = simd::not_digit_mask32(block) | ~uint64_t{0xFFFFFFFF};
-    b.colons = simd::eq_mask32(block, ':');
-    b.stops = simd::eq_either_mask32(block, '|', ',');
-    b.bars = b.stops & ~uint64_t{simd::eq_mask32(block, ',')};
+    b.digits = {simd::sub8(block.bytes.lo, zero), simd::sub8(block.bytes.hi, zero)};
+    b.not_digit = (simd::not_digit_mask32(block.bytes) | ~inside) | ~uint64_t{0xFFFFFFFF};
+    b.colons = simd::eq_mask32(block.bytes, ':') & inside;
+    const uint32_t commas = simd::eq_mask32(block.bytes, ',') & inside;
+    b.bars = simd::eq_mask32(block.bytes, '|') & inside;
+    b.stops = b.bars | commas;
     return b;
 }
 
@@ -136,8 +138,9 @@ uint32_t small_digits_value(uint64_t word, unsigned count) {
 }
 
 template <typename Stops>
-zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, Stops accepted_stop) {
-    const uint64_t word = load_word(p, line_end);
+zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                     Stops accepted_stop) {
+    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
     const unsigned count = leading_digits(word);
     if (count < 1 || count > 4) return {nullptr, 0.0f};
     // Past the line end the word holds zeros, which no stop accepts.
@@ -148,20 +151,20 @@ zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, 
 
 }  // namespace
 
-zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end) {
-    const point_block b = load_point_block(bar, line_end);
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const point_block b = load_point_block(bar, line_end, text_end);
     if (has_shape(b, three_three)) return take_pair(b, three_three, bar);
     if (has_shape(b, three_two)) return take_pair(b, three_two, bar);
     if (has_shape(b, one_one)) return take_pair(b, one_one, bar);
     return take_table_points(b, bar);
 }
 
-zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end) {
-    return read_coordinate(p, line_end, [](uint8_t stop) { return stop == ':'; });
+zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == ':'; });
 }
 
-zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end) {
-    return read_coordinate(p, line_end, [](uint8_t stop) { return stop == '|' || stop == ':' || stop == ','; });
+zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == '|' || stop == ':' || stop == ','; });
 }
 
 }  // namespace zarn
