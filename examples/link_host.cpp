@@ -151,7 +151,7 @@ void print_summary(const char* path, const zarn_host::parsed_beatmap& map) {
 
     std::size_t longest_path = 0;
     for (const zarn_slider& slider : map.sliders()) longest_path = std::max(longest_path, map.points_of(slider).size());
-    std::printf("  %zu hit objects, %zu sliders (longest path %zu points), %zu breaks\n", map.hit_objects().size(),
+    std::printf("  hit objects %zu, sliders %zu (longest path %zu points), breaks %zu\n", map.hit_objects().size(),
                 map.sliders().size(), longest_path, map.breaks().size());
     std::printf("  dropped %u, ignored event lines %u\n", r.dropped_records, r.ignored_event_lines);
 }

@@ -80,18 +80,26 @@ class RawEngine:
         return result.hit_objects_count
 
 
-def best_rate(run, texts, seconds):
-    """Maps per second of the fastest pass over the corpus."""
-    best = float("inf")
-    deadline = time.perf_counter() + seconds
-    passes = 0
-    while passes < 3 or time.perf_counter() < deadline:
-        start = time.perf_counter()
-        for text in texts:
-            run(text)
-        best = min(best, time.perf_counter() - start)
-        passes += 1
-    return len(texts) / best
+clock = time.perf_counter
+
+
+def best_rates(runs, texts, seconds):
+    """Maps per second of the fastest pass over the corpus, per run.
+
+    Every round times all runs in turn, so a busy spell of a shared machine
+    hits them alike; the best round of each counts. Wall time by default,
+    like `zarn bench`; --cpu-time counts only this process's CPU time."""
+    best = [float("inf")] * len(runs)
+    deadline = clock() + seconds * len(runs)
+    rounds = 0
+    while rounds < 5 or clock() < deadline:
+        for index, run in enumerate(runs):
+            start = clock()
+            for text in texts:
+                run(text)
+            best[index] = min(best[index], clock() - start)
+        rounds += 1
+    return [len(texts) / seconds_per_pass for seconds_per_pass in best]
 
 
 def binding_counts_and_arrays(sections):
@@ -134,9 +142,13 @@ def main():
     parser.add_argument("--seed", type=int, help="seed of the generated corpus")
     parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
     parser.add_argument("--no-native", action="store_true", help="skip `zarn bench`")
+    parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
     options = parser.parse_args()
+    if options.cpu_time:
+        global clock
+        clock = time.process_time
 
-    tool = None if options.no_native else find_tool()
+    tool = find_tool()
     with tempfile.TemporaryDirectory() as scratch:
         folder = options.corpus
         if folder is None:
@@ -147,7 +159,10 @@ def main():
                 own_corpus(folder, options.maps, options.seed)
                 print("corpus of tests/mapgen.py")
         texts = read_corpus(folder)
-        native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
+        if options.no_native:
+            native = "skipped (--no-native)"
+        else:
+            native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
         report(texts, native, options.seconds)
 
 
@@ -160,9 +175,11 @@ def report(texts, native, seconds):
 
     rows = []
     for label, flags in (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS)):
-        raw = best_rate(lambda text: engine.parse(text, flags), texts, seconds)
-        light = best_rate(binding_counts_and_arrays(flags), texts, seconds)
-        full = best_rate(binding_records(flags), texts, seconds)
+        raw, light, full = best_rates(
+            [lambda text: engine.parse(text, flags), binding_counts_and_arrays(flags), binding_records(flags)],
+            texts,
+            seconds,
+        )
         rows.append((label, "engine (ctypes, preallocated)", raw, 1.0))
         rows.append((label, "zarn.parse, counts and arrays", light, light / raw))
         rows.append((label, "zarn.parse, records built", full, full / raw))

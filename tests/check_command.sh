@@ -25,9 +25,11 @@ map two >"$work/clean/deeper/two.osu"
 map three >"$work/clean/deeper/deepest/three.osu"
 printf 'not a beatmap\n' >"$work/clean/notes.txt"
 ln -s .. "$work/clean/deeper/loop" # a directory link is not followed
-# mixed/ adds a map with a rejected setting.
+# mixed/ adds a map with a rejected setting and one with storyboard lines.
 cp "$work/clean/one.osu" "$work/mixed/good.osu"
 { map bad; printf '[Difficulty]\r\nHPDrainRate:high\r\n'; } >"$work/mixed/bad.osu"
+{ map story; printf '[Events]\r\nSprite,Foreground,Centre,"a.png",320,240\r\n F,0,0,500,1,0\r\n'; } \
+  >"$work/mixed/story.osu"
 
 # Runs zarn check, keeping stdout, stderr and the exit status.
 status=0
@@ -45,7 +47,7 @@ expect_out() {
 # ---------------------------------------------------------------- finding files
 run "$work/clean"
 expect_status 0 "clean tree"
-expect_out '^files 3, bytes [0-9]+, objects' "clean tree: three maps, the text file and the link left out"
+expect_out '^files 3, bytes [0-9]+, objects 6,' "clean tree: three maps, the text file and the link left out"
 grep -q 'dropped *ignored' "$work/out" && fail "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
 
@@ -58,13 +60,15 @@ expect_out '^files 2,' "named files"
 run "$work/mixed"
 expect_status 1 "a map with a dropped record"
 expect_out '^ +dropped +ignored +objects +file$' "table header"
-expect_out '^ +1 +0 +[0-9]+ +.*/mixed/bad\.osu$' "the map with the dropped record"
+expect_out '^ +1 +0 +2 +.*/mixed/bad\.osu$' "the map with the dropped record"
+expect_out '^ +0 +2 +2 +.*/mixed/story\.osu$' "the map with ignored event lines"
 grep -q 'good\.osu' "$work/out" && fail "a clean map is listed"
-expect_out '^files 2, .*dropped records 1 in 1 file,' "totals of mixed/"
+expect_out '^files 3, .*dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
 
-# Without [Difficulty] nothing is rejected.
-run --sections general,hitobjects "$work/mixed"
+# Without [Difficulty] nothing is rejected; ignored event lines alone are no failure.
+run --sections general,events,hitobjects "$work/mixed"
 expect_status 0 "--sections without [Difficulty]"
+expect_out 'story\.osu$' "--sections without [Difficulty]: the storyboard map"
 
 # ---------------------------------------------------------------- errors
 run "$work/clean" "$work/no-such-dir"

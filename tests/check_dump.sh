@@ -54,5 +54,20 @@ if [[ $EUID != 0 ]]; then
   expect_error "unreadable file" "$work/unreadable.osu"
 fi
 
+# --sections picks the option bits by name; the default is all sections.
+"$zarn" dump --compact --sections metadata "$sample" >"$work/metadata"
+grep -q '"title":"[^"]' "$work/metadata" || fail "--sections metadata: no title"
+grep -q '"audio_filename":""' "$work/metadata" || fail "--sections metadata: [General] was read"
+"$zarn" dump --compact --sections=general,hit-objects "$sample" >"$work/general"
+grep -q '"title":""' "$work/general" || fail "--sections general,hit-objects: [Metadata] was read"
+grep -q '"audio_filename":"[^"]' "$work/general" || fail "--sections general,hit-objects: no audio file"
+for list in all,pastunrecognised 0x3fe; do
+  "$zarn" dump --compact --sections "$list" "$sample" >"$work/sections" || fail "--sections $list failed"
+  cmp -s "$work/compact.raw" "$work/sections" || fail "--sections $list differs from the default"
+done
+status=0
+"$zarn" dump --sections nosuch "$sample" >/dev/null 2>&1 || status=$?
+[[ $status == 2 ]] || fail "--sections nosuch: exit status $status instead of 2"
+
 ((failures == 0)) && echo "check_dump: all forms agree and bad input is refused"
 ((failures == 0))

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sections/sections.h"
+#include "support/document.h"
 #include "support/guard_buffer.h"
 
 namespace {
@@ -136,6 +137,34 @@ TEST(Colours, FullArrayDropsTheRest) {
     const colour_run none = read_colour_lines({"Combo1:1,1,1"}, 0);
     EXPECT_EQ(none.colours.size(), 0u);
     EXPECT_EQ(none.dropped, 1u);
+}
+
+// Through the whole engine: the colour loop skips blank and comment lines,
+// hands indented lines over whole, and two sections append.
+TEST(ColoursDocument, SectionsOfADocument) {
+    const std::string text =
+        "osu file format v14\r\n[Colours]\r\n\r\n// comment\r\n  Combo2 : 0,0,255\r\n\tCombo1 : 255,0,0 // red\r\n"
+        "SliderBorder : 255,255,255\r\nCombo3 : 1,2\r\n[General]\r\nMode: 0\r\n[Colours]\r\nCombo1:1,1,1";
+    const zarn_test::parsed_document doc(text);
+    ASSERT_EQ(doc.result.combo_colours_count, 3u);
+    EXPECT_EQ(doc.combo_colours[0], 0x000000FFu);
+    EXPECT_EQ(doc.combo_colours[1], 0x00FF0000u);
+    EXPECT_EQ(doc.combo_colours[2], 0x00010101u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+
+    const zarn_test::parsed_document not_requested(text, ZARN_PARSE_GENERAL);
+    EXPECT_EQ(not_requested.result.combo_colours_count, 0u);
+    EXPECT_EQ(not_requested.result.dropped_records, 0u);
+}
+
+TEST(ColoursDocument, CapacityBoundsTheCount) {
+    zarn_test::capacities caps;
+    caps.combo_colours = 1;
+    const zarn_test::parsed_document doc("osu file format v14\n[Colours]\nCombo1:1,1,1\nCombo2:2,2,2\n", ZARN_PARSE_COLOURS,
+                                         caps);
+    EXPECT_EQ(doc.result.combo_colours_count, 1u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+    EXPECT_EQ(doc.combo_colours[0], 0x00010101u);
 }
 
 }  // namespace

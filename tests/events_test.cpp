@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sections/sections.h"
+#include "support/document.h"
 #include "support/guard_buffer.h"
 
 namespace {
@@ -254,6 +255,41 @@ TEST(Events, FullArrayDropsTheRest) {
     const events_run none = parse_events("2,1,2", 0);
     EXPECT_EQ(none.breaks.size(), 0u);
     EXPECT_EQ(none.dropped, 1u);
+}
+
+// Through the whole engine: spans into the caller's text, the offset of old
+// format versions, two [Events] sections and the count word.
+TEST(EventsDocument, SectionsOfADocument) {
+    const std::string text =
+        "osu file format v4\n[Events]\n//Background and Video events\n0,0,\"bg.jpg\",0,0\nVideo,0,\"intro.mp4\"\n"
+        "//Break Periods\n2,1000,5000\nSprite,Foreground,Centre,\"x.png\",0,0\n F,0,0,100,0,1\n"
+        "[TimingPoints]\n1000,500\n[Events]\nBreak,6000,7000\n2,x,1\n";
+    const zarn_test::parsed_document doc(text);
+    EXPECT_TRUE(doc.points_into_text(doc.result.background_file));
+    EXPECT_TRUE(doc.points_into_text(doc.result.video_file));
+    EXPECT_EQ(doc.span(doc.result.background_file), "bg.jpg");
+    EXPECT_EQ(doc.span(doc.result.video_file), "intro.mp4");
+    ASSERT_EQ(doc.result.breaks_count, 2u);
+    EXPECT_EQ(doc.breaks[0].start_time, 1024.0);
+    EXPECT_EQ(doc.breaks[0].end_time, 5024.0);
+    EXPECT_EQ(doc.breaks[1].start_time, 6024.0);
+    EXPECT_EQ(doc.result.ignored_event_lines, 2u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+    EXPECT_EQ(doc.result.timing_points_count, 1u);
+
+    const zarn_test::parsed_document not_requested(text, ZARN_PARSE_TIMING_POINTS);
+    EXPECT_EQ(not_requested.result.breaks_count, 0u);
+    EXPECT_EQ(not_requested.result.background_file.length, 0u);
+    EXPECT_EQ(not_requested.result.ignored_event_lines, 0u);
+}
+
+TEST(EventsDocument, CapacityBoundsTheCount) {
+    zarn_test::capacities caps;
+    caps.breaks = 1;
+    const zarn_test::parsed_document doc("osu file format v14\n[Events]\n2,1,2\n2,3,4\n", ZARN_PARSE_EVENTS, caps);
+    EXPECT_EQ(doc.result.breaks_count, 1u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+    EXPECT_EQ(doc.breaks[0].start_time, 1.0);
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // end of a text are exercised. Results must agree bit for bit, with the same
 // end position and the same accept or reject decision.
 //
-// ZARN_DIFF_COUNT sets the number of generated texts (default 4000).
+// ZARN_DIFF_COUNT sets the number of generated texts (default 20000).
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ namespace {
 
 size_t generated_count() {
     const char* count = std::getenv("ZARN_DIFF_COUNT");
-    return count != nullptr ? std::strtoull(count, nullptr, 10) : 4000;
+    return count != nullptr ? std::strtoull(count, nullptr, 10) : 20000;
 }
 
 // One page of text followed by an unreadable page; each text is written so

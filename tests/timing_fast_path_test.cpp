@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/config.h"
 #include "engine/lines.h"
 #include "sections/line_window.h"
+#include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"
 #include "support/guard_buffer.h"
 

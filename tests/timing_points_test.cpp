@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "sections/sections.h"
+#include "support/document.h"
 #include "support/guard_buffer.h"
 
 namespace {
@@ -295,6 +296,44 @@ TEST(TimingPoints, DroppedRecordsAreAddedToTheCallersCount) {
     zarn::zarn_parse_timing_points(&result, &count, buffer.bytes(), buffer.end(), 0);
     EXPECT_EQ(result.dropped_records, 7u);
     EXPECT_EQ(count, 1u);
+}
+
+// Through the whole engine: the offset of old format versions, sections
+// that are repeated, skipped or not requested, and the count word.
+TEST(TimingPointsDocument, SectionsOfADocument) {
+    const std::string text =
+        "osu file format v14\r\n[TimingPoints]\r\n1000,500,4,2,1,60,1,0\r\n-5,-100\r\n\r\n[Colours]\r\n"
+        "Combo1:1,2,3\r\n[Events]\r\n3000,500\r\n[TimingPoints]\r\nbad\r\n4000,NaN,4,0,0,100,0,0";
+    const zarn_test::parsed_document doc(text);
+    ASSERT_EQ(doc.result.timing_points_count, 3u);
+    EXPECT_EQ(doc.timing_points[0].time, 1000.0);
+    EXPECT_EQ(doc.timing_points[0].volume, 60);
+    EXPECT_EQ(doc.timing_points[1].beat_length, -100.0);
+    EXPECT_EQ(doc.timing_points[2].time, 4000.0);
+    EXPECT_TRUE(std::isnan(doc.timing_points[2].beat_length));
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+
+    const zarn_test::parsed_document not_requested(text, ZARN_PARSE_ALL_SECTIONS & ~ZARN_PARSE_TIMING_POINTS);
+    EXPECT_EQ(not_requested.result.timing_points_count, 0u);
+    const zarn_test::parsed_document absent("osu file format v14\n[General]\nMode: 0\n");
+    EXPECT_EQ(absent.result.timing_points_count, 0u);
+}
+
+TEST(TimingPointsDocument, OldVersionsShiftEveryTime) {
+    const zarn_test::parsed_document doc("osu file format v4\n[TimingPoints]\n1000,500\n0,250,4,0,0,100,0,0\n");
+    ASSERT_EQ(doc.result.timing_points_count, 2u);
+    EXPECT_EQ(doc.timing_points[0].time, 1024.0);
+    EXPECT_EQ(doc.timing_points[1].time, 24.0);
+}
+
+TEST(TimingPointsDocument, CapacityBoundsTheCount) {
+    zarn_test::capacities caps;
+    caps.timing_points = 2;
+    const zarn_test::parsed_document doc("osu file format v14\n[TimingPoints]\n1,500\n2,500\n3,500\n", ZARN_PARSE_ALL_SECTIONS,
+                                         caps);
+    EXPECT_EQ(doc.result.timing_points_count, 2u);
+    EXPECT_EQ(doc.result.dropped_records, 1u);
+    EXPECT_EQ(doc.timing_points[1].time, 2.0);
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "beatmap_files.h"
 #include "commands.h"
 #include "section_names.h"
+#include "text_file.h"
 #include "zarn.h"
 
 namespace zarn_tool {
@@ -40,23 +40,6 @@ struct file_outcome {
 };
 
 // ---------------------------------------------------------------- one worker
-
-// Reads a whole file into `text`, reusing its storage.
-bool read_text(const char* path, std::string& text, std::string& error) {
-    text.clear();
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    char chunk[1 << 16];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, stream)) > 0) text.append(chunk, got);
-    const bool failed = std::ferror(stream) != 0;
-    if (failed) error = std::strerror(errno);
-    std::fclose(stream);
-    return !failed;
-}
 
 // A result record and its arrays, kept by one worker for all its files. The
 // arrays grow to the largest text seen, so no text can overflow them: a list

@@ -27,15 +27,16 @@ class ToolMissing(Exception):
     pass
 
 
-def dump(path):
-    """The JSON of `zarn dump PATH`, parsed."""
+def dump(path, sections=None):
+    """The JSON of `zarn dump [--sections FLAGS] PATH`, parsed."""
     tool = find_tool()
     if tool is None:
         raise ToolMissing(
             "the zarn tool is not built (build/native/tools/zarn); build it with "
             "'cmake --build build/native --target zarn' or name it with ZARN_TOOL=..."
         )
-    run = subprocess.run([tool, "dump", "--compact", str(path)], capture_output=True, timeout=120)
+    options = [] if sections is None else ["--sections", hex(sections)]
+    run = subprocess.run([tool, "dump", "--compact", *options, str(path)], capture_output=True, timeout=120)
     if run.returncode != 0:
         message = run.stderr.decode(errors="replace").strip()
         raise AssertionError(f"zarn dump {path} failed ({run.returncode}): {message}")

@@ -9,7 +9,7 @@
 #include <cstring>
 
 #include "scan/decimal_scan.h"
-#include "sections/timing_point_line.h"
+#include "sections/timing_point_fast.h"
 
 namespace zarn {
 

@@ -5,6 +5,7 @@
 #include "engine/lines.h"
 #include "sections/line_window.h"
 #include "sections/sections.h"
+#include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"
 
 namespace zarn {
