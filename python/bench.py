@@ -9,6 +9,12 @@ zarn tool is built, the corpus is the one `zarn bench` generates, and
 
     python3 bench.py                 # the zarn tool's corpus (or maps of our own)
     python3 bench.py --corpus DIR    # every *.osu file in DIR
+    python3 bench.py --instructions  # instructions per map under callgrind
+
+Timings on a machine shared with other work move a lot from run to run;
+--instructions counts executed instructions instead (valgrind's callgrind),
+which does not depend on the load: the difference between one and two timed
+passes, after a warm-up pass, divided by the number of maps.
 """
 import argparse
 import ctypes
@@ -80,18 +86,26 @@ class RawEngine:
         return result.hit_objects_count
 
 
-def best_rate(run, texts, seconds):
-    """Maps per second of the fastest pass over the corpus."""
-    best = float("inf")
-    deadline = time.perf_counter() + seconds
-    passes = 0
-    while passes < 3 or time.perf_counter() < deadline:
-        start = time.perf_counter()
-        for text in texts:
-            run(text)
-        best = min(best, time.perf_counter() - start)
-        passes += 1
-    return len(texts) / best
+clock = time.perf_counter
+
+
+def best_rates(runs, texts, seconds):
+    """Maps per second of the fastest pass over the corpus, per run.
+
+    Every round times all runs in turn, so a busy spell of a shared machine
+    hits them alike; the best round of each counts. Wall time by default,
+    like `zarn bench`; --cpu-time counts only this process's CPU time."""
+    best = [float("inf")] * len(runs)
+    deadline = clock() + seconds * len(runs)
+    rounds = 0
+    while rounds < 5 or clock() < deadline:
+        for index, run in enumerate(runs):
+            start = clock()
+            for text in texts:
+                run(text)
+            best[index] = min(best[index], clock() - start)
+        rounds += 1
+    return [len(texts) / seconds_per_pass for seconds_per_pass in best]
 
 
 def binding_counts_and_arrays(sections):
@@ -108,6 +122,49 @@ def binding_records(sections):
         return beatmap.hit_objects, beatmap.timing_points
 
     return run
+
+
+PATHS = {
+    "engine": lambda flags, engine: (lambda text: engine.parse(text, flags)),
+    "counts and arrays": lambda flags, engine: binding_counts_and_arrays(flags),
+    "records built": lambda flags, engine: binding_records(flags),
+}
+SECTION_CHOICES = (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS))
+
+
+def probe(folder, path, flags, passes, maps):
+    """Runs one path over the corpus: a warm-up pass, then `passes` passes."""
+    texts = read_corpus(folder)[:maps]
+    run = PATHS[path](flags, RawEngine(texts))
+    for _ in range(1 + passes):
+        for text in texts:
+            run(text)
+
+
+def instructions_per_map(folder, path, flags, maps):
+    valgrind = shutil.which("valgrind")
+    counts = []
+    for passes in (1, 2):
+        command = [valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", sys.executable, __file__,
+                   "--probe", path, str(flags), str(passes), str(maps), folder]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=3600)
+        found = [line for line in run.stderr.splitlines() if "Collected :" in line]
+        if run.returncode != 0 or not found:
+            sys.exit(f"bench.py: callgrind failed: {run.stderr[-400:]}")
+        counts.append(int(found[-1].split()[-1]))
+    return (counts[1] - counts[0]) / min(maps, len(read_corpus(folder)))
+
+
+def report_instructions(folder, maps):
+    if not shutil.which("valgrind"):
+        sys.exit("bench.py: --instructions needs valgrind")
+    print(f"instructions per map under callgrind ({maps} maps at most)\n")
+    print(f"{'sections':<14}{'path':<32}{'instructions':>14}{'of engine':>11}")
+    for label, flags in SECTION_CHOICES:
+        engine = instructions_per_map(folder, "engine", flags, maps)
+        for path in PATHS:
+            count = engine if path == "engine" else instructions_per_map(folder, path, flags, maps)
+            print(f"{label:<14}{path:<32}{count:>14,.0f}{engine / count:>10.0%}")
 
 
 NATIVE_ROWS = {"engine, [HitObjects] only": "[HitObjects]", "engine, all sections": "all sections"}
@@ -134,9 +191,20 @@ def main():
     parser.add_argument("--seed", type=int, help="seed of the generated corpus")
     parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
     parser.add_argument("--no-native", action="store_true", help="skip `zarn bench`")
+    parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
+    parser.add_argument("--instructions", action="store_true", help="count instructions per map under callgrind")
+    parser.add_argument("--instruction-maps", type=int, default=20, help="maps counted by --instructions")
+    parser.add_argument("--probe", nargs=5, help=argparse.SUPPRESS)
     options = parser.parse_args()
+    if options.probe:
+        path, flags, passes, maps, folder = options.probe
+        probe(folder, path, int(flags), int(passes), int(maps))
+        return
+    if options.cpu_time:
+        global clock
+        clock = time.process_time
 
-    tool = None if options.no_native else find_tool()
+    tool = find_tool()
     with tempfile.TemporaryDirectory() as scratch:
         folder = options.corpus
         if folder is None:
@@ -146,8 +214,14 @@ def main():
             else:
                 own_corpus(folder, options.maps, options.seed)
                 print("corpus of tests/mapgen.py")
+        if options.instructions:
+            report_instructions(folder, options.instruction_maps)
+            return
         texts = read_corpus(folder)
-        native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
+        if options.no_native:
+            native = "skipped (--no-native)"
+        else:
+            native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
         report(texts, native, options.seconds)
 
 
@@ -159,10 +233,12 @@ def report(texts, native, seconds):
           f"{sum(engine.parse(t, zarn.PARSE_HIT_OBJECTS) for t in texts) / len(texts):.0f} hit objects per map")
 
     rows = []
-    for label, flags in (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS)):
-        raw = best_rate(lambda text: engine.parse(text, flags), texts, seconds)
-        light = best_rate(binding_counts_and_arrays(flags), texts, seconds)
-        full = best_rate(binding_records(flags), texts, seconds)
+    for label, flags in SECTION_CHOICES:
+        raw, light, full = best_rates(
+            [lambda text: engine.parse(text, flags), binding_counts_and_arrays(flags), binding_records(flags)],
+            texts,
+            seconds,
+        )
         rows.append((label, "engine (ctypes, preallocated)", raw, 1.0))
         rows.append((label, "zarn.parse, counts and arrays", light, light / raw))
         rows.append((label, "zarn.parse, records built", full, full / raw))

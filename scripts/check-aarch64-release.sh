@@ -69,4 +69,6 @@ if ! output=$(qemu-aarch64 -L "$sysroot" "$build/zarn_dlopen_host" "$sample" "$l
   echo "$output" >&2
   fail "the dlopen example failed under qemu-aarch64"
 fi
-echo "aarch64 release: parsed $(basename "$sample") under qemu: $(grep -m1 '^objects' <<<"$output")"
+objects=$(grep -m1 '^objects' <<<"$output")
+[[ $objects =~ ^objects\ +[1-9] ]] || fail "no hit objects parsed under qemu: $objects"
+echo "aarch64 release: parsed $(basename "$sample") under qemu: $objects"

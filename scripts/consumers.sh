@@ -83,9 +83,14 @@ quiet cmake -S "$root/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix
 quiet cmake --build "$work/examples" -j"$jobs"
 
 echo "---- zarn_link_host $sample"
-"$work/examples/zarn_link_host" "$sample"
+"$work/examples/zarn_link_host" "$sample" | tee "$work/link.out"
 echo "---- zarn_dlopen_host $sample (library found by its SONAME)"
-LD_LIBRARY_PATH=$libdir "$work/examples/zarn_dlopen_host" "$sample"
+LD_LIBRARY_PATH=$libdir "$work/examples/zarn_dlopen_host" "$sample" | tee "$work/dlopen.out"
+# Both hosts see the same objects, and the sample has some.
+linked=$(sed -n 's/^  hit objects \([0-9]*\),.*/\1/p' "$work/link.out")
+loaded=$(sed -n 's/^objects *\([0-9]*\) .*/\1/p' "$work/dlopen.out")
+[[ -n $linked && $linked == "$loaded" && $linked != 0 ]] ||
+  fail "the examples disagree on the hit objects: '$linked' and '$loaded'"
 # A missing file is an error, not a crash.
 if "$work/examples/zarn_link_host" "$work/missing.osu" 2>/dev/null; then
   fail "zarn_link_host accepted a missing file"

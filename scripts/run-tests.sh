@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python scalar aarch64 sanitize hosts)
+all_jobs=(native python scalar aarch64 sanitize hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -78,6 +78,17 @@ job_python() {
   logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
+}
+
+# libFuzzer targets (fuzz/), built with clang and the address and undefined
+# behaviour sanitizers; each runs for ZARN_FUZZ_SECONDS (60) and any finding
+# fails the job.
+job_fuzz() {
+  local dir=$root/build/fuzz
+  logged env CC=clang CXX=clang++ cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_FUZZ=ON \
+    -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_TOOLS=OFF -DZARN_BUILD_BENCH=OFF || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_fuzz_document zarn_fuzz_differential || return 1
+  "$root/fuzz/run.sh" "$dir" "${ZARN_FUZZ_SECONDS:-60}"
 }
 
 # ---------------------------------------------------------------- driver

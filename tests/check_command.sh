@@ -47,7 +47,7 @@ expect_out() {
 # ---------------------------------------------------------------- finding files
 run "$work/clean"
 expect_status 0 "clean tree"
-expect_out '^files 3, bytes [0-9]+, objects' "clean tree: three maps, the text file and the link left out"
+expect_out '^files 3, bytes [0-9]+, objects 6,' "clean tree: three maps, the text file and the link left out"
 grep -q 'dropped *ignored' "$work/out" && fail "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
 
@@ -60,8 +60,8 @@ expect_out '^files 2,' "named files"
 run "$work/mixed"
 expect_status 1 "a map with a dropped record"
 expect_out '^ +dropped +ignored +objects +file$' "table header"
-expect_out '^ +1 +0 +[0-9]+ +.*/mixed/bad\.osu$' "the map with the dropped record"
-expect_out '^ +0 +2 +[0-9]+ +.*/mixed/story\.osu$' "the map with ignored event lines"
+expect_out '^ +1 +0 +2 +.*/mixed/bad\.osu$' "the map with the dropped record"
+expect_out '^ +0 +2 +2 +.*/mixed/story\.osu$' "the map with ignored event lines"
 grep -q 'good\.osu' "$work/out" && fail "a clean map is listed"
 expect_out '^files 3, .*dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
 

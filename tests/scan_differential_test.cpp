@@ -5,7 +5,7 @@
 // end of a text are exercised. Results must agree bit for bit, with the same
 // end position and the same accept or reject decision.
 //
-// ZARN_DIFF_COUNT sets the number of generated texts (default 4000).
+// ZARN_DIFF_COUNT sets the number of generated texts (default 20000).
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ namespace {
 
 size_t generated_count() {
     const char* count = std::getenv("ZARN_DIFF_COUNT");
-    return count != nullptr ? std::strtoull(count, nullptr, 10) : 4000;
+    return count != nullptr ? std::strtoull(count, nullptr, 10) : 20000;
 }
 
 // One page of text followed by an unreadable page; each text is written so
@@ -180,7 +180,7 @@ public:
         if (sign == 2 && chance(20)) s += pick({"++", "+-", "-+", "--"});
         const int zeros = chance(10) ? below(6) : 0;
         s.append(zeros, '0');
-        s += digits(digit_count());
+        if (zeros != 0 || !chance(8)) s += digits(digit_count());  // sometimes '.' comes first
         if (chance(45)) {
             s += '.';
             s += digits(chance(10) ? 0 : digit_count());
@@ -257,6 +257,8 @@ private:
         "1.7976931348623157e308", "1.8e308",            "4.9e-324",             "2e-324",
         "3.4028235e38",         "3.5e38",               "1.4e-45",              "7e-46",
         "00000000000000000000000001", "99999999",        "100000000",            "12345678.9",
+        ".0000000000000001",    "-.0000000000000009",   ".1234567890123456",    ".123456789012345",
+        "1234567.123456789",    "1234567.",             "0.000000000000001",    ".5",
     };
 
     std::mt19937 rng_;

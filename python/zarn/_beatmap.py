@@ -53,19 +53,6 @@ for _name, _element in _abi.CALLER_ARRAYS:
     setattr(Arrays, _name, (_element * 0)())
 
 
-def _span_reader(text, base):
-    """Returns a function that turns (length, address) into the bytes of the
-    text they name, or None for a span the engine did not set."""
-
-    def read(length, address):
-        if not address:
-            return None
-        start = address - base
-        return text[start : start + length]
-
-    return read
-
-
 def _decode(raw):
     return None if raw is None else raw.decode("utf-8", _TEXT_ERRORS)
 
@@ -105,14 +92,17 @@ class Beatmap:
         """The document bytes that every span points into."""
         return self._text
 
-    def _reader(self):
+    def _text_address(self):
         if self._base is None:
             self._base = ctypes.cast(self._text, ctypes.c_void_p).value or 0
-        return _span_reader(self._text, self._base)
+        return self._base
 
     def span_bytes(self, span):
         """The bytes a zarn_span names, or None when it was not set."""
-        return self._reader()(span.length, span.data)
+        if not span.data:
+            return None
+        start = span.data - self._text_address()
+        return self._text[start : start + span.length]
 
     def settings(self):
         """Every setting of the key/value sections and [Events] as a dict."""
@@ -181,7 +171,7 @@ class Beatmap:
         ]
 
     def _build_sliders(self):
-        read = self._reader()
+        text, base = self._text, self._text_address()
         points = self.curve_points
         segments = self.curve_segments
         sliders = []
@@ -198,8 +188,6 @@ class Beatmap:
             sets_length,
             sets_address,
         ) in _SLIDER.iter_unpack(self._arrays.sliders):
-            sounds = read(sounds_length, sounds_address)
-            sets = read(sets_length, sets_address)
             own_points = points[first_point : first_point + point_count]
             own_segments = segments[first_segment : first_segment + segment_count]
             for segment in own_segments:
@@ -213,10 +201,8 @@ class Beatmap:
                     slides,
                     chr(letter),
                     length,
-                    _decode(sounds),
-                    _decode(sets),
-                    sounds,
-                    sets,
+                    text[sounds_address - base : sounds_address - base + sounds_length] if sounds_address else None,
+                    text[sets_address - base : sets_address - base + sets_length] if sets_address else None,
                     own_points,
                     own_segments,
                 )
@@ -224,42 +210,38 @@ class Beatmap:
         return sliders
 
     def _build_hit_objects(self):
-        read = self._reader()
+        text, base = self._text, self._text_address()
         sliders = self.sliders if len(self._arrays.sliders) else ()
         slider_total = len(sliders)
-        objects = []
-        for (
-            x,
-            y,
-            type_bits,
-            hit_sound,
-            time,
-            end_time,
-            slider_index,
-            new_combo,
-            combo_skip,
-            sample_length,
-            sample_address,
-        ) in _HIT_OBJECT.iter_unpack(self._arrays.hit_objects):
-            sample = read(sample_length, sample_address)
-            slider = sliders[slider_index] if 0 <= slider_index < slider_total else None
-            objects.append(
-                HitObject(
-                    x,
-                    y,
-                    type_bits,
-                    hit_sound,
-                    time,
-                    end_time,
-                    slider_index,
-                    bool(new_combo),
-                    combo_skip,
-                    _decode(sample),
-                    sample,
-                    slider,
-                )
+        # An address of 0 is a span the engine did not set: no hit sample.
+        return [
+            HitObject(
+                x,
+                y,
+                type_bits,
+                hit_sound,
+                time,
+                end_time,
+                slider_index,
+                new_combo == 1,
+                combo_skip,
+                text[address - base : address - base + length] if address else None,
+                sliders[slider_index] if 0 <= slider_index < slider_total else None,
             )
-        return objects
+            for (
+                x,
+                y,
+                type_bits,
+                hit_sound,
+                time,
+                end_time,
+                slider_index,
+                new_combo,
+                combo_skip,
+                length,
+                address,
+            ) in _HIT_OBJECT.iter_unpack(self._arrays.hit_objects)
+        ]
 
     def __repr__(self):
         r = self._result

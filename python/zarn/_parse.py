@@ -1,10 +1,9 @@
 """Calling the engine: section flags, caller arrays, the parse itself."""
-import ctypes
 import functools
 import os
 
 from . import _abi
-from ._beatmap import Arrays, Beatmap
+from ._beatmap import Beatmap
 from ._loader import load
 
 _library, _api, library_path = load()
@@ -134,6 +133,9 @@ def _options(flags):
     return _abi.zarn_options(flags)
 
 
+_ARMED_RECORDS_KEPT = 32
+
+
 class _Scratch:
     """Caller arrays that outlive one parse. The engine writes into them; the
     elements it reports are then copied into exact-size arrays owned by the
@@ -160,6 +162,8 @@ class _Scratch:
         key = (template, flags)
         armed = self.armed.get(key)
         if armed is None:
+            if len(self.armed) >= _ARMED_RECORDS_KEPT:
+                self.armed.clear()
             record = _from_template(template)
             for name, _ in wanted:
                 array = self.arrays[name]

@@ -2,8 +2,9 @@
 
 Each record mirrors one element record of the engine, with bytes turned into
 Python values: flags as bool, curve letters as one-character strings, spans as
-text (UTF-8, errors replaced) next to their raw bytes. A span the engine left
-unset (a null pointer) reads None in both forms.
+raw bytes (`hit_sample_bytes`) and, decoded on access, as text (`hit_sample`,
+UTF-8 with errors replaced). A span the engine left unset (a null pointer)
+reads None in both forms.
 """
 from dataclasses import dataclass, field
 from typing import List, Optional
@@ -15,6 +16,10 @@ KIND_HOLD = "hold"
 
 # The kind is the first of these type bits that is set.
 _KIND_BITS = ((1, KIND_CIRCLE), (2, KIND_SLIDER), (8, KIND_SPINNER), (128, KIND_HOLD))
+
+
+def _text(raw: Optional[bytes]) -> Optional[str]:
+    return None if raw is None else raw.decode("utf-8", "replace")
 
 
 def kind_of_type(type_bits: int) -> Optional[str]:
@@ -67,12 +72,18 @@ class Slider:
     slides: int
     curve_type: str
     length: float
-    edge_sounds: Optional[str]
-    edge_sets: Optional[str]
-    edge_sounds_bytes: Optional[bytes] = field(repr=False)
-    edge_sets_bytes: Optional[bytes] = field(repr=False)
+    edge_sounds_bytes: Optional[bytes]
+    edge_sets_bytes: Optional[bytes]
     points: List[CurvePoint] = field(default_factory=list)
     segments: List[CurveSegment] = field(default_factory=list)
+
+    @property
+    def edge_sounds(self) -> Optional[str]:
+        return _text(self.edge_sounds_bytes)
+
+    @property
+    def edge_sets(self) -> Optional[str]:
+        return _text(self.edge_sets_bytes)
 
 
 @dataclass(slots=True)
@@ -86,9 +97,12 @@ class HitObject:
     slider_index: int
     new_combo: bool
     combo_skip: int
-    hit_sample: Optional[str]
-    hit_sample_bytes: Optional[bytes] = field(repr=False)
+    hit_sample_bytes: Optional[bytes]
     slider: Optional[Slider] = None
+
+    @property
+    def hit_sample(self) -> Optional[str]:
+        return _text(self.hit_sample_bytes)
 
     @property
     def kind(self) -> Optional[str]:

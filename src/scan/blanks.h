@@ -9,36 +9,35 @@
 
 #include "engine/config.h"
 #include "engine/lines.h"
+#include "scan/always_inline.h"
 #include "simd/block.h"
 
 namespace zarn {
 
+// Passes over the blanks at `p`, one at a time or, for a long run, in aligned
+// 16-byte blocks: the block path is taken only when at least one whole block
+// lies after the bytes before the first 16-byte boundary.
+ZARN_NOINLINE inline const uint8_t* skip_blank_run(const uint8_t* p, const uint8_t* end) {
 #if ZARN_FAST_PATHS
-// A long run of blanks is passed over in aligned 16-byte blocks. The path is
-// taken only when at least one whole block lies after the bytes before the
-// first 16-byte boundary.
-inline const uint8_t* skip_blank_blocks(const uint8_t* p, const uint8_t* end) {
     const size_t to_boundary = static_cast<size_t>(-reinterpret_cast<uintptr_t>(p) & 15);
-    if (static_cast<size_t>(end - p) < std::max<size_t>(24, to_boundary + 17)) return p;
-    for (const uint8_t* boundary = p + to_boundary; p < boundary; ++p) {
-        if (!is_blank(*p)) return p;
+    if (static_cast<size_t>(end - p) >= std::max<size_t>(24, to_boundary + 17)) {
+        for (const uint8_t* boundary = p + to_boundary; p < boundary; ++p) {
+            if (!is_blank(*p)) return p;
+        }
+        for (; end - p >= 16; p += 16) {
+            const uint16_t blanks = simd::movemask16(simd::blank_lanes(simd::load16(p)));
+            if (blanks != 0xFFFF) return p + std::countr_zero(static_cast<unsigned>(static_cast<uint16_t>(~blanks)));
+        }
     }
-    for (; end - p >= 16; p += 16) {
-        const uint16_t blanks = simd::movemask16(simd::blank_lanes(simd::load16(p)));
-        if (blanks != 0xFFFF) return p + std::countr_zero(static_cast<unsigned>(static_cast<uint16_t>(~blanks)));
-    }
-    return p;
-}
-#endif
-
-// First byte at or after `p` that is not a blank, or `end`.
-inline const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-    if (p < end && *p > 0x20) return p;  // the usual case: nothing to skip
-#if ZARN_FAST_PATHS
-    p = skip_blank_blocks(p, end);
 #endif
     while (p < end && is_blank(*p)) ++p;
     return p;
+}
+
+// First byte at or after `p` that is not a blank, or `end`.
+ZARN_ALWAYS_INLINE const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
+    if (p >= end || *p > 0x20) return p;  // the usual case: nothing to skip
+    return skip_blank_run(p, end);
 }
 
 // First byte at or after `p` that is neither a space nor a tab, or `end`.

@@ -1,11 +1,13 @@
 // The decimal scanners: blank and sign rules, limits and NaN rules around one
-// correctly rounded conversion, with a fast path for plain numbers.
+// correctly rounded conversion. Each scanner first tries the plain-number
+// fast path inline and otherwise calls its general function.
 #include "scan/decimal_scan.h"
 
 #include <cmath>
 #include <limits>
 
 #include "engine/config.h"
+#include "scan/always_inline.h"
 #include "scan/blanks.h"
 #include "scan/decimal_conversion.h"
 #include "scan/plain_decimal.h"
@@ -29,32 +31,61 @@ const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out
 }
 
 #if ZARN_FAST_PATHS
-bool plain_decimal_to_value(const plain_decimal& number, double* out) { return plain_decimal_to_double(number, out); }
-bool plain_decimal_to_value(const plain_decimal& number, float* out) { return plain_decimal_to_float(number, out); }
+// The plain number at `p`, or null when it is not one the fast path takes.
+template <typename T>
+ZARN_ALWAYS_INLINE const uint8_t* read_plain(const uint8_t* p, const uint8_t* end, T* out) {
+    const plain_decimal number = read_plain_decimal(p, end);
+    if (number.next == nullptr || !plain_decimal_to_value(number, out)) return nullptr;
+    return number.next;
+}
 #endif
 
-// The number at a non-blank `p`: the fast path first, then the general one.
-// Returns `p` when there is no number.
+// The number at `p`: the plain path first, then the general one. Returns `p`
+// when there is no number.
 template <typename T>
 const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
 #if ZARN_FAST_PATHS
-    const plain_decimal number = read_plain_decimal(p, end);
-    if (number.next != nullptr && plain_decimal_to_value(number, out)) return number.next;
+    if (const uint8_t* next = read_plain(p, end, out)) return next;
 #endif
     return read_decimal_general(p, end, out);
 }
 
-// Reads a number after blanks, bounds its magnitude by `limit` (which NaN
-// never meets) and skips the blanks after it.
 template <typename T>
-const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, T* out, T limit) {
+ZARN_ALWAYS_INLINE const uint8_t* finish_limited(const uint8_t* p, const uint8_t* next, const uint8_t* end,
+                                                 T value, T* out, T limit) {
+    *out = value;
+    if (!(std::fabs(value) <= limit)) return p;  // also for NaN
+    return skip_blanks(next, end);
+}
+
+// Reads a number after blanks, bounds its magnitude by `limit` and skips the
+// blanks after it.
+template <typename T>
+ZARN_NOINLINE const uint8_t* scan_limited_general(const uint8_t* p, const uint8_t* end, T* out, T limit) {
     const uint8_t* const start = skip_blanks(p, end);
     T value;
     const uint8_t* const next = read_decimal(start, end, &value);
     if (next == start) return p;
-    *out = value;
-    if (!(std::fabs(value) <= limit)) return p;
-    return skip_blanks(next, end);
+    return finish_limited(p, next, end, value, out, limit);
+}
+
+template <typename T>
+ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, T* out, T limit) {
+#if ZARN_FAST_PATHS
+    if (p < end && *p > 0x20) {
+        T value;
+        if (const uint8_t* next = read_plain(p, end, &value)) return finish_limited(p, next, end, value, out, limit);
+    }
+#endif
+    return scan_limited_general(p, end, out, limit);
+}
+
+// The plain path has been tried at `p`; spaces and tabs may stand before
+// the number.
+ZARN_NOINLINE const uint8_t* scan_double_general(const uint8_t* p, const uint8_t* end, double* out) {
+    const uint8_t* const start = skip_spaces_and_tabs(p, end);
+    const uint8_t* const next = read_decimal(start, end, out);
+    return next == start ? p : next;
 }
 
 bool is_nan_word(const uint8_t* p) {
@@ -66,12 +97,9 @@ bool is_nan_word(const uint8_t* p) {
 const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out) {
 #if ZARN_FAST_PATHS
     // Tried where the text starts, before any space or tab is passed over.
-    const plain_decimal number = read_plain_decimal(p, end);
-    if (number.next != nullptr && plain_decimal_to_double(number, out)) return number.next;
+    if (const uint8_t* next = read_plain(p, end, out)) return next;
 #endif
-    const uint8_t* const start = skip_spaces_and_tabs(p, end);
-    const uint8_t* const next = read_decimal_general(start, end, out);
-    return next == start ? p : next;
+    return scan_double_general(p, end, out);
 }
 
 const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/config.h"
+#include "scan/always_inline.h"
 #include "scan/blanks.h"
 #include "scan/digit_pair_shuffles.h"
 #include "scan/digit_words.h"
@@ -29,19 +30,35 @@ signed_magnitude read_signed_magnitude(const uint8_t* p, const uint8_t* end) {
     const bool negative = p < end && *p == '-';
     if (p < end && (*p == '+' || *p == '-')) ++p;
 #if ZARN_FAST_PATHS
-    // Up to sixteen digits cannot overflow; longer runs take the digit by
-    // digit rule below, which watches for it.
-    const word_digit_run words = read_digit_words({p, 0, 0}, end, 16);
-    if (words.digits <= 16) return {words.next, words.value, negative, words.digits != 0, false};
+    // Up to seven digits from one word; longer runs take the digit by digit
+    // rule below, which watches for overflow.
+    const uint64_t word = load_word(p, end);
+    const unsigned digits = leading_digits(word);
+    if (digits < 8) return {p + digits, digits != 0 ? digits_value(word, digits) : 0, negative, digits != 0, false};
 #endif
     const digit_run run = read_digit_run(p, end);
     if (run.overflow) return {p, run.magnitude, negative, false, true};
     return {run.next, run.magnitude, negative, run.any, false};
 }
 
-}  // namespace
+#if ZARN_FAST_PATHS
+// The common case of zarn_scan_int: no blank before the number and one to
+// seven digits, which can neither overflow nor leave the range. Returns null
+// when the case does not apply.
+ZARN_ALWAYS_INLINE const uint8_t* scan_short_int(const uint8_t* p, const uint8_t* end, int64_t* out) {
+    if (p >= end || *p <= 0x20) return nullptr;
+    const bool negative = *p == '-';
+    p += (*p == '-') | (*p == '+');
+    const uint64_t word = load_word(p, end);
+    const unsigned digits = leading_digits(word);
+    if (digits - 1 >= 7) return nullptr;
+    const int64_t value = static_cast<int64_t>(digits_value(word, digits));
+    *out = negative ? -value : value;
+    return skip_blanks(p + digits, end);
+}
+#endif
 
-const uint8_t* zarn_scan_int(const uint8_t* p, const uint8_t* end, int64_t* out) {
+ZARN_NOINLINE const uint8_t* scan_int_general(const uint8_t* p, const uint8_t* end, int64_t* out) {
     const uint8_t* const start = skip_blanks(p, end);
     if (start == end) return p;
     const signed_magnitude number = read_signed_magnitude(start, end);
@@ -54,6 +71,15 @@ const uint8_t* zarn_scan_int(const uint8_t* p, const uint8_t* end, int64_t* out)
     *out = number.negative ? -magnitude : magnitude;
     if (number.magnitude > max_int_magnitude) return p;
     return skip_blanks(number.next, end);
+}
+
+}  // namespace
+
+const uint8_t* zarn_scan_int(const uint8_t* p, const uint8_t* end, int64_t* out) {
+#if ZARN_FAST_PATHS
+    if (const uint8_t* next = scan_short_int(p, end, out)) return next;
+#endif
+    return scan_int_general(p, end, out);
 }
 
 zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length) {
@@ -112,9 +138,11 @@ const uint8_t* find_comma(const uint8_t* p, const uint8_t* end) {
 #if ZARN_FAST_PATHS
     // Whole 32-byte blocks, then a zero-filled copy of the rest (a zero byte
     // is never a ',').
-    for (; p < end; p += 32) {
+    while (p < end) {
         const uint32_t commas = simd::eq_mask32(simd::load32_bounded(p, end), ',');
         if (commas != 0) return p + std::countr_zero(commas);
+        if (end - p <= 32) break;
+        p += 32;
     }
     return end;
 #else

@@ -1,11 +1,113 @@
-// Placeholder until this section parser lands: the section is passed over.
+// The [HitObjects] section: one object per line. Each line is found from the
+// block that begins at it; its five leading fields are decoded from that
+// block when the fast decoder takes the line, or else read by the general
+// path after the line was classified. The kind-specific parameters follow,
+// then the record is completed and appended.
+#include "engine/config.h"
 #include "engine/lines.h"
+#include "sections/hit_object_fast.h"
+#include "sections/hit_object_line.h"
+#include "sections/hit_object_record.h"
+#include "sections/leading_fields.h"
+#include "sections/object_params.h"
 #include "sections/sections.h"
 
 namespace zarn {
 
-const uint8_t* zarn_parse_hit_objects(zarn_result*, zarn_hit_object_counts*, const uint8_t* body, const uint8_t* end, int32_t) {
-    return zarn_find_section_header(body, end);
+namespace {
+
+// What one call keeps while it walks its section. The tallies reach the
+// result's counters when the call returns.
+struct hit_object_walk {
+    zarn_result* result;
+    zarn_hit_object_counts* counts;
+    int32_t time_offset;
+    bool previous_is_spinner;
+    uint32_t rejected_lines;
+    uint32_t fast_lines;
+    uint32_t slow_lines;
+};
+
+// The spinner flag carries over from an earlier section through the last
+// stored record.
+bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_counts* counts) {
+    if (counts->hit_objects == 0) return false;
+    const zarn_hit_object& last = result->hit_objects[counts->hit_objects - 1];
+    return zarn_kind_of_type(last.type) == zarn_hit_object_kind::spinner;
+}
+
+// A line whose leading fields were read: the rest of the line decides
+// whether a record is stored. Once `hit_objects` is full every such line is
+// rejected before its parameters are read, so it leaves no slider behind.
+void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_t* line_end) {
+    zarn_result* result = walk->result;
+    zarn_hit_object_counts* counts = walk->counts;
+    if (zarn_coordinates_truncated(result->format_version)) {
+        fields.x = zarn_truncate_coordinate(fields.x);
+        fields.y = zarn_truncate_coordinate(fields.y);
+    }
+    if (counts->hit_objects >= result->hit_objects_count) {
+        ++walk->rejected_lines;
+        return;
+    }
+    zarn_hit_object record = zarn_start_record(fields);
+    if (!zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end)) {
+        ++walk->rejected_lines;
+        return;
+    }
+    const zarn_hit_object_kind kind = zarn_kind_of_type(record.type);
+    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
+    zarn_complete_record(&record, kind, starts_combo, walk->time_offset);
+    result->hit_objects[counts->hit_objects++] = record;
+    walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
+}
+
+enum class line_outcome { next_line, section_end };
+
+line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) {
+    zarn_leading_fields fields;
+#if ZARN_FAST_PATHS
+    if (zarn_decode_leading_fields_fast(line, &fields)) {
+        ++walk->fast_lines;
+        take_object(walk, fields, line.end);
+        return line_outcome::next_line;
+    }
+#endif
+    const zarn_classified_line classified =
+        zarn_classify_list_line(line.start, static_cast<size_t>(line.end - line.start));
+    switch (classified.kind) {
+        case zarn_line_kind::skip:
+            return line_outcome::next_line;
+        case zarn_line_kind::header:
+            return line_outcome::section_end;
+        case zarn_line_kind::data:
+            break;
+    }
+    if (!zarn_read_leading_fields(classified.data, line.end, &fields)) {
+        ++walk->rejected_lines;
+        return line_outcome::next_line;
+    }
+    ++walk->slow_lines;
+    take_object(walk, fields, line.end);
+    return line_outcome::next_line;
+}
+
+}  // namespace
+
+const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts, const uint8_t* body,
+                                      const uint8_t* end, int32_t time_offset) {
+    if (body >= end) return end;
+    hit_object_walk walk{result, counts, time_offset, last_record_is_spinner(result, counts), 0, 0, 0};
+    const uint8_t* p = body;
+    while (p < end) {
+        const zarn_hit_object_line line = zarn_read_hit_object_line(p, end);
+        if (take_line(&walk, line) == line_outcome::section_end) break;
+        p = line.next;
+    }
+    result->dropped_records += walk.rejected_lines;
+    result->fast_hit_objects += walk.fast_lines;
+    result->slow_hit_objects += walk.slow_lines;
+    return p;
 }
 
 }  // namespace zarn

@@ -21,11 +21,11 @@ int main(void) {
     }
     zarn_options options = {ZARN_PARSE_ALL_SECTIONS, {0, 0}};
     api->parse(text, sizeof text - 1, &result, options);
-    if (result.hit_objects_count > 4) {
-        fprintf(stderr, "consumer: count word above the capacity\n");
+    if (result.hit_objects_count != 1 || objects[0].time != 1000.0 || objects[0].new_combo != 1) {
+        fprintf(stderr, "consumer: the hit circle was not parsed\n");
         return 1;
     }
-    printf("zarn API version %llu, %llu hit object(s)\n", (unsigned long long)api->version,
-           (unsigned long long)result.hit_objects_count);
+    printf("zarn API version %llu, one hit circle at %.0f ms\n", (unsigned long long)api->version,
+           objects[0].time);
     return 0;
 }

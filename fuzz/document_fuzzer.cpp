@@ -1,0 +1,33 @@
+// Whole-document parse with the shipped engine: the text ends at a guard
+// page, the arrays have the capacities the input chooses, and the result
+// must hold every property of result_check.h. A second parse with every
+// meaningless option bit and the reserved words set must give the same
+// result.
+#include <cstddef>
+#include <cstdint>
+
+#include "fuzz_setup.h"
+#include "guarded_text.h"
+#include "parse_run.h"
+#include "result_check.h"
+#include "result_compare.h"
+#include "zarn.h"
+
+namespace {
+
+// Bit 0 and bits 10 to 31 of the flags have no meaning.
+constexpr uint32_t meaningless_flag_bits = 0xfffffc01u;
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace zarn_fuzz;
+    const fuzz_case input = decode_fuzz_case(data, size);
+    const guarded_text text(input.text, input.length);
+    const parse_run first(input.setup, zarn_engine_v2(), text.bytes(), text.size());
+    check_result(first, input.setup);
+
+    const parse_run second(input.setup, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
+    result_comparison(first, second).compare(path_counters::equal);
+    return 0;
+}

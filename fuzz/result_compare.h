@@ -1,0 +1,176 @@
+// Two results of the same document compared field by field (never padding
+// bytes): numbers bit for bit, spans by their offset into their own copy of
+// the text. The differential fuzzer lets hit object lines move between the
+// fast and the slow counter; every other difference is a failure.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "parse_run.h"
+#include "report.h"
+
+namespace zarn_fuzz {
+
+enum class path_counters { equal, same_sum };
+
+class result_comparison {
+public:
+    result_comparison(const parse_run& a, const parse_run& b) : a_(a), b_(b) {}
+
+    void compare(path_counters counters) const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
+#define ZARN_FUZZ_SAME(field) same(#field, -1, x.field, y.field)
+        ZARN_FUZZ_SAME(format_version);
+        ZARN_FUZZ_SAME(audio_filename);
+        ZARN_FUZZ_SAME(audio_lead_in);
+        ZARN_FUZZ_SAME(preview_time);
+        ZARN_FUZZ_SAME(countdown);
+        ZARN_FUZZ_SAME(sample_set);
+        ZARN_FUZZ_SAME(sample_volume);
+        ZARN_FUZZ_SAME(stack_leniency);
+        ZARN_FUZZ_SAME(mode);
+        ZARN_FUZZ_SAME(letterbox_in_breaks);
+        ZARN_FUZZ_SAME(widescreen_storyboard);
+        ZARN_FUZZ_SAME(epilepsy_warning);
+        ZARN_FUZZ_SAME(special_style);
+        ZARN_FUZZ_SAME(use_skin_sprites);
+        ZARN_FUZZ_SAME(samples_match_playback_rate);
+        ZARN_FUZZ_SAME(countdown_offset);
+        ZARN_FUZZ_SAME(overlay_position);
+        ZARN_FUZZ_SAME(skin_preference);
+        ZARN_FUZZ_SAME(bookmarks);
+        ZARN_FUZZ_SAME(distance_spacing);
+        ZARN_FUZZ_SAME(beat_divisor);
+        ZARN_FUZZ_SAME(grid_size);
+        ZARN_FUZZ_SAME(timeline_zoom);
+        ZARN_FUZZ_SAME(title);
+        ZARN_FUZZ_SAME(title_unicode);
+        ZARN_FUZZ_SAME(artist);
+        ZARN_FUZZ_SAME(artist_unicode);
+        ZARN_FUZZ_SAME(creator);
+        ZARN_FUZZ_SAME(version);
+        ZARN_FUZZ_SAME(source);
+        ZARN_FUZZ_SAME(tags);
+        ZARN_FUZZ_SAME(beatmap_id);
+        ZARN_FUZZ_SAME(beatmap_set_id);
+        ZARN_FUZZ_SAME(hp_drain_rate);
+        ZARN_FUZZ_SAME(circle_size);
+        ZARN_FUZZ_SAME(overall_difficulty);
+        ZARN_FUZZ_SAME(approach_rate);
+        ZARN_FUZZ_SAME(slider_multiplier);
+        ZARN_FUZZ_SAME(slider_tick_rate);
+        ZARN_FUZZ_SAME(background_file);
+        ZARN_FUZZ_SAME(video_file);
+        ZARN_FUZZ_SAME(breaks_count);
+        ZARN_FUZZ_SAME(combo_colours_count);
+        ZARN_FUZZ_SAME(timing_points_count);
+        ZARN_FUZZ_SAME(hit_objects_count);
+        ZARN_FUZZ_SAME(sliders_count);
+        ZARN_FUZZ_SAME(curve_segments_count);
+        ZARN_FUZZ_SAME(curve_points_count);
+        ZARN_FUZZ_SAME(velocity_presets_count);
+        ZARN_FUZZ_SAME(dropped_records);
+        ZARN_FUZZ_SAME(ignored_event_lines);
+        if (counters == path_counters::equal) {
+            ZARN_FUZZ_SAME(fast_hit_objects);
+            ZARN_FUZZ_SAME(slow_hit_objects);
+        } else {
+            same("fast_hit_objects + slow_hit_objects", -1, x.fast_hit_objects + x.slow_hit_objects,
+                 y.fast_hit_objects + y.slow_hit_objects);
+        }
+#undef ZARN_FUZZ_SAME
+        compare_arrays();
+    }
+
+private:
+    void compare_arrays() const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
+#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field)
+        for (uint64_t i = 0; i < x.breaks_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(breaks, start_time);
+            ZARN_FUZZ_SAME_ELEMENT(breaks, end_time);
+        }
+        for (uint64_t i = 0; i < x.combo_colours_count; ++i) same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
+        for (uint64_t i = 0; i < x.timing_points_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, time);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, beat_length);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, meter);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, sample_set);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, sample_index);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, volume);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, uninherited);
+            ZARN_FUZZ_SAME_ELEMENT(timing_points, effects);
+        }
+        for (uint64_t i = 0; i < x.hit_objects_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, x);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, y);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, type);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, hit_sound);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, time);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, end_time);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, slider_index);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, new_combo);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, combo_skip);
+            ZARN_FUZZ_SAME_ELEMENT(hit_objects, hit_sample);
+        }
+        for (uint64_t i = 0; i < x.sliders_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(sliders, first_point);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, point_count);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, first_segment);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, segment_count);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, slides);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, curve_type);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, length);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, edge_sounds);
+            ZARN_FUZZ_SAME_ELEMENT(sliders, edge_sets);
+        }
+        for (uint64_t i = 0; i < x.curve_segments_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(curve_segments, curve_type);
+            ZARN_FUZZ_SAME_ELEMENT(curve_segments, degree);
+            ZARN_FUZZ_SAME_ELEMENT(curve_segments, has_degree);
+            ZARN_FUZZ_SAME_ELEMENT(curve_segments, first_point);
+            ZARN_FUZZ_SAME_ELEMENT(curve_segments, point_count);
+        }
+        for (uint64_t i = 0; i < x.curve_points_count; ++i) {
+            ZARN_FUZZ_SAME_ELEMENT(curve_points, x);
+            ZARN_FUZZ_SAME_ELEMENT(curve_points, y);
+        }
+        for (uint64_t i = 0; i < x.velocity_presets_count; ++i)
+            same("velocity_presets", i, x.velocity_presets[i], y.velocity_presets[i]);
+#undef ZARN_FUZZ_SAME_ELEMENT
+    }
+
+    // Integers of every width.
+    template <typename T>
+    void same(const char* what, int64_t index, T x, T y) const {
+        if (x != y)
+            fail("%s [%lld] differs: %lld against %lld", what, static_cast<long long>(index), static_cast<long long>(x),
+                 static_cast<long long>(y));
+    }
+
+    // Bit for bit: a NaN equals the same NaN, 0 and -0 differ.
+    void same(const char* what, int64_t index, double x, double y) const {
+        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.17g against %.17g", what, static_cast<long long>(index), x, y);
+    }
+    void same(const char* what, int64_t index, float x, float y) const {
+        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.9g against %.9g", what, static_cast<long long>(index), double(x), double(y));
+    }
+
+    void same(const char* what, int64_t index, const zarn_span& x, const zarn_span& y) const {
+        const int64_t x_offset = x.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(x.data) - a_.text();
+        const int64_t y_offset = y.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(y.data) - b_.text();
+        if (x.length != y.length || x_offset != y_offset)
+            fail("%s [%lld] differs: %llu bytes at %lld against %llu bytes at %lld (offsets, -1 for null)", what,
+                 static_cast<long long>(index), static_cast<unsigned long long>(x.length),
+                 static_cast<long long>(x_offset), static_cast<unsigned long long>(y.length),
+                 static_cast<long long>(y_offset));
+    }
+
+    const parse_run& a_;
+    const parse_run& b_;
+};
+
+}  // namespace zarn_fuzz

@@ -1,0 +1,93 @@
+#include "sections/object_params.h"
+
+#include "scan/decimal_scan.h"
+#include "scan/int_scan.h"
+#include "sections/hit_object_record.h"
+#include "sections/leading_fields.h"
+#include "sections/slider_params.h"
+
+namespace zarn {
+
+namespace {
+
+zarn_span span_of(const uint8_t* data, uint64_t length) {
+    return {length, reinterpret_cast<const char*>(data)};
+}
+
+// The hit sample runs to the next comma: empty, or a colon list of integers
+// that may end in a sample file name. The span is the field as written; an
+// empty one points where the field begins.
+bool take_hit_sample(const uint8_t* p, const uint8_t* line_end, zarn_span* hit_sample) {
+    const zarn_colon_field field = zarn_take_colon_ints_field(p, line_end, false);
+    if (!field.ok) return false;
+    *hit_sample = span_of(p, field.length);
+    return true;
+}
+
+bool read_hit_circle_params(zarn_hit_object* record, const uint8_t* p, const uint8_t* line_end) {
+    if (p == line_end) return true;
+    if (*p != ',') return false;
+    return take_hit_sample(p + 1, line_end, &record->hit_sample);
+}
+
+bool read_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                        const uint8_t* p, const uint8_t* line_end) {
+    if (p == line_end || *p != ',') return false;
+    return zarn_parse_slider_params(result, counts, record, p + 1, line_end);
+}
+
+// ",end" then optionally ",hit sample". A missing hit sample is an empty
+// span at the line end.
+bool read_spinner_params(zarn_hit_object* record, const uint8_t* p, const uint8_t* line_end) {
+    if (p == line_end || *p != ',') return false;
+    const uint8_t* start = p + 1;
+    const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
+    if (stop == start) return false;
+    if (stop == line_end) {
+        record->hit_sample = span_of(line_end, 0);
+        return true;
+    }
+    if (*stop != ',') return false;
+    return take_hit_sample(stop + 1, line_end, &record->hit_sample);
+}
+
+// Hold notes write their end time as the first item of the hit sample
+// ("1500:0:0:0:0:"); without an end time the note ends where it starts.
+bool read_hold_note_params(zarn_hit_object* record, const uint8_t* p, const uint8_t* line_end) {
+    if (p == line_end || (*p == ',' && p + 1 == line_end)) {
+        record->end_time = record->time;
+        return true;
+    }
+    if (*p != ',') return false;
+    const uint8_t* start = p + 1;
+    const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
+    if (stop == start) return false;
+    if (stop == line_end) {
+        record->hit_sample = span_of(line_end, 0);
+        return true;
+    }
+    if (*stop == ',') return true;  // the rest of the line is not read
+    if (*stop != ':') return false;
+    return take_hit_sample(stop + 1, line_end, &record->hit_sample);
+}
+
+}  // namespace
+
+bool zarn_parse_object_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                              const uint8_t* p, const uint8_t* line_end) {
+    switch (zarn_kind_of_type(record->type)) {
+        case zarn_hit_object_kind::hit_circle:
+            return read_hit_circle_params(record, p, line_end);
+        case zarn_hit_object_kind::slider:
+            return read_slider_params(result, counts, record, p, line_end);
+        case zarn_hit_object_kind::spinner:
+            return read_spinner_params(record, p, line_end);
+        case zarn_hit_object_kind::hold_note:
+            return read_hold_note_params(record, p, line_end);
+        case zarn_hit_object_kind::none:
+            break;
+    }
+    return false;
+}
+
+}  // namespace zarn

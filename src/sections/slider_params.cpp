@@ -1,0 +1,120 @@
+#include "sections/slider_params.h"
+
+#include "engine/lines.h"
+#include "scan/decimal_scan.h"
+#include "scan/int_scan.h"
+#include "sections/slider_path.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr int64_t slides_limit = 9000;
+constexpr double length_limit = 131072.0;
+
+// What follows the point list. Absent text fields stay {0, null}.
+struct slider_tail {
+    int64_t slides = 0;  // as read: it bounds the edge-set check
+    double length = 0.0;
+    zarn_span edge_sounds{0, nullptr};
+    zarn_span edge_sets{0, nullptr};
+    zarn_span hit_sample{0, nullptr};
+};
+
+zarn_span span_between(const uint8_t* first, const uint8_t* last) {
+    return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
+}
+
+const uint8_t* span_end(const zarn_span& span) {
+    return reinterpret_cast<const uint8_t*>(span.data) + span.length;
+}
+
+// Edge sounds, edge sets and hit sample, each running to the next comma;
+// whatever follows a fourth comma is not read.
+void cut_text_fields(const uint8_t* p, const uint8_t* line_end, slider_tail* tail) {
+    zarn_span* const fields[] = {&tail->edge_sounds, &tail->edge_sets, &tail->hit_sample};
+    for (zarn_span* field : fields) {
+        const uint8_t* comma = zarn_find_byte(p, line_end, ',');
+        *field = span_between(p, comma);
+        if (comma == line_end) return;
+        p = comma + 1;
+    }
+}
+
+// One edge set per slide end, so only the items up to one past the larger
+// of 1 and the slides are checked; items after them are not looked at.
+bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides) {
+    if (edge_sets.length == 0) return true;
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(edge_sets.data);
+    const uint8_t* end = span_end(edge_sets);
+    const int64_t checked_items = (slides > 1 ? slides : 1) + 1;
+    for (int64_t item = 0; item < checked_items; ++item) {
+        const uint8_t* bar = zarn_find_byte(p, end, '|');
+        if (!zarn_check_colon_ints(static_cast<size_t>(bar - p), p, false)) return false;
+        if (bar == end) return true;
+        p = bar + 1;
+    }
+    return true;
+}
+
+bool text_fields_pass(const slider_tail& tail) {
+    const zarn_span& sample = tail.hit_sample;
+    if (!zarn_check_colon_ints(sample.length, reinterpret_cast<const uint8_t*>(sample.data), true)) return false;
+    return edge_sets_pass(tail.edge_sets, tail.slides);
+}
+
+// ",slides" was read up to `p` (after its comma); then optionally ",length"
+// and ",edge sounds,edge sets,hit sample".
+bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, slider_tail* tail) {
+    const uint8_t* stop = zarn_scan_int(p, line_end, &tail->slides);
+    if (stop == p || tail->slides > slides_limit) return false;
+    if (stop == line_end) return true;
+    if (*stop != ',') return false;
+
+    p = stop + 1;
+    stop = zarn_scan_double_limited(p, line_end, &tail->length, length_limit);
+    if (stop == p) return false;
+    if (stop == line_end) return true;
+    if (*stop != ',') return false;
+
+    cut_text_fields(stop + 1, line_end, tail);
+    return text_fields_pass(*tail);
+}
+
+bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hit_object* record) {
+    zarn_result* result = path.result;
+    zarn_hit_object_counts* counts = path.counts;
+    if (counts->sliders >= result->sliders_count) return false;
+    zarn_slider slider{};
+    slider.first_point = static_cast<int32_t>(path.first_point);
+    slider.point_count = static_cast<int32_t>(zarn_slider_point_count(path));
+    slider.first_segment = static_cast<int32_t>(path.first_segment);
+    slider.segment_count = static_cast<int32_t>(counts->curve_segments - path.first_segment);
+    slider.slides = tail.slides >= 1 ? static_cast<int32_t>(tail.slides) : 1;
+    slider.curve_type = path.curve_type;
+    slider.length = tail.length > 0.0 ? tail.length : 0.0;
+    slider.edge_sounds = tail.edge_sounds;
+    slider.edge_sets = tail.edge_sets;
+    result->sliders[counts->sliders] = slider;
+    record->slider_index = static_cast<int32_t>(counts->sliders);
+    record->hit_sample = tail.hit_sample;
+    ++counts->sliders;
+    return true;
+}
+
+}  // namespace
+
+bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                              const uint8_t* p, const uint8_t* line_end) {
+    zarn_slider_path path = zarn_begin_slider_path(result, counts);
+    slider_tail tail;
+    const uint8_t* list_end = zarn_read_slider_path(&path, p, line_end);
+    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, &tail) && zarn_close_slider_path(&path) &&
+        store_slider(path, tail, record)) {
+        return true;
+    }
+    zarn_roll_back_slider_path(path);
+    return false;
+}
+
+}  // namespace zarn

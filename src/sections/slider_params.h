@@ -1,0 +1,20 @@
+// The parameters of a slider line after its hit sound: curve type and point
+// list, slides, length, edge sounds, edge sets and hit sample.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/parse_state.h"
+#include "zarn.h"
+
+namespace zarn {
+
+// Reads the parameters from `p` (the first byte after the hit sound's comma)
+// up to `line_end`. True: the points, segment records and the `zarn_slider`
+// record were appended, and `record` got its `slider_index` and
+// `hit_sample`. False: nothing was appended (the point and segment counts
+// are put back) and `record` is untouched.
+bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                              const uint8_t* p, const uint8_t* line_end);
+
+}  // namespace zarn

@@ -1,0 +1,154 @@
+#include "sections/slider_path.h"
+
+#include "engine/config.h"
+#include "engine/lines.h"
+#include "scan/decimal_scan.h"
+#include "scan/int_scan.h"
+#include "sections/hit_object_fast.h"
+#include "sections/hit_object_record.h"
+#include "sections/leading_fields.h"
+
+namespace zarn {
+
+namespace {
+
+bool is_curve_letter(uint8_t c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
+
+// The degree after a 'B' starts with a digit; the scanner passes over the
+// blanks after it. A degree must be at least 1.
+const uint8_t* read_degree(const uint8_t* p, const uint8_t* line_end, uint32_t* degree) {
+    int64_t value = 0;
+    const uint8_t* stop = zarn_scan_int(p, line_end, &value);
+    if (stop == p || value < 1) return nullptr;
+    *degree = static_cast<uint32_t>(value);
+    return stop;
+}
+
+bool carries_degree(uint8_t letter, const uint8_t* p, const uint8_t* line_end) {
+    return letter == 'B' && p < line_end && is_digit(*p);
+}
+
+bool append_point(zarn_slider_path* path, zarn_curve_point point) {
+    zarn_hit_object_counts* counts = path->counts;
+    if (counts->curve_points >= path->result->curve_points_count) return false;
+    if (path->truncate_points) {
+        point.x = zarn_truncate_coordinate(point.x);
+        point.y = zarn_truncate_coordinate(point.y);
+    }
+    path->result->curve_points[counts->curve_points++] = point;
+    return true;
+}
+
+// Closes the current segment with its points up to `point_end` (relative,
+// exclusive).
+bool append_segment(zarn_slider_path* path, uint64_t point_end) {
+    zarn_hit_object_counts* counts = path->counts;
+    if (counts->curve_segments >= path->result->curve_segments_count) return false;
+    zarn_curve_segment segment{};
+    segment.curve_type = path->letter;
+    segment.degree = path->degree;
+    segment.has_degree = path->has_degree;
+    segment.first_point = static_cast<int32_t>(path->segment_first);
+    segment.point_count = static_cast<int32_t>(point_end - path->segment_first);
+    path->result->curve_segments[counts->curve_segments++] = segment;
+    return true;
+}
+
+// "x:y" from `p`; returns the position where y ended.
+const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
+    zarn_curve_point point;
+    const uint8_t* stop = zarn_scan_float_limited(p, line_end, &point.x, zarn_coordinate_limit);
+    if (stop == p || stop == line_end || *stop != ':') return nullptr;
+    p = stop + 1;
+    stop = zarn_scan_float_limited(p, line_end, &point.y, zarn_coordinate_limit);
+    if (stop == p) return nullptr;
+    if (!append_point(path, point)) return nullptr;
+    return stop;
+}
+
+// "L|x:y" from the letter: the point after the letter is shared by the
+// segment it closes and the one it begins.
+const uint8_t* read_segment_start(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
+    const uint8_t letter = *p++;
+    uint32_t degree = path->degree;
+    uint8_t has_degree = 0;
+    if (carries_degree(letter, p, line_end)) {
+        p = read_degree(p, line_end, &degree);
+        if (p == nullptr) return nullptr;
+        has_degree = 1;
+    }
+    if (p == line_end || *p != '|') return nullptr;
+    p = read_point(path, p + 1, line_end);
+    if (p == nullptr) return nullptr;
+    const uint64_t shared_point = zarn_slider_point_count(*path) - 1;
+    if (!append_segment(path, shared_point + 1)) return nullptr;
+    path->letter = letter;
+    path->degree = degree;
+    path->has_degree = has_degree;
+    path->segment_first = shared_point;
+    path->has_segments = true;
+    return p;
+}
+
+// One item of the list, from its '|'.
+const uint8_t* read_list_item(zarn_slider_path* path, const uint8_t* bar, const uint8_t* line_end) {
+    const uint8_t* p = bar + 1;
+    if (path->segment_letters && p < line_end && is_curve_letter(*p)) return read_segment_start(path, p, line_end);
+    return read_point(path, p, line_end);
+}
+
+// The first letter, and the degree a 'B' may carry. The line goes on after them.
+const uint8_t* read_curve_type(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
+    if (p == line_end || !is_curve_letter(*p)) return nullptr;
+    path->curve_type = *p;
+    path->letter = *p;
+    ++p;
+    if (carries_degree(path->letter, p, line_end)) {
+        p = read_degree(p, line_end, &path->degree);
+        if (p == nullptr) return nullptr;
+        path->has_degree = 1;
+        path->has_segments = path->segment_letters;
+    }
+    return p == line_end ? nullptr : p;
+}
+
+}  // namespace
+
+zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts) {
+    zarn_slider_path path{};
+    path.result = result;
+    path.counts = counts;
+    path.segment_letters = result->format_version > 127;
+    path.truncate_points = zarn_coordinates_truncated(result->format_version);
+    path.first_point = counts->curve_points;
+    path.first_segment = counts->curve_segments;
+    return path;
+}
+
+const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
+    p = read_curve_type(path, p, line_end);
+    if (p == nullptr) return nullptr;
+    // Invariant: p lies before the line end.
+    while (*p == '|') {
+#if ZARN_FAST_PATHS
+        const zarn_fast_points fast = zarn_decode_points_fast(p, line_end);
+        if (fast.count != 0) {
+            for (uint32_t i = 0; i < fast.count; ++i) {
+                if (!append_point(path, fast.points[i])) return nullptr;
+            }
+            p = fast.next;
+            continue;
+        }
+#endif
+        p = read_list_item(path, p, line_end);
+        if (p == nullptr || p == line_end) return nullptr;
+    }
+    return *p == ',' ? p : nullptr;
+}
+
+bool zarn_close_slider_path(zarn_slider_path* path) {
+    if (!path->has_segments) return true;
+    return append_segment(path, zarn_slider_point_count(*path));
+}
+
+}  // namespace zarn

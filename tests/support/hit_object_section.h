@@ -1,0 +1,80 @@
+// Runs [HitObjects] sections straight through zarn_parse_hit_objects, each
+// body on its own guard buffer, the way the document walk hands them over:
+// one set of running counts for all sections, the time offset of the format
+// version, and the count words written when the parse ends.
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/parse_state.h"
+#include "sections/sections.h"
+#include "support/document.h"
+#include "support/guard_buffer.h"
+#include "zarn.h"
+
+namespace zarn_test {
+
+class parsed_sections {
+public:
+    explicit parsed_sections(int32_t format_version, capacities caps = {})
+        : hit_objects(caps.hit_objects),
+          sliders(caps.sliders),
+          curve_segments(caps.curve_segments),
+          curve_points(caps.curve_points) {
+        result.format_version = format_version;
+        attach(result.hit_objects, result.hit_objects_count, hit_objects);
+        attach(result.sliders, result.sliders_count, sliders);
+        attach(result.curve_segments, result.curve_segments_count, curve_segments);
+        attach(result.curve_points, result.curve_points_count, curve_points);
+    }
+
+    // Parses one section body; returns where the parser stopped, as an
+    // offset into the body.
+    size_t parse(std::string_view body) {
+        texts_.push_back(std::make_unique<guard_buffer>(body));
+        const guard_buffer& text = *texts_.back();
+        const int32_t time_offset = result.format_version <= 4 ? 24 : 0;
+        const uint8_t* stop = zarn::zarn_parse_hit_objects(&result, &counts, text.bytes(), text.end(), time_offset);
+        return static_cast<size_t>(stop - text.bytes());
+    }
+
+    // The end of the parse: count words receive the running counts.
+    void finish() {
+        result.hit_objects_count = counts.hit_objects;
+        result.sliders_count = counts.sliders;
+        result.curve_segments_count = counts.curve_segments;
+        result.curve_points_count = counts.curve_points;
+    }
+
+    const guard_buffer& text(size_t index = 0) const { return *texts_.at(index); }
+
+    zarn_result result{};
+    zarn::zarn_hit_object_counts counts{};
+    std::vector<zarn_hit_object> hit_objects;
+    std::vector<zarn_slider> sliders;
+    std::vector<zarn_curve_segment> curve_segments;
+    std::vector<zarn_curve_point> curve_points;
+
+private:
+    template <typename T>
+    static void attach(T*& pointer, uint64_t& count, std::vector<T>& storage) {
+        pointer = storage.empty() ? nullptr : storage.data();
+        count = storage.size();
+    }
+
+    std::vector<std::unique_ptr<guard_buffer>> texts_;
+};
+
+// One section body parsed on its own.
+struct parsed_section : parsed_sections {
+    parsed_section(std::string_view body, int32_t format_version = 14, capacities caps = {})
+        : parsed_sections(format_version, caps) {
+        stop = parse(body);
+        finish();
+    }
+    size_t stop = 0;
+};
+
+}  // namespace zarn_test
