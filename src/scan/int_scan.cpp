@@ -138,9 +138,11 @@ const uint8_t* find_comma(const uint8_t* p, const uint8_t* end) {
 #if ZARN_FAST_PATHS
     // Whole 32-byte blocks, then a zero-filled copy of the rest (a zero byte
     // is never a ',').
-    for (; p < end; p += 32) {
+    while (p < end) {
         const uint32_t commas = simd::eq_mask32(simd::load32_bounded(p, end), ',');
         if (commas != 0) return p + std::countr_zero(commas);
+        if (end - p <= 32) break;
+        p += 32;
     }
     return end;
 #else

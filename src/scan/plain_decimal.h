@@ -13,15 +13,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "scan/always_inline.h"
 #include "scan/digit_words.h"
 
 namespace zarn {
 
-// Exactly representable powers of ten, 10^0 .. 10^15.
-inline constexpr double exact_powers_of_ten_f64[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+// Exactly representable powers of ten, 10^0 .. 10^19.
+inline constexpr double exact_powers_of_ten_f64[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 // Exactly representable in single precision: 10^0 .. 10^10.
 inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -42,8 +43,11 @@ inline constexpr plain_decimal not_plain{nullptr, 0, 0, false};
 // Up to three words are loaded from the first digit. The end of the number
 // comes from their non-digit flags alone; for the value the '.' is cut out
 // of the words, which leaves the digits as one run of up to two words.
+inline constexpr unsigned max_plain_digits = 16;
+static_assert(max_plain_digits < std::size(exact_powers_of_ten_f64), "every fraction length has its divisor");
+
 ZARN_ALWAYS_INLINE plain_decimal read_plain_decimal(const uint8_t* p, const uint8_t* end) {
-    constexpr unsigned max_digits = 16;
+    constexpr unsigned max_digits = max_plain_digits;
     if (p >= end) return not_plain;
     const bool negative = *p == '-';
     p += (*p == '-') | (*p == '+');
