@@ -9,6 +9,12 @@ zarn tool is built, the corpus is the one `zarn bench` generates, and
 
     python3 bench.py                 # the zarn tool's corpus (or maps of our own)
     python3 bench.py --corpus DIR    # every *.osu file in DIR
+    python3 bench.py --instructions  # instructions per map under callgrind
+
+Timings on a machine shared with other work move a lot from run to run;
+--instructions counts executed instructions instead (valgrind's callgrind),
+which does not depend on the load: the difference between one and two timed
+passes, after a warm-up pass, divided by the number of maps.
 """
 import argparse
 import ctypes
@@ -118,6 +124,49 @@ def binding_records(sections):
     return run
 
 
+PATHS = {
+    "engine": lambda flags, engine: (lambda text: engine.parse(text, flags)),
+    "counts and arrays": lambda flags, engine: binding_counts_and_arrays(flags),
+    "records built": lambda flags, engine: binding_records(flags),
+}
+SECTION_CHOICES = (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS))
+
+
+def probe(folder, path, flags, passes, maps):
+    """Runs one path over the corpus: a warm-up pass, then `passes` passes."""
+    texts = read_corpus(folder)[:maps]
+    run = PATHS[path](flags, RawEngine(texts))
+    for _ in range(1 + passes):
+        for text in texts:
+            run(text)
+
+
+def instructions_per_map(folder, path, flags, maps):
+    valgrind = shutil.which("valgrind")
+    counts = []
+    for passes in (1, 2):
+        command = [valgrind, "--tool=callgrind", "--callgrind-out-file=/dev/null", sys.executable, __file__,
+                   "--probe", path, str(flags), str(passes), str(maps), folder]
+        run = subprocess.run(command, capture_output=True, text=True, timeout=3600)
+        found = [line for line in run.stderr.splitlines() if "Collected :" in line]
+        if run.returncode != 0 or not found:
+            sys.exit(f"bench.py: callgrind failed: {run.stderr[-400:]}")
+        counts.append(int(found[-1].split()[-1]))
+    return (counts[1] - counts[0]) / min(maps, len(read_corpus(folder)))
+
+
+def report_instructions(folder, maps):
+    if not shutil.which("valgrind"):
+        sys.exit("bench.py: --instructions needs valgrind")
+    print(f"instructions per map under callgrind ({maps} maps at most)\n")
+    print(f"{'sections':<14}{'path':<32}{'instructions':>14}{'of engine':>11}")
+    for label, flags in SECTION_CHOICES:
+        engine = instructions_per_map(folder, "engine", flags, maps)
+        for path in PATHS:
+            count = engine if path == "engine" else instructions_per_map(folder, path, flags, maps)
+            print(f"{label:<14}{path:<32}{count:>14,.0f}{engine / count:>10.0%}")
+
+
 NATIVE_ROWS = {"engine, [HitObjects] only": "[HitObjects]", "engine, all sections": "all sections"}
 
 
@@ -143,7 +192,14 @@ def main():
     parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
     parser.add_argument("--no-native", action="store_true", help="skip `zarn bench`")
     parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
+    parser.add_argument("--instructions", action="store_true", help="count instructions per map under callgrind")
+    parser.add_argument("--instruction-maps", type=int, default=20, help="maps counted by --instructions")
+    parser.add_argument("--probe", nargs=5, help=argparse.SUPPRESS)
     options = parser.parse_args()
+    if options.probe:
+        path, flags, passes, maps, folder = options.probe
+        probe(folder, path, int(flags), int(passes), int(maps))
+        return
     if options.cpu_time:
         global clock
         clock = time.process_time
@@ -158,6 +214,9 @@ def main():
             else:
                 own_corpus(folder, options.maps, options.seed)
                 print("corpus of tests/mapgen.py")
+        if options.instructions:
+            report_instructions(folder, options.instruction_maps)
+            return
         texts = read_corpus(folder)
         if options.no_native:
             native = "skipped (--no-native)"
@@ -174,7 +233,7 @@ def report(texts, native, seconds):
           f"{sum(engine.parse(t, zarn.PARSE_HIT_OBJECTS) for t in texts) / len(texts):.0f} hit objects per map")
 
     rows = []
-    for label, flags in (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS)):
+    for label, flags in SECTION_CHOICES:
         raw, light, full = best_rates(
             [lambda text: engine.parse(text, flags), binding_counts_and_arrays(flags), binding_records(flags)],
             texts,

@@ -56,8 +56,10 @@ job_aarch64() {
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake"
 }
 
+# Debug: unoptimised code compiles in less than half the time with the
+# sanitizers, and keeps the assertions.
 job_sanitize() {
-  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
 }
 
 # What a host builds against: the installed tree through find_package and

@@ -1,11 +1,142 @@
-// Placeholder until the block decoders land: every line and every point is
-// left to the general reading.
+// The five leading fields of a hit object line such as "256,192,1000,5,0",
+// decoded from the 32-byte block that begins at the line: the not-digit and
+// comma masks give the layout, the layout selects a gather entry, and the
+// gathered digits are reduced to numbers four at a time.
 #include "sections/hit_object_fast.h"
+
+#if ZARN_FAST_PATHS
+
+#include <bit>
+#include <cstring>
+#include <initializer_list>
+
+#include "sections/leading_field_table.h"
+#include "simd/block.h"
 
 namespace zarn {
 
-bool zarn_decode_leading_fields_fast(const zarn_hit_object_line&, zarn_leading_fields*) { return false; }
+static_assert(std::endian::native == std::endian::little, "the word tests put the first byte in the low bits");
 
-zarn_fast_points zarn_decode_points_fast(const uint8_t*, const uint8_t*) { return {0, {}, nullptr}; }
+namespace {
+
+constexpr uint32_t bits(std::initializer_list<int> positions) {
+    uint32_t mask = 0;
+    for (int position : positions) mask |= uint32_t{1} << position;
+    return mask;
+}
+
+// The two commonest layouts, recognised by comparing the low bits of the
+// masks with constants: x and y of 3 digits, time of 5 (shape A) or 6 (shape
+// B) digits, type and hit sound of one.
+struct fixed_shape {
+    uint32_t not_digit_window;
+    uint32_t not_digits;
+    uint32_t comma_window;
+    uint32_t commas;
+    int hit_sound_end;
+    int index;
+};
+constexpr fixed_shape shape_a{(1u << 18) - 1, bits({3, 7, 13, 15, 17}), (1u << 16) - 1, bits({3, 7, 13, 15}), 17, 504};
+constexpr fixed_shape shape_b{(1u << 19) - 1, bits({3, 7, 14, 16, 18}), (1u << 17) - 1, bits({3, 7, 14, 16}), 18, 510};
+static_assert(leading_field_index(3, 7, 13, 15, 1) == shape_a.index);
+static_assert(leading_field_index(3, 7, 14, 16, 1) == shape_b.index);
+
+bool has_shape(const fixed_shape& shape, uint32_t not_digit, uint32_t commas) {
+    return (not_digit & shape.not_digit_window) == shape.not_digits && (commas & shape.comma_window) == shape.commas;
+}
+
+// The layout a line's masks describe.
+struct layout {
+    int index;
+    int hit_sound_end;  // block byte after the hit sound
+};
+constexpr layout no_layout{-1, 0};
+
+// Positions p0..p3 as 16-bit lanes; D holds p0 and the three differences,
+// which are bounded at once: a lane passes when adding `reaches_low` sets its
+// sign bit (it is at least its low bound) and adding `passes_high` does not
+// (it is at most its high bound). The lanes are small, so nothing carries.
+constexpr uint64_t lane_tops = 0x8000800080008000;
+constexpr uint64_t lanes(uint64_t l0, uint64_t l1, uint64_t l2, uint64_t l3) {
+    return l0 | l1 << 16 | l2 << 32 | l3 << 48;
+}
+// x of 1 to 3 digits: p0 in 1..3; y and type of 1 to 3: gaps 2..4; time of 1
+// to 10: gap 2..11.
+constexpr uint64_t reaches_low = lanes(0x8000 - 1, 0x8000 - 2, 0x8000 - 2, 0x8000 - 2);
+constexpr uint64_t passes_high = lanes(0x7FFF - 3, 0x7FFF - 4, 0x7FFF - 11, 0x7FFF - 4);
+
+// The five lowest set bits of the not-digit mask are the four commas and the
+// byte after the hit sound. Sentinel bits above the block keep every count
+// defined; a sentinel position always fails the bounds.
+layout general_layout(uint32_t not_digit, uint32_t commas) {
+    uint64_t rest = not_digit | (uint64_t{0x1F} << 32);
+    int p[5];
+    for (int& position : p) {
+        position = __builtin_ctzll(rest);
+        rest &= rest - 1;
+    }
+    const uint64_t w = lanes(p[0], p[1], p[2], p[3]);
+    const uint64_t d = w - (w << 16);
+    if ((((d + reaches_low) ^ lane_tops) | (d + passes_high)) & lane_tops) return no_layout;
+    // Every non-digit up to p3 is a comma.
+    if (((not_digit ^ commas) & ((uint32_t{2} << p[3]) - 1)) != 0) return no_layout;
+    const int hit_sound_digits = p[4] - p[3] - 1;
+    if (hit_sound_digits < 1 || hit_sound_digits > 2) return no_layout;
+    return {leading_field_index(p[0], p[1], p[2], p[3], hit_sound_digits), p[4]};
+}
+
+layout layout_of(uint32_t not_digit, uint32_t commas) {
+    if (has_shape(shape_a, not_digit, commas)) return {shape_a.index, shape_a.hit_sound_end};
+    if (has_shape(shape_b, not_digit, commas)) return {shape_b.index, shape_b.hit_sound_end};
+    return general_layout(not_digit, commas);
+}
+
+}  // namespace
+
+bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, zarn_leading_fields* fields) {
+    const layout found = layout_of(line.not_digit_mask, line.comma_mask);
+    if (found.index < 0) return false;
+    // The hit sound ends the line or is followed by a comma; anything else
+    // (a blank, a sign, a '.') leaves the line to the general reading.
+    const uint8_t* after_hit_sound = line.start + found.hit_sound_end;
+    if (after_hit_sound != line.end && ((line.comma_mask >> found.hit_sound_end) & 1) == 0) return false;
+
+    const simd::v16 zero = simd::splat('0');
+    const simd::v32 digits{simd::sub8(line.block.lo, zero), simd::sub8(line.block.hi, zero)};
+    const uint8_t* entry = leading_field_gathers.entries[found.index];
+    alignas(16) uint32_t small[4];
+    alignas(16) uint32_t time[4];
+    simd::reduce_digit_quads(simd::gather32(digits, simd::load16(entry)), small);
+    simd::reduce_digit_quads(simd::gather32(digits, simd::load16(entry + 16)), time);
+    // Up to ten digits: lane 1 holds the two above the lowest eight. Lane 0
+    // never receives a digit.
+    const uint64_t time_value = time[1] * uint64_t{100000000} + time[2] * uint64_t{10000} + time[3];
+    if (time_value > 2147483647) return false;  // the general reading rejects it
+
+    fields->x = static_cast<float>(small[0]);
+    fields->y = static_cast<float>(small[1]);
+    fields->time = static_cast<double>(time_value);
+    fields->type = static_cast<int32_t>(small[2]);
+    fields->hit_sound = static_cast<int32_t>(small[3]);
+    fields->after_hit_sound = after_hit_sound;
+    return true;
+}
+
+bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8_t* line_end) {
+    if (line_end - after_hit_sound != 9 || *after_hit_sound != ',') return false;
+    uint64_t word;
+    std::memcpy(&word, after_hit_sound + 1, 8);
+    // Odd bytes ':'; even bytes digits: in 16-bit lanes, adding 0x8000 - c
+    // sets a lane's top bit exactly when its byte is at least c.
+    constexpr uint64_t odd_bytes = 0xFF00FF00FF00FF00;
+    constexpr uint64_t each_lane = 0x0001000100010001;
+    if ((word & odd_bytes) != 0x3A003A003A003A00) return false;
+    const uint64_t even = word & ~odd_bytes;
+    const uint64_t at_least_0 = even + each_lane * (0x8000 - '0');
+    const uint64_t above_9 = even + each_lane * (0x8000 - '9' - 1);
+    return (at_least_0 & ~above_9 & lane_tops) == lane_tops;
+}
 
 }  // namespace zarn
+
+#endif  // ZARN_FAST_PATHS

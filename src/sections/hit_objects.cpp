@@ -11,6 +11,7 @@
 #include "sections/leading_fields.h"
 #include "sections/object_params.h"
 #include "sections/sections.h"
+#include "sections/slider_params.h"
 
 namespace zarn {
 
@@ -22,6 +23,7 @@ struct hit_object_walk {
     zarn_result* result;
     zarn_hit_object_counts* counts;
     int32_t time_offset;
+    const uint8_t* text_end;
     bool previous_is_spinner;
     uint32_t rejected_lines;
     uint32_t fast_lines;
@@ -36,13 +38,45 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
     return zarn_kind_of_type(last.type) == zarn_hit_object_kind::spinner;
 }
 
+// The kind-specific parameters of a line whose leading fields the block
+// decoder took. A hit circle without a hit sample, or with the plain eight
+// bytes of one, is complete as it stands; a slider goes straight to its
+// parameters. Everything else is read as after the general reading.
+#if ZARN_FAST_PATHS
+bool read_fast_params(const hit_object_walk* walk, zarn_hit_object* record, const uint8_t* after_hit_sound,
+                      const uint8_t* line_end) {
+    zarn_result* result = walk->result;
+    zarn_hit_object_counts* counts = walk->counts;
+    switch (zarn_kind_of_type(record->type)) {
+        case zarn_hit_object_kind::hit_circle:
+            if (after_hit_sound == line_end) return true;
+            if (zarn_is_plain_hit_sample(after_hit_sound, line_end)) {
+                record->hit_sample = {8, reinterpret_cast<const char*>(after_hit_sound + 1)};
+                return true;
+            }
+            break;
+        case zarn_hit_object_kind::slider:
+            if (after_hit_sound != line_end) {  // then it is the hit sound's comma
+                return zarn_parse_slider_params_in_text(result, counts, record, after_hit_sound + 1, line_end,
+                                                        walk->text_end);
+            }
+            break;
+        default:
+            break;
+    }
+    return zarn_parse_object_params(result, counts, record, after_hit_sound, line_end);
+}
+#endif
+
 // A line whose leading fields were read: the rest of the line decides
 // whether a record is stored. Once `hit_objects` is full every such line is
 // rejected before its parameters are read, so it leaves no slider behind.
-void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_t* line_end) {
+// The block decoder's coordinates are whole, so only the general reading's
+// need the version rule.
+void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_t* line_end, bool fast) {
     zarn_result* result = walk->result;
     zarn_hit_object_counts* counts = walk->counts;
-    if (zarn_coordinates_truncated(result->format_version)) {
+    if (!fast && zarn_coordinates_truncated(result->format_version)) {
         fields.x = zarn_truncate_coordinate(fields.x);
         fields.y = zarn_truncate_coordinate(fields.y);
     }
@@ -51,7 +85,13 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
         return;
     }
     zarn_hit_object record = zarn_start_record(fields);
-    if (!zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end)) {
+#if ZARN_FAST_PATHS
+    const bool accepted = fast ? read_fast_params(walk, &record, fields.after_hit_sound, line_end)
+                               : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
+#else
+    const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
+#endif
+    if (!accepted) {
         ++walk->rejected_lines;
         return;
     }
@@ -69,7 +109,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 #if ZARN_FAST_PATHS
     if (zarn_decode_leading_fields_fast(line, &fields)) {
         ++walk->fast_lines;
-        take_object(walk, fields, line.end);
+        take_object(walk, fields, line.end, true);
         return line_outcome::next_line;
     }
 #endif
@@ -88,7 +128,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
         return line_outcome::next_line;
     }
     ++walk->slow_lines;
-    take_object(walk, fields, line.end);
+    take_object(walk, fields, line.end, false);
     return line_outcome::next_line;
 }
 
@@ -97,7 +137,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts, const uint8_t* body,
                                       const uint8_t* end, int32_t time_offset) {
     if (body >= end) return end;
-    hit_object_walk walk{result, counts, time_offset, last_record_is_spinner(result, counts), 0, 0, 0};
+    hit_object_walk walk{result, counts, time_offset, end, last_record_is_spinner(result, counts), 0, 0, 0};
     const uint8_t* p = body;
     while (p < end) {
         const zarn_hit_object_line line = zarn_read_hit_object_line(p, end);

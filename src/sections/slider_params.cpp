@@ -1,9 +1,11 @@
 #include "sections/slider_params.h"
 
+#include "engine/config.h"
 #include "engine/lines.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/slider_path.h"
+#include "sections/slider_tail_fast.h"
 
 namespace zarn {
 
@@ -21,9 +23,11 @@ struct slider_tail {
     zarn_span hit_sample{0, nullptr};
 };
 
+#if !ZARN_FAST_PATHS
 zarn_span span_between(const uint8_t* first, const uint8_t* last) {
     return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
 }
+#endif
 
 const uint8_t* span_end(const zarn_span& span) {
     return reinterpret_cast<const uint8_t*>(span.data) + span.length;
@@ -31,20 +35,28 @@ const uint8_t* span_end(const zarn_span& span) {
 
 // Edge sounds, edge sets and hit sample, each running to the next comma;
 // whatever follows a fourth comma is not read.
-void cut_text_fields(const uint8_t* p, const uint8_t* line_end, slider_tail* tail) {
+void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, slider_tail* tail) {
     zarn_span* const fields[] = {&tail->edge_sounds, &tail->edge_sets, &tail->hit_sample};
+#if ZARN_FAST_PATHS
+    zarn_cut_fields_fast(p, line_end, text_end, fields, 3);
+#else
+    (void)text_end;
     for (zarn_span* field : fields) {
         const uint8_t* comma = zarn_find_byte(p, line_end, ',');
         *field = span_between(p, comma);
         if (comma == line_end) return;
         p = comma + 1;
     }
+#endif
 }
 
 // One edge set per slide end, so only the items up to one past the larger
 // of 1 and the slides are checked; items after them are not looked at.
 bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides) {
     if (edge_sets.length == 0) return true;
+#if ZARN_FAST_PATHS
+    if (zarn_is_plain_edge_sets(edge_sets)) return true;
+#endif
     const uint8_t* p = reinterpret_cast<const uint8_t*>(edge_sets.data);
     const uint8_t* end = span_end(edge_sets);
     const int64_t checked_items = (slides > 1 ? slides : 1) + 1;
@@ -63,21 +75,41 @@ bool text_fields_pass(const slider_tail& tail) {
     return edge_sets_pass(tail.edge_sets, tail.slides);
 }
 
+// The slides count after its comma, and the blanks around it.
+const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, int64_t* slides) {
+#if ZARN_FAST_PATHS
+    if (const uint8_t* stop = zarn_read_slides_fast(p, line_end, text_end, slides)) return stop;
+#else
+    (void)text_end;
+#endif
+    return zarn_scan_int(p, line_end, slides);
+}
+
+// The length after its comma, and the blanks around it.
+const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, double* length) {
+#if ZARN_FAST_PATHS
+    if (const uint8_t* stop = zarn_read_length_fast(p, line_end, text_end, length_limit, length)) return stop;
+#else
+    (void)text_end;
+#endif
+    return zarn_scan_double_limited(p, line_end, length, length_limit);
+}
+
 // ",slides" was read up to `p` (after its comma); then optionally ",length"
 // and ",edge sounds,edge sets,hit sample".
-bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, slider_tail* tail) {
-    const uint8_t* stop = zarn_scan_int(p, line_end, &tail->slides);
+bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, slider_tail* tail) {
+    const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);
     if (stop == p || tail->slides > slides_limit) return false;
     if (stop == line_end) return true;
     if (*stop != ',') return false;
 
     p = stop + 1;
-    stop = zarn_scan_double_limited(p, line_end, &tail->length, length_limit);
+    stop = scan_length(p, line_end, text_end, &tail->length);
     if (stop == p) return false;
     if (stop == line_end) return true;
     if (*stop != ',') return false;
 
-    cut_text_fields(stop + 1, line_end, tail);
+    cut_text_fields(stop + 1, line_end, text_end, tail);
     return text_fields_pass(*tail);
 }
 
@@ -106,11 +138,16 @@ bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hi
 
 bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                               const uint8_t* p, const uint8_t* line_end) {
-    zarn_slider_path path = zarn_begin_slider_path(result, counts);
+    return zarn_parse_slider_params_in_text(result, counts, record, p, line_end, line_end);
+}
+
+bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                                      const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    zarn_slider_path path = zarn_begin_slider_path(result, counts, text_end);
     slider_tail tail;
     const uint8_t* list_end = zarn_read_slider_path(&path, p, line_end);
-    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, &tail) && zarn_close_slider_path(&path) &&
-        store_slider(path, tail, record)) {
+    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, text_end, &tail) &&
+        zarn_close_slider_path(&path) && store_slider(path, tail, record)) {
         return true;
     }
     zarn_roll_back_slider_path(path);

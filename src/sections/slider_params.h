@@ -17,4 +17,10 @@ namespace zarn {
 bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                               const uint8_t* p, const uint8_t* line_end);
 
+// The same, for a line that lies in a text ending at `text_end`: the block
+// decoders may load bytes past the line end up to there (they use none of
+// them), which spares them bounded copies near the end of the line.
+bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                                      const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end);
+
 }  // namespace zarn

@@ -54,13 +54,41 @@ bool append_segment(zarn_slider_path* path, uint64_t point_end) {
     return true;
 }
 
+// A coordinate of a point. Plain short digit runs that end where the
+// general reading would stop are converted directly.
+const uint8_t* scan_x(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* x) {
+#if ZARN_FAST_PATHS
+    const zarn_fast_coordinate fast = zarn_read_x_fast(p, line_end, text_end);
+    if (fast.next != nullptr) {
+        *x = fast.value;
+        return fast.next;
+    }
+#else
+    (void)text_end;
+#endif
+    return zarn_scan_float_limited(p, line_end, x, zarn_coordinate_limit);
+}
+
+const uint8_t* scan_y(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* y) {
+#if ZARN_FAST_PATHS
+    const zarn_fast_coordinate fast = zarn_read_y_fast(p, line_end, text_end);
+    if (fast.next != nullptr) {
+        *y = fast.value;
+        return fast.next;
+    }
+#else
+    (void)text_end;
+#endif
+    return zarn_scan_float_limited(p, line_end, y, zarn_coordinate_limit);
+}
+
 // "x:y" from `p`; returns the position where y ended.
 const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
     zarn_curve_point point;
-    const uint8_t* stop = zarn_scan_float_limited(p, line_end, &point.x, zarn_coordinate_limit);
+    const uint8_t* stop = scan_x(p, line_end, path->text_end, &point.x);
     if (stop == p || stop == line_end || *stop != ':') return nullptr;
     p = stop + 1;
-    stop = zarn_scan_float_limited(p, line_end, &point.y, zarn_coordinate_limit);
+    stop = scan_y(p, line_end, path->text_end, &point.y);
     if (stop == p) return nullptr;
     if (!append_point(path, point)) return nullptr;
     return stop;
@@ -114,10 +142,12 @@ const uint8_t* read_curve_type(zarn_slider_path* path, const uint8_t* p, const u
 
 }  // namespace
 
-zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts) {
+zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts,
+                                        const uint8_t* text_end) {
     zarn_slider_path path{};
     path.result = result;
     path.counts = counts;
+    path.text_end = text_end;
     path.segment_letters = result->format_version > 127;
     path.truncate_points = zarn_coordinates_truncated(result->format_version);
     path.first_point = counts->curve_points;
@@ -131,7 +161,7 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     // Invariant: p lies before the line end.
     while (*p == '|') {
 #if ZARN_FAST_PATHS
-        const zarn_fast_points fast = zarn_decode_points_fast(p, line_end);
+        const zarn_fast_points fast = zarn_decode_points_fast(p, line_end, path->text_end);
         if (fast.count != 0) {
             for (uint32_t i = 0; i < fast.count; ++i) {
                 if (!append_point(path, fast.points[i])) return nullptr;

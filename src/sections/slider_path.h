@@ -16,6 +16,7 @@ struct zarn_slider_path {
     zarn_hit_object_counts* counts;
     bool segment_letters;  // a letter after '|' begins a segment (versions above 127)
     bool truncate_points;  // whole coordinates only (versions 127 and lower)
+    const uint8_t* text_end;  // the block decoders may load up to here
     uint64_t first_point;    // index of the slider's first point in `curve_points`
     uint64_t first_segment;  // segment records stored before this slider
     bool has_segments;       // a degree after the first letter or a letter in the list
@@ -27,8 +28,10 @@ struct zarn_slider_path {
     uint64_t segment_first;  // its first point, counted from the slider's first
 };
 
-// Remembers the point and segment counts as they are before the slider.
-zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts);
+// Remembers the point and segment counts as they are before the slider. The
+// line lies in a text that ends at `text_end`.
+zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts,
+                                        const uint8_t* text_end);
 
 // Reads the curve type, an optional degree and the point list from `p` (the
 // first byte after the hit sound's comma). Returns the ',' that ends the

@@ -1,0 +1,59 @@
+// Gather tables of slider points written as "|x:y" with x of a and y of b
+// digits (1 to 4 each). Indexes count from the '|'.
+//
+// The point table has one entry per (a, b) at (a - 1) * 4 + (b - 1): bytes 0
+// to 3 hold the offsets of x's digits right-aligned, bytes 4 to 7 those of
+// y's digits, every other byte 128, which gathers 0. Reduced as 4-digit
+// lanes, lane 0 is x and lane 1 is y. A copy of the table with the entries in
+// bytes 8 to 15 places a second point in lanes 2 and 3.
+#pragma once
+
+#include <cstdint>
+
+namespace zarn {
+
+inline constexpr uint8_t point_gathers_nothing = 128;
+
+constexpr int point_entry_index(int x_digits, int y_digits) { return (x_digits - 1) * 4 + (y_digits - 1); }
+
+struct point_gather_table {
+    alignas(16) uint8_t entries[16][16];
+};
+
+// The gather bytes of one point into 8 bytes from `lane` on, its '|' at
+// offset `bar`.
+constexpr void place_point(uint8_t* lane, int bar, int x_digits, int y_digits) {
+    for (int i = 0; i < x_digits; ++i) lane[4 - x_digits + i] = static_cast<uint8_t>(bar + 1 + i);
+    for (int i = 0; i < y_digits; ++i) lane[8 - y_digits + i] = static_cast<uint8_t>(bar + x_digits + 2 + i);
+}
+
+constexpr point_gather_table make_point_gathers(int first_lane) {
+    point_gather_table table{};
+    for (int x_digits = 1; x_digits <= 4; ++x_digits) {
+        for (int y_digits = 1; y_digits <= 4; ++y_digits) {
+            uint8_t* entry = table.entries[point_entry_index(x_digits, y_digits)];
+            for (int i = 0; i < 16; ++i) entry[i] = point_gathers_nothing;
+            place_point(entry + first_lane, 0, x_digits, y_digits);
+        }
+    }
+    return table;
+}
+
+inline constexpr point_gather_table point_gathers = make_point_gathers(0);
+inline constexpr point_gather_table second_point_gathers = make_point_gathers(8);
+
+// Two points of the same digit counts, the second '|' right after the first
+// point: x1, y1, x2, y2 in lanes 0 to 3.
+struct point_pair_gather {
+    alignas(16) uint8_t indexes[16];
+};
+
+constexpr point_pair_gather make_point_pair_gather(int x_digits, int y_digits) {
+    point_pair_gather pair{};
+    for (uint8_t& index : pair.indexes) index = point_gathers_nothing;
+    place_point(pair.indexes, 0, x_digits, y_digits);
+    place_point(pair.indexes + 8, x_digits + y_digits + 2, x_digits, y_digits);
+    return pair;
+}
+
+}  // namespace zarn

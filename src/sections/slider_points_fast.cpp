@@ -1,0 +1,172 @@
+// Slider points of plain digits ("|123:45"), decoded from the 32-byte block
+// that begins at their '|': three common two-point shapes by constant masks,
+// other points of 1 to 4 digit coordinates through the point table, and
+// single coordinates by arithmetic on the bytes when a point as a whole does
+// not qualify.
+#include "sections/hit_object_fast.h"
+
+#if ZARN_FAST_PATHS
+
+#include <initializer_list>
+
+#include "sections/line_loads.h"
+#include "sections/point_table.h"
+#include "simd/block.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr uint64_t bit(int position) { return uint64_t{1} << position; }
+
+constexpr uint64_t bits(std::initializer_list<int> positions) {
+    uint64_t mask = 0;
+    for (int position : positions) mask |= bit(position);
+    return mask;
+}
+
+// The block at a '|' and its masks; bit i is byte i. Bytes past the line end
+// count as no digit and no separator, so nothing is taken from beyond the
+// line. Bits 32 and up are set in `not_digit` only, so that a point search
+// that runs off the block always fails.
+struct point_block {
+    simd::v32 digits;  // the bytes minus '0'
+    uint64_t not_digit;
+    uint64_t colons;
+    uint64_t bars;
+    uint64_t stops;  // '|' or ','
+};
+
+point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const zarn_line_block block = zarn_load_line_block(bar, line_end, text_end);
+    const simd::v16 zero = simd::splat('0');
+    const uint32_t inside = block.inside;
+    point_block b;
+    b.digits = {simd::sub8(block.bytes.lo, zero), simd::sub8(block.bytes.hi, zero)};
+    b.not_digit = (simd::not_digit_mask32(block.bytes) | ~inside) | ~uint64_t{0xFFFFFFFF};
+    b.colons = simd::eq_mask32(block.bytes, ':') & inside;
+    const uint32_t commas = simd::eq_mask32(block.bytes, ',') & inside;
+    b.bars = simd::eq_mask32(block.bytes, '|') & inside;
+    b.stops = b.bars | commas;
+    return b;
+}
+
+// Two points of the same digit counts, one after the other, each recognised
+// by the exact low bits of the not-digit mask and its separators.
+struct pair_shape {
+    uint64_t window;
+    uint64_t not_digits;
+    uint64_t colons;
+    uint64_t middle_bar;
+    int end;  // the byte after the second point: '|' or ','
+    point_pair_gather gather;
+};
+
+constexpr pair_shape three_three{0xFFFF, bits({0, 4, 8, 12}), bits({4, 12}), bit(8), 16, make_point_pair_gather(3, 3)};
+constexpr pair_shape three_two{0x3FFF, bits({0, 4, 7, 11}), bits({4, 11}), bit(7), 14, make_point_pair_gather(3, 2)};
+constexpr pair_shape one_one{0xFF, bits({0, 2, 4, 6}), bits({2, 6}), bit(4), 8, make_point_pair_gather(1, 1)};
+
+bool has_shape(const point_block& b, const pair_shape& shape) {
+    return (b.not_digit & shape.window) == shape.not_digits && (b.colons & shape.colons) == shape.colons &&
+           (b.bars & shape.middle_bar) != 0 && (b.stops & bit(shape.end)) != 0;
+}
+
+zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
+    zarn_fast_points points{count, {}, next};
+    points.points[0] = {static_cast<float>(lanes[0]), static_cast<float>(lanes[1])};
+    points.points[1] = {static_cast<float>(lanes[2]), static_cast<float>(lanes[3])};
+    return points;
+}
+
+zarn_fast_points take_pair(const point_block& b, const pair_shape& shape, const uint8_t* bar) {
+    alignas(16) uint32_t lanes[4];
+    simd::reduce_digit_quads(simd::gather32(b.digits, simd::load16(shape.gather.indexes)), lanes);
+    return points_of(lanes, 2, bar + shape.end);
+}
+
+// One point from the '|' at block byte `bar`: x and y of 1 to 4 digits, a
+// ':' between them and a '|' or ',' after y.
+struct point_layout {
+    bool ok;
+    int entry;  // in the point table
+    int end;    // block byte after y
+};
+
+point_layout point_at(const point_block& b, int bar) {
+    uint64_t rest = b.not_digit & ~((bit(bar) << 1) - 1);
+    const int colon = __builtin_ctzll(rest);
+    rest &= rest - 1;
+    const int end = __builtin_ctzll(rest);
+    const int x_digits = colon - bar - 1;
+    const int y_digits = end - colon - 1;
+    const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && (b.colons & bit(colon)) != 0 &&
+                    (b.stops & bit(end)) != 0;
+    return {ok, ok ? point_entry_index(x_digits, y_digits) : 0, end};
+}
+
+// The point at the '|' and, when it passes too, the one after it.
+zarn_fast_points take_table_points(const point_block& b, const uint8_t* bar) {
+    const point_layout first = point_at(b, 0);
+    if (!first.ok) return {0, {}, nullptr};
+    simd::v16 gathered = simd::gather32(b.digits, simd::load16(point_gathers.entries[first.entry]));
+    uint32_t count = 1;
+    int end = first.end;
+    if ((b.bars & bit(first.end)) != 0) {
+        const point_layout second = point_at(b, first.end);
+        if (second.ok) {
+            // The second point's entry sits in bytes 8 to 15 and is moved by
+            // the offset of its '|'; the filler bytes stay at 128 and above.
+            const simd::v16 moved = simd::sub8(simd::load16(second_point_gathers.entries[second.entry]),
+                                               simd::splat(static_cast<uint8_t>(-first.end)));
+            gathered = simd::bor(gathered, simd::gather32(b.digits, moved));
+            count = 2;
+            end = second.end;
+        }
+    }
+    alignas(16) uint32_t lanes[4];
+    simd::reduce_digit_quads(gathered, lanes);
+    return points_of(lanes, count, bar + end);
+}
+
+// The value of 1 to 4 digits in the low bytes of `word`, by 32-bit
+// multiply-and-shift steps: the digits move to the top, pairs are joined
+// with 10, then the two pairs with 100.
+uint32_t small_digits_value(uint64_t word, unsigned count) {
+    uint32_t v = (static_cast<uint32_t>(word) ^ 0x30303030u) << (8 * (4 - count));
+    v = (v * 10 + (v >> 8)) & 0x00FF00FFu;
+    return (v * 100 + (v >> 16)) & 0xFFFFu;
+}
+
+template <typename Stops>
+zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                     Stops accepted_stop) {
+    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+    const unsigned count = leading_digits(word);
+    if (count < 1 || count > 4) return {nullptr, 0.0f};
+    // Past the line end the word holds zeros, which no stop accepts.
+    const uint8_t stop = static_cast<uint8_t>(word >> (8 * count));
+    if (!accepted_stop(stop)) return {nullptr, 0.0f};
+    return {p + count, static_cast<float>(small_digits_value(word, count))};
+}
+
+}  // namespace
+
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const point_block b = load_point_block(bar, line_end, text_end);
+    if (has_shape(b, three_three)) return take_pair(b, three_three, bar);
+    if (has_shape(b, three_two)) return take_pair(b, three_two, bar);
+    if (has_shape(b, one_one)) return take_pair(b, one_one, bar);
+    return take_table_points(b, bar);
+}
+
+zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == ':'; });
+}
+
+zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == '|' || stop == ':' || stop == ','; });
+}
+
+}  // namespace zarn
+
+#endif  // ZARN_FAST_PATHS

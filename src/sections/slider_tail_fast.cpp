@@ -1,0 +1,130 @@
+// Slides, length and text fields of a slider in their commonest forms.
+#include "sections/slider_tail_fast.h"
+
+#if ZARN_FAST_PATHS
+
+#include "engine/lines.h"
+#include "scan/blanks.h"
+#include "sections/line_loads.h"
+#include "simd/block.h"
+
+namespace zarn {
+
+namespace {
+
+constexpr unsigned max_slides_digits = 7;
+constexpr unsigned max_length_whole_digits = 8;
+constexpr unsigned max_length_fraction_digits = 13;
+constexpr unsigned max_length_digits = 18;
+constexpr uint64_t exact_integer_limit = uint64_t{1} << 53;
+constexpr uint64_t integer_powers_of_ten[] = {1,         10,         100,         1000,         10000,
+                                              100000,    1000000,    10000000,    100000000,    1000000000,
+                                              10000000000, 100000000000, 1000000000000, 10000000000000};
+// Every one of these is an exact double.
+constexpr double length_divisors[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
+static_assert(sizeof length_divisors / sizeof length_divisors[0] == max_length_fraction_digits + 1);
+
+zarn_span span_between(const uint8_t* first, const uint8_t* last) {
+    return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
+}
+
+}  // namespace
+
+const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                     int64_t* slides) {
+    // Past the line end the word holds zeros, which end the digits.
+    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+    const unsigned count = leading_digits(word);
+    if (count == 0 || count > max_slides_digits) return nullptr;
+    // One or two digits and the comma before the length: the usual case.
+    const uint8_t stop = static_cast<uint8_t>(word >> (8 * count));
+    if (count <= 2 && stop == ',') {
+        const unsigned first = static_cast<unsigned>(word & 0xFF) - '0';
+        *slides = count == 1 ? first : first * 10 + (static_cast<unsigned>((word >> 8) & 0xFF) - '0');
+        return p + count;
+    }
+    *slides = static_cast<int64_t>(digits_value(word, count));
+    return skip_blanks(p + count, line_end);
+}
+
+namespace {
+
+struct digit_count {
+    uint64_t value;
+    unsigned digits;
+};
+
+// The fraction digits after a '.', a word at a time, while there are at most
+// `max_digits` of them; more than that are counted as max_digits + 1.
+digit_count fraction_digits_at(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                               unsigned max_digits) {
+    digit_count fraction{0, 0};
+    for (;;) {
+        const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+        const unsigned count = leading_digits(word);
+        if (count == 0) return fraction;
+        fraction.value = fraction.value * powers_of_ten_u64[count] + digits_value(word, count);
+        fraction.digits += count;
+        if (count < 8) return fraction;
+        if (fraction.digits > max_digits) return {0, max_digits + 1};
+        p += 8;
+    }
+}
+
+}  // namespace
+
+const uint8_t* zarn_read_length_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                     double limit, double* length) {
+    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+    const unsigned whole_digits = leading_digits(word);
+    if (whole_digits == 0) return nullptr;
+    const uint8_t* next = p + whole_digits;
+    // A ninth digit is too many.
+    if (whole_digits == max_length_whole_digits && next < line_end && is_digit(*next)) return nullptr;
+    uint64_t mantissa = digits_value(word, whole_digits);
+    unsigned fraction_digits = 0;
+    if (next < line_end && *next == '.') {
+        const digit_count fraction = fraction_digits_at(next + 1, line_end, text_end, max_length_fraction_digits);
+        // "100." and longer fractions are left to the scanner.
+        if (fraction.digits == 0 || fraction.digits > max_length_fraction_digits) return nullptr;
+        if (whole_digits + fraction.digits > max_length_digits) return nullptr;
+        mantissa = mantissa * integer_powers_of_ten[fraction.digits] + fraction.value;
+        fraction_digits = fraction.digits;
+        next += 1 + fraction.digits;
+    }
+    if (next < line_end && (*next | 0x20) == 'e') return nullptr;
+    if (mantissa > exact_integer_limit) return nullptr;
+    // Both operands are exact, so the one division rounds correctly.
+    const double value = static_cast<double>(mantissa) / length_divisors[fraction_digits];
+    if (value > limit) return nullptr;
+    *length = value;
+    return skip_blanks(next, line_end);
+}
+
+void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                          zarn_span* const* fields, int count) {
+    int field = 0;
+    const uint8_t* start = p;
+    for (const uint8_t* block = p; block < line_end; block += 32) {
+        const zarn_line_block loaded = zarn_load_line_block(block, line_end, text_end);
+        uint32_t commas = simd::eq_mask32(loaded.bytes, ',') & loaded.inside;
+        for (; commas != 0; commas &= commas - 1) {
+            const uint8_t* comma = block + __builtin_ctz(commas);
+            *fields[field] = span_between(start, comma);
+            if (++field == count) return;
+            start = comma + 1;
+        }
+    }
+    *fields[field] = span_between(start, line_end);
+}
+
+bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
+    if (edge_sets.length != 7) return false;
+    const uint8_t* s = reinterpret_cast<const uint8_t*>(edge_sets.data);
+    return is_digit(s[0]) && s[1] == ':' && is_digit(s[2]) && s[3] == '|' && is_digit(s[4]) && s[5] == ':' &&
+           is_digit(s[6]);
+}
+
+}  // namespace zarn
+
+#endif  // ZARN_FAST_PATHS

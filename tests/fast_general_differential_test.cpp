@@ -1,0 +1,215 @@
+// The shipped engine against the general-path build (every fast path off),
+// both loaded by path like a host loads them, on the same generated texts:
+// every setting, record, count and counter must agree. The one freedom is
+// where a hit object line is counted: the shipped engine may count it in
+// fast_hit_objects where the general build counts it in slow_hit_objects.
+// Every text ends at an unreadable page.
+//
+// ZARN_DIFF_COUNT sets the number of generated documents (default 1500).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/guard_buffer.h"
+#include "support/list_line_generator.h"
+#include "support/loaded_engine.h"
+#include "support/result_comparison.h"
+#include "zarn.h"
+
+namespace {
+
+using zarn_test::guard_buffer;
+using zarn_test::list_line_generator;
+using zarn_test::loaded_engine;
+
+size_t document_count() {
+    const char* count = std::getenv("ZARN_DIFF_COUNT");
+    return count != nullptr ? std::strtoull(count, nullptr, 10) : 1500;
+}
+
+struct array_capacities {
+    size_t timing_points = 512;
+    size_t hit_objects = 512;
+    size_t sliders = 512;
+    size_t curve_segments = 2048;
+    size_t curve_points = 4096;
+};
+
+// One parse into arrays of its own; the counters start where `start` says.
+struct parse_run {
+    std::vector<zarn_break> breaks;
+    std::vector<uint32_t> combo_colours;
+    std::vector<zarn_timing_point> timing_points;
+    std::vector<zarn_hit_object> hit_objects;
+    std::vector<zarn_slider> sliders;
+    std::vector<zarn_curve_segment> curve_segments;
+    std::vector<zarn_curve_point> curve_points;
+    std::vector<double> velocity_presets;
+    zarn_result result{};
+
+    parse_run(const zarn_api* api, const guard_buffer& text, const array_capacities& caps, uint32_t counters_start)
+        : breaks(16),
+          combo_colours(16),
+          timing_points(caps.timing_points),
+          hit_objects(caps.hit_objects),
+          sliders(caps.sliders),
+          curve_segments(caps.curve_segments),
+          curve_points(caps.curve_points),
+          velocity_presets(8) {
+        attach(result.breaks, result.breaks_count, breaks);
+        attach(result.combo_colours, result.combo_colours_count, combo_colours);
+        attach(result.timing_points, result.timing_points_count, timing_points);
+        attach(result.hit_objects, result.hit_objects_count, hit_objects);
+        attach(result.sliders, result.sliders_count, sliders);
+        attach(result.curve_segments, result.curve_segments_count, curve_segments);
+        attach(result.curve_points, result.curve_points_count, curve_points);
+        attach(result.velocity_presets, result.velocity_presets_count, velocity_presets);
+        result.fast_hit_objects = counters_start;
+        result.slow_hit_objects = counters_start;
+        result.dropped_records = counters_start;
+        zarn_options options{};
+        options.flags = ZARN_PARSE_ALL_SECTIONS;
+        api->parse(text.data(), text.size(), &result, options);
+    }
+
+    template <typename T>
+    static void attach(T*& pointer, uint64_t& count, std::vector<T>& storage) {
+        pointer = storage.empty() ? nullptr : storage.data();
+        count = storage.size();
+    }
+};
+
+std::string escaped(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '\n') {
+            out += "\\n\n";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (byte < 0x20 || byte >= 0x7F || c == '\\') {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\x%02X", byte);
+            out += code;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+class FastGeneralDifferential : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        shipped_ = new loaded_engine(ZARN_LIBRARY_PATH);
+        general_ = new loaded_engine(ZARN_GENERAL_LIBRARY_PATH);
+    }
+    static void TearDownTestSuite() {
+        delete shipped_;
+        delete general_;
+        shipped_ = general_ = nullptr;
+    }
+
+    void SetUp() override {
+        ASSERT_NE(shipped_->api(), nullptr) << shipped_->error();
+        ASSERT_NE(general_->api(), nullptr) << general_->error();
+    }
+
+    struct lines_counted {
+        uint64_t fast = 0;
+        uint64_t all = 0;
+    };
+
+    // Parses `text` with both engines; false (with a failure naming the
+    // first difference) when they disagree.
+    bool agree(std::string_view text, const array_capacities& caps, lines_counted* counted = nullptr) {
+        const guard_buffer buffer(text);
+        const uint32_t start = 3;
+        const parse_run shipped(shipped_->api(), buffer, caps, start);
+        const parse_run general(general_->api(), buffer, caps, start);
+        const zarn_test::result_difference difference = zarn_test::compare_results(shipped.result, general.result);
+        if (!difference.none()) {
+            ADD_FAILURE() << "the engines differ in " << difference.where << " on this text:\n" << escaped(text);
+            return false;
+        }
+        if (general.result.fast_hit_objects != start) {
+            ADD_FAILURE() << "the general-path build decoded lines on the fast path:\n" << escaped(text);
+            return false;
+        }
+        if (counted != nullptr) {
+            counted->fast += shipped.result.fast_hit_objects - start;
+            counted->all += shipped.result.fast_hit_objects + shipped.result.slow_hit_objects - 2 * start;
+        }
+        return true;
+    }
+
+    static loaded_engine* shipped_;
+    static loaded_engine* general_;
+};
+
+loaded_engine* FastGeneralDifferential::shipped_ = nullptr;
+loaded_engine* FastGeneralDifferential::general_ = nullptr;
+
+TEST_F(FastGeneralDifferential, GeneratedDocumentsParseAlike) {
+    list_line_generator generator(20240611);
+    const size_t documents = document_count();
+    lines_counted counted;
+    size_t clean = 0;
+    for (size_t i = 0; i < documents; ++i) {
+        const std::string text = generator.document(generator.format_version(), 40);
+        array_capacities caps;
+        if (generator.chance(8)) {
+            // Arrays that fill up: lines past a capacity are rejected alike.
+            caps = {static_cast<size_t>(generator.pick(4)), static_cast<size_t>(generator.pick(6)),
+                    static_cast<size_t>(generator.pick(3)), static_cast<size_t>(generator.pick(3)),
+                    static_cast<size_t>(generator.pick(12))};
+        }
+        if (!agree(text, caps, &counted)) break;
+        ++clean;
+    }
+    std::printf("%zu generated documents parsed alike; %llu of %llu hit object lines on the fast path\n", clean,
+                static_cast<unsigned long long>(counted.fast), static_cast<unsigned long long>(counted.all));
+    EXPECT_EQ(clean, documents);
+    // The comparison means something only if the fast paths were taken.
+    EXPECT_GT(counted.fast, counted.all / 3);
+}
+
+// Lines of every length up to two blocks, each the last line of its text,
+// with every line end and with none, so that lines end at every offset of
+// their block and at the end of the text.
+TEST_F(FastGeneralDifferential, LinesEndingAtEveryOffsetAlike) {
+    const std::string_view templates[] = {
+        "256,192,{},5,0",
+        "256,192,{},1,0,0:0:0:0:",
+        "1,2,{},2,0,B|123:456|789:12|1:2,1,100",
+        "1,2,{},6,0,L|1:2,2,{},2|0,0:0|0:0,0:0",
+        "64,192,{},128,0,{}:0:0:0:0:",
+        "1,2,{},12,0,{}",
+        "1,2,{}",
+        "1,2,3,1,{}",
+    };
+    const std::string_view ends[] = {"", "\n", "\r", "\r\n"};
+    const array_capacities caps;
+    for (const std::string_view pattern : templates) {
+        for (int digits = 1; digits <= 40; ++digits) {
+            // The numbers grow with leading zeros, so every value stays in range.
+            std::string number(static_cast<size_t>(digits - 1), '0');
+            number += '7';
+            std::string line(pattern);
+            for (size_t at; (at = line.find("{}")) != std::string::npos;) line.replace(at, 2, number);
+            for (const std::string_view end : ends) {
+                for (const int version : {14, 128}) {
+                    const std::string text =
+                        "osu file format v" + std::to_string(version) + "\n[HitObjects]\n" + line + std::string(end);
+                    ASSERT_TRUE(agree(text, caps));
+                }
+            }
+        }
+    }
+}
+
+}  // namespace

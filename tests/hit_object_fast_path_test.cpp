@@ -1,0 +1,196 @@
+// The block decoding of hit object lines: which lines it takes (counted in
+// fast_hit_objects) and which it leaves to the general reading, the time of
+// nine and ten digits, the plain eight-byte hit sample, and the point shapes
+// of sliders, short slides and lengths. Bodies go through the document walk
+// on guard buffers. The general-path build parses all of them alike (see the
+// differential tests); here the values themselves are checked.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/config.h"
+#include "support/hit_object_run.h"
+
+#if ZARN_FAST_PATHS
+
+namespace {
+
+using zarn_test::describe;
+using zarn_test::expected_span;
+using zarn_test::objects_run;
+
+// One line; the counters say which path read its leading fields.
+struct counting_case {
+    const char* name;
+    std::string_view line;
+    uint32_t fast;
+    uint32_t slow;
+    uint32_t dropped;
+    double time = 0;  // of the stored record, when one is stored
+};
+
+void PrintTo(const counting_case& c, std::ostream* os) { *os << c.name; }
+
+class FastLineCounting : public testing::TestWithParam<counting_case> {};
+
+TEST_P(FastLineCounting, CountsTheLineWhereItsLeadingFieldsWereRead) {
+    const counting_case& c = GetParam();
+    const objects_run run(c.line);
+    EXPECT_EQ(run.result().fast_hit_objects, c.fast);
+    EXPECT_EQ(run.result().slow_hit_objects, c.slow);
+    EXPECT_EQ(run.result().dropped_records, c.dropped);
+    const size_t stored = c.dropped == 0 ? 1 : 0;
+    ASSERT_EQ(run.objects().size(), stored);
+    if (stored != 0) EXPECT_EQ(run.objects()[0].time, c.time);
+}
+
+const counting_case counting_cases[] = {
+    {"plain circle", "256,192,1000,1,0", 1, 0, 0, 1000},
+    {"decimal time", "256,192,1000.0,1,0", 0, 1, 0, 1000},
+    {"white space around numbers", "100, 100 ,1000,1,0", 0, 1, 0, 1000},
+    {"x of four digits", "1000,192,1000,1,0", 0, 1, 0, 1000},
+    {"hit sound of three digits", "1,2,3,1,100", 0, 1, 0, 3},
+    {"hit sound of two digits", "1,2,3,1,10", 1, 0, 0, 3},
+    {"every field at its longest", "999,999,2147483647,999,99", 1, 0, 0, 2147483647},
+    {"every field of one digit", "1,2,3,1,0", 1, 0, 0, 3},
+    {"shape A", "256,192,12345,5,0", 1, 0, 0, 12345},
+    {"shape B", "256,192,123456,5,0,0:0:0:0:", 1, 0, 0, 123456},
+    {"negative x", "-1,2,3,1,0", 0, 1, 0, 3},
+    {"blank after the hit sound", "1,2,3,1,0 ", 0, 1, 0, 3},
+    {"leading zeros", "007,008,0000001000,001,00", 1, 0, 0, 1000},
+    {"nine-digit time", "1,2,123456789,1,0", 1, 0, 0, 123456789},
+    {"ten-digit time", "1,2,1234567890,1,0", 1, 0, 0, 1234567890},
+    {"ten-digit time with leading zeros", "1,2,0000001000,1,0", 1, 0, 0, 1000},
+    {"ten-digit time past the limit", "1,2,2147483648,1,0", 0, 0, 1},
+    {"largest ten-digit time", "1,2,9999999999,1,0", 0, 0, 1},
+    {"eleven-digit time", "1,2,00000001000,1,0", 0, 1, 0, 1000},
+    {"no kind bit: read, then rejected", "1,2,3,0,0", 1, 0, 1},
+    {"letter after the hit sound", "1,2,3,1,0x", 0, 0, 1},
+    {"zero byte after the hit sound", std::string_view("1,2,3,1,0\0", 10), 0, 0, 1},
+    {"slider without parameters", "1,2,3,2,0", 1, 0, 1},
+    {"spinner", "1,2,3,12,0,3000", 1, 0, 0, 3},
+};
+INSTANTIATE_TEST_SUITE_P(LeadingFields, FastLineCounting, testing::ValuesIn(counting_cases));
+
+// The rest of a hit circle line after its hit sound.
+struct hit_sample_case {
+    const char* name;
+    std::string_view line;
+    bool accepted;
+    expected_span hit_sample = expected_span::absent();
+};
+
+void PrintTo(const hit_sample_case& c, std::ostream* os) { *os << c.name; }
+
+class FastHitSamples : public testing::TestWithParam<hit_sample_case> {};
+
+TEST_P(FastHitSamples, StoreWhatTheCheckWouldAccept) {
+    const hit_sample_case& c = GetParam();
+    const objects_run run(c.line);
+    EXPECT_EQ(run.result().fast_hit_objects, 1u);
+    ASSERT_EQ(run.objects().size(), c.accepted ? 1u : 0u);
+    if (c.accepted) EXPECT_TRUE(span_matches(run, run.objects()[0].hit_sample, c.hit_sample)) << describe(run.objects()[0].hit_sample);
+}
+
+const hit_sample_case hit_sample_cases[] = {
+    {"none", "1,2,3,1,0", true},
+    {"eight plain bytes", "1,2,3,1,0,1:2:0:0:", true, expected_span::text("1:2:0:0:")},
+    {"eight plain bytes then a file name", "1,2,3,1,0,1:2:0:0:x", true, expected_span::text("1:2:0:0:x")},
+    {"eight plain bytes then a comma", "1,2,3,1,0,1:2:0:0:,junk", true, expected_span::text("1:2:0:0:")},
+    {"seven bytes", "1,2,3,1,0,1:2:0:0", true, expected_span::text("1:2:0:0")},
+    {"two-digit first number", "1,2,3,1,0,10:2:0:0:", true, expected_span::text("10:2:0:0:")},
+    {"a letter among eight bytes", "1,2,3,1,0,a:2:0:0:", false},
+    {"a sign among eight bytes", "1,2,3,1,0,1:-:0:0:", false},
+    {"eight bytes without their last colon", "1,2,3,1,0,1:2:0:0x", false},
+    {"empty", "1,2,3,1,0,", true, expected_span::empty_at_end()},
+};
+INSTANTIATE_TEST_SUITE_P(HitCircles, FastHitSamples, testing::ValuesIn(hit_sample_cases));
+
+struct point {
+    float x, y;
+};
+
+// The parameters of a slider line after its hit sound's comma.
+struct slider_case {
+    const char* name;
+    std::string_view params;
+    bool accepted;
+    std::vector<point> points{};
+    int32_t slides = 1;
+    double length = 100;
+    int32_t version = 14;
+};
+
+void PrintTo(const slider_case& c, std::ostream* os) { *os << c.name; }
+
+class FastSliderText : public testing::TestWithParam<slider_case> {};
+
+TEST_P(FastSliderText, StoresThePointsAndNumbersWritten) {
+    const slider_case& c = GetParam();
+    const objects_run run("1,2,3,2,0," + std::string(c.params), c.version);
+    EXPECT_EQ(run.result().fast_hit_objects, 1u);
+    ASSERT_EQ(run.sliders().size(), c.accepted ? 1u : 0u);
+    if (!c.accepted) {
+        EXPECT_TRUE(run.points().empty());
+        return;
+    }
+    const zarn_slider& s = run.sliders()[0];
+    EXPECT_EQ(s.slides, c.slides);
+    EXPECT_EQ(s.length, c.length);
+    ASSERT_EQ(run.points().size(), c.points.size());
+    for (size_t i = 0; i < c.points.size(); ++i) {
+        EXPECT_EQ(run.points()[i].x, c.points[i].x) << "point " << i;
+        EXPECT_EQ(run.points()[i].y, c.points[i].y) << "point " << i;
+    }
+}
+
+const slider_case point_cases[] = {
+    {"two points of 3 and 3 digits", "B|123:456|789:123,1,100", true, {{123, 456}, {789, 123}}},
+    {"two points of 3 and 2 digits", "B|123:45|678:90,1,100", true, {{123, 45}, {678, 90}}},
+    {"two points of single digits", "B|1:2|3:4,1,100", true, {{1, 2}, {3, 4}}},
+    {"3 and 3 then 3 and 2 digits", "B|123:456|789:12,1,100", true, {{123, 456}, {789, 12}}},
+    {"four digits and one", "B|1234:5|6:7890,1,100", true, {{1234, 5}, {6, 7890}}},
+    {"leading zeros", "B|0001:0002|0:00,1,100", true, {{1, 2}, {0, 0}}},
+    {"a run of points", "B|1:2|30:40|500:600|7000:8000|9:10,1,100", true,
+     {{1, 2}, {30, 40}, {500, 600}, {7000, 8000}, {9, 10}}},
+    {"a sign", "B|-5:10,1,100", true, {{-5, 10}}},
+    {"five digits then four", "B|12345:6789,1,100", true, {{12345, 6789}}},
+    {"a decimal y", "B|1:2.5|3:4,1,100", true, {{1, 2}, {3, 4}}},
+    {"a decimal y in a newer version", "B|1:2.5|3:4,1,100", true, {{1, 2.5f}, {3, 4}}, 1, 100, 128},
+    {"a blank before the comma", "B|1:2 ,1,100", true, {{1, 2}}},
+    {"a third number", "B|1:2:3,1,100", false},
+    {"a point that ends the line", "B|1:2", false},
+    {"a point without y", "B|1:,1,100", false},
+    {"a segment letter in an older version", "B|1:2|L|3:4,1,100", false},
+    {"a segment letter", "B|1:2|L|3:4,1,100", true, {{1, 2}, {3, 4}}, 1, 100, 128},
+};
+INSTANTIATE_TEST_SUITE_P(Points, FastSliderText, testing::ValuesIn(point_cases));
+
+const slider_case number_cases[] = {
+    {"slides of one digit", "L|1:2,2,100", true, {{1, 2}}, 2},
+    {"slides of two digits", "L|1:2,12,100", true, {{1, 2}}, 12},
+    {"slides at the limit", "L|1:2,9000,100", true, {{1, 2}}, 9000},
+    {"slides past the limit", "L|1:2,9001,100", false},
+    {"slides of seven digits", "L|1:2,0000007,100", true, {{1, 2}}, 7},
+    {"slides of eight digits", "L|1:2,00000007,100", true, {{1, 2}}, 7},
+    {"slides with blanks", "L|1:2, 3 ,100", true, {{1, 2}}, 3},
+    {"slides ending the line", "L|1:2,3", true, {{1, 2}}, 3, 0},
+    {"a length with a fraction", "L|1:2,1,100.5", true, {{1, 2}}, 1, 100.5},
+    {"a length with an exponent", "L|1:2,1,1e2", true, {{1, 2}}, 1, 100},
+    {"a length of thirteen fraction digits", "L|1:2,1,1.0000000000001", true, {{1, 2}}, 1, 1.0000000000001},
+    {"a length of fourteen fraction digits", "L|1:2,1,1.00000000000001", true, {{1, 2}}, 1, 1.00000000000001},
+    {"a length ending in a point", "L|1:2,1,100.", true, {{1, 2}}, 1, 100},
+    {"a length at the limit", "L|1:2,1,131072", true, {{1, 2}}, 1, 131072},
+    {"a length past the limit", "L|1:2,1,131072.5", false},
+    {"a length of nine digits", "L|1:2,1,000000100", true, {{1, 2}}, 1, 100},
+    {"a length with a blank", "L|1:2,1,100 ,,", true, {{1, 2}}, 1, 100},
+    {"plain edge sets", "L|1:2,1,100,2|0,0:0|1:0,0:0", true, {{1, 2}}},
+    {"edge sets with junk", "L|1:2,1,100,2|0,0:0|junk,0:0", false},
+};
+INSTANTIATE_TEST_SUITE_P(SlidesAndLengths, FastSliderText, testing::ValuesIn(number_cases));
+
+}  // namespace
+
+#endif  // ZARN_FAST_PATHS

@@ -1,0 +1,192 @@
+// Field-by-field comparison of two results of the same text: every setting,
+// span, count word and counter, and every stored element of the arrays by its
+// fields (padding is not compared). Reals compare bit for bit, spans by
+// length and pointer (both parses read the same buffer).
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "zarn.h"
+
+namespace zarn_test {
+
+struct result_difference {
+    std::string where;  // empty when the results agree
+    bool none() const { return where.empty(); }
+};
+
+namespace comparison_detail {
+
+template <typename T>
+bool same(const T& a, const T& b) {
+    return a == b;
+}
+inline bool same(const float& a, const float& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool same(const double& a, const double& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+inline bool same(const zarn_span& a, const zarn_span& b) { return a.length == b.length && a.data == b.data; }
+
+#define ZARN_COMPARE_FIELD(a, b, field, where)                     \
+    if (!comparison_detail::same((a).field, (b).field)) return where + #field
+
+inline std::string compare_element(const zarn_break& a, const zarn_break& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, start_time, at);
+    ZARN_COMPARE_FIELD(a, b, end_time, at);
+    return {};
+}
+inline std::string compare_element(const uint32_t& a, const uint32_t& b, const std::string& at) {
+    return a == b ? std::string{} : at + "colour";
+}
+inline std::string compare_element(const double& a, const double& b, const std::string& at) {
+    return same(a, b) ? std::string{} : at + "value";
+}
+inline std::string compare_element(const zarn_timing_point& a, const zarn_timing_point& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, time, at);
+    ZARN_COMPARE_FIELD(a, b, beat_length, at);
+    ZARN_COMPARE_FIELD(a, b, meter, at);
+    ZARN_COMPARE_FIELD(a, b, sample_set, at);
+    ZARN_COMPARE_FIELD(a, b, sample_index, at);
+    ZARN_COMPARE_FIELD(a, b, volume, at);
+    ZARN_COMPARE_FIELD(a, b, uninherited, at);
+    ZARN_COMPARE_FIELD(a, b, effects, at);
+    return {};
+}
+inline std::string compare_element(const zarn_hit_object& a, const zarn_hit_object& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, x, at);
+    ZARN_COMPARE_FIELD(a, b, y, at);
+    ZARN_COMPARE_FIELD(a, b, type, at);
+    ZARN_COMPARE_FIELD(a, b, hit_sound, at);
+    ZARN_COMPARE_FIELD(a, b, time, at);
+    ZARN_COMPARE_FIELD(a, b, end_time, at);
+    ZARN_COMPARE_FIELD(a, b, slider_index, at);
+    ZARN_COMPARE_FIELD(a, b, new_combo, at);
+    ZARN_COMPARE_FIELD(a, b, combo_skip, at);
+    ZARN_COMPARE_FIELD(a, b, hit_sample, at);
+    return {};
+}
+inline std::string compare_element(const zarn_slider& a, const zarn_slider& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, first_point, at);
+    ZARN_COMPARE_FIELD(a, b, point_count, at);
+    ZARN_COMPARE_FIELD(a, b, first_segment, at);
+    ZARN_COMPARE_FIELD(a, b, segment_count, at);
+    ZARN_COMPARE_FIELD(a, b, slides, at);
+    ZARN_COMPARE_FIELD(a, b, curve_type, at);
+    ZARN_COMPARE_FIELD(a, b, length, at);
+    ZARN_COMPARE_FIELD(a, b, edge_sounds, at);
+    ZARN_COMPARE_FIELD(a, b, edge_sets, at);
+    return {};
+}
+inline std::string compare_element(const zarn_curve_segment& a, const zarn_curve_segment& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, curve_type, at);
+    ZARN_COMPARE_FIELD(a, b, degree, at);
+    ZARN_COMPARE_FIELD(a, b, has_degree, at);
+    ZARN_COMPARE_FIELD(a, b, first_point, at);
+    ZARN_COMPARE_FIELD(a, b, point_count, at);
+    return {};
+}
+inline std::string compare_element(const zarn_curve_point& a, const zarn_curve_point& b, const std::string& at) {
+    ZARN_COMPARE_FIELD(a, b, x, at);
+    ZARN_COMPARE_FIELD(a, b, y, at);
+    return {};
+}
+
+// The count words first, then the elements they cover.
+template <typename T>
+std::string compare_array(const T* a, uint64_t a_count, const T* b, uint64_t b_count, const char* name) {
+    if (a_count != b_count) return std::string(name) + "_count";
+    for (uint64_t i = 0; i < a_count; ++i) {
+        std::string difference = compare_element(a[i], b[i], std::string(name) + "[" + std::to_string(i) + "].");
+        if (!difference.empty()) return difference;
+    }
+    return {};
+}
+
+inline std::string compare_settings(const zarn_result& a, const zarn_result& b) {
+    const std::string at;
+    ZARN_COMPARE_FIELD(a, b, format_version, at);
+    ZARN_COMPARE_FIELD(a, b, audio_filename, at);
+    ZARN_COMPARE_FIELD(a, b, audio_lead_in, at);
+    ZARN_COMPARE_FIELD(a, b, preview_time, at);
+    ZARN_COMPARE_FIELD(a, b, countdown, at);
+    ZARN_COMPARE_FIELD(a, b, sample_set, at);
+    ZARN_COMPARE_FIELD(a, b, sample_volume, at);
+    ZARN_COMPARE_FIELD(a, b, stack_leniency, at);
+    ZARN_COMPARE_FIELD(a, b, mode, at);
+    ZARN_COMPARE_FIELD(a, b, letterbox_in_breaks, at);
+    ZARN_COMPARE_FIELD(a, b, widescreen_storyboard, at);
+    ZARN_COMPARE_FIELD(a, b, epilepsy_warning, at);
+    ZARN_COMPARE_FIELD(a, b, special_style, at);
+    ZARN_COMPARE_FIELD(a, b, use_skin_sprites, at);
+    ZARN_COMPARE_FIELD(a, b, samples_match_playback_rate, at);
+    ZARN_COMPARE_FIELD(a, b, countdown_offset, at);
+    ZARN_COMPARE_FIELD(a, b, overlay_position, at);
+    ZARN_COMPARE_FIELD(a, b, skin_preference, at);
+    ZARN_COMPARE_FIELD(a, b, bookmarks, at);
+    ZARN_COMPARE_FIELD(a, b, distance_spacing, at);
+    ZARN_COMPARE_FIELD(a, b, beat_divisor, at);
+    ZARN_COMPARE_FIELD(a, b, grid_size, at);
+    ZARN_COMPARE_FIELD(a, b, timeline_zoom, at);
+    ZARN_COMPARE_FIELD(a, b, title, at);
+    ZARN_COMPARE_FIELD(a, b, title_unicode, at);
+    ZARN_COMPARE_FIELD(a, b, artist, at);
+    ZARN_COMPARE_FIELD(a, b, artist_unicode, at);
+    ZARN_COMPARE_FIELD(a, b, creator, at);
+    ZARN_COMPARE_FIELD(a, b, version, at);
+    ZARN_COMPARE_FIELD(a, b, source, at);
+    ZARN_COMPARE_FIELD(a, b, tags, at);
+    ZARN_COMPARE_FIELD(a, b, beatmap_id, at);
+    ZARN_COMPARE_FIELD(a, b, beatmap_set_id, at);
+    ZARN_COMPARE_FIELD(a, b, hp_drain_rate, at);
+    ZARN_COMPARE_FIELD(a, b, circle_size, at);
+    ZARN_COMPARE_FIELD(a, b, overall_difficulty, at);
+    ZARN_COMPARE_FIELD(a, b, approach_rate, at);
+    ZARN_COMPARE_FIELD(a, b, slider_multiplier, at);
+    ZARN_COMPARE_FIELD(a, b, slider_tick_rate, at);
+    ZARN_COMPARE_FIELD(a, b, background_file, at);
+    ZARN_COMPARE_FIELD(a, b, video_file, at);
+    ZARN_COMPARE_FIELD(a, b, dropped_records, at);
+    ZARN_COMPARE_FIELD(a, b, ignored_event_lines, at);
+    return {};
+}
+
+#undef ZARN_COMPARE_FIELD
+
+}  // namespace comparison_detail
+
+// Everything but the split of hit object lines between the fast and the
+// general counters, whose sum must agree.
+inline result_difference compare_results(const zarn_result& a, const zarn_result& b) {
+    using namespace comparison_detail;
+    std::string where = compare_settings(a, b);
+    if (where.empty() && a.fast_hit_objects + a.slow_hit_objects != b.fast_hit_objects + b.slow_hit_objects) {
+        where = "fast_hit_objects + slow_hit_objects";
+    }
+    if (where.empty()) where = compare_array(a.breaks, a.breaks_count, b.breaks, b.breaks_count, "breaks");
+    if (where.empty()) {
+        where = compare_array(a.combo_colours, a.combo_colours_count, b.combo_colours, b.combo_colours_count,
+                              "combo_colours");
+    }
+    if (where.empty()) {
+        where = compare_array(a.timing_points, a.timing_points_count, b.timing_points, b.timing_points_count,
+                              "timing_points");
+    }
+    if (where.empty()) {
+        where = compare_array(a.hit_objects, a.hit_objects_count, b.hit_objects, b.hit_objects_count, "hit_objects");
+    }
+    if (where.empty()) where = compare_array(a.sliders, a.sliders_count, b.sliders, b.sliders_count, "sliders");
+    if (where.empty()) {
+        where = compare_array(a.curve_segments, a.curve_segments_count, b.curve_segments, b.curve_segments_count,
+                              "curve_segments");
+    }
+    if (where.empty()) {
+        where = compare_array(a.curve_points, a.curve_points_count, b.curve_points, b.curve_points_count,
+                              "curve_points");
+    }
+    if (where.empty()) {
+        where = compare_array(a.velocity_presets, a.velocity_presets_count, b.velocity_presets,
+                              b.velocity_presets_count, "velocity_presets");
+    }
+    return {where};
+}
+
+}  // namespace zarn_test
