@@ -18,7 +18,6 @@ constexpr int point_entry_index(int x_digits, int y_digits) { return (x_digits -
 
 struct point_gather_table {
     alignas(16) uint8_t entries[16][16];
-    alignas(16) uint8_t nothing[16];  // gathers no digit at all
 };
 
 // The gather bytes of one point into 8 bytes from `lane` on, its '|' at
@@ -30,7 +29,6 @@ constexpr void place_point(uint8_t* lane, int bar, int x_digits, int y_digits) {
 
 constexpr point_gather_table make_point_gathers(int first_lane) {
     point_gather_table table{};
-    for (uint8_t& index : table.nothing) index = point_gathers_nothing;
     for (int x_digits = 1; x_digits <= 4; ++x_digits) {
         for (int y_digits = 1; y_digits <= 4; ++y_digits) {
             uint8_t* entry = table.entries[point_entry_index(x_digits, y_digits)];

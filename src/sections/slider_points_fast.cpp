@@ -59,27 +59,29 @@ struct pair_shape {
     uint64_t colons;
     uint64_t middle_bar;
     int end;  // the byte after the second point: '|' or ','
+    point_pair_gather gather;
 };
 
-constexpr pair_shape three_three{0xFFFF, bits({0, 4, 8, 12}), bits({4, 12}), bit(8), 16};
-constexpr pair_shape three_two{0x3FFF, bits({0, 4, 7, 11}), bits({4, 11}), bit(7), 14};
-constexpr pair_shape one_one{0xFF, bits({0, 2, 4, 6}), bits({2, 6}), bit(4), 8};
-
-// The gathers of the shapes by their number (1 to 3), and the end of each.
-constexpr point_pair_gather shape_gathers[4] = {{}, make_point_pair_gather(3, 3), make_point_pair_gather(3, 2),
-                                                make_point_pair_gather(1, 1)};
-constexpr int shape_ends[4] = {0, three_three.end, three_two.end, one_one.end};
+constexpr pair_shape three_three{0xFFFF, bits({0, 4, 8, 12}), bits({4, 12}), bit(8), 16, make_point_pair_gather(3, 3)};
+constexpr pair_shape three_two{0x3FFF, bits({0, 4, 7, 11}), bits({4, 11}), bit(7), 14, make_point_pair_gather(3, 2)};
+constexpr pair_shape one_one{0xFF, bits({0, 2, 4, 6}), bits({2, 6}), bit(4), 8, make_point_pair_gather(1, 1)};
 
 bool has_shape(const point_block& b, const pair_shape& shape) {
-    return ((b.not_digit & shape.window) == shape.not_digits) & ((b.colons & shape.colons) == shape.colons) &
-           ((b.bars & shape.middle_bar) != 0) & ((b.stops & bit(shape.end)) != 0);
+    return (b.not_digit & shape.window) == shape.not_digits && (b.colons & shape.colons) == shape.colons &&
+           (b.bars & shape.middle_bar) != 0 && (b.stops & bit(shape.end)) != 0;
 }
 
-// The first shape that the block has, tested in the order above; 0 for none.
-int shape_of(const point_block& b) {
-    int shape = has_shape(b, one_one) ? 3 : 0;
-    shape = has_shape(b, three_two) ? 2 : shape;
-    return has_shape(b, three_three) ? 1 : shape;
+zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
+    zarn_fast_points points{count, {}, next};
+    points.points[0] = {static_cast<float>(lanes[0]), static_cast<float>(lanes[1])};
+    points.points[1] = {static_cast<float>(lanes[2]), static_cast<float>(lanes[3])};
+    return points;
+}
+
+zarn_fast_points take_pair(const point_block& b, const pair_shape& shape, const uint8_t* bar) {
+    alignas(16) uint32_t lanes[4];
+    simd::reduce_digit_quads(simd::gather32(b.digits, simd::load16(shape.gather.indexes)), lanes);
+    return points_of(lanes, 2, bar + shape.end);
 }
 
 // One point from the '|' at block byte `bar`: x and y of 1 to 4 digits, a
@@ -97,46 +99,34 @@ point_layout point_at(const point_block& b, int bar) {
     const int end = __builtin_ctzll(rest);
     const int x_digits = colon - bar - 1;
     const int y_digits = end - colon - 1;
-    const bool ok = (x_digits >= 1) & (x_digits <= 4) & (y_digits >= 1) & (y_digits <= 4) &
-                    ((b.colons & bit(colon)) != 0) & ((b.stops & bit(end)) != 0);
+    const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && (b.colons & bit(colon)) != 0 &&
+                    (b.stops & bit(end)) != 0;
     return {ok, ok ? point_entry_index(x_digits, y_digits) : 0, end};
 }
 
-}  // namespace
-
-// The shapes and the table give the same points where both apply; what the
-// block holds decides between them by selection rather than by branches,
-// which the varied digit counts of real point lists would mispredict.
-zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
-    const point_block b = load_point_block(bar, line_end, text_end);
-    const int shape = shape_of(b);
+// The point at the '|' and, when it passes too, the one after it.
+zarn_fast_points take_table_points(const point_block& b, const uint8_t* bar) {
     const point_layout first = point_at(b, 0);
-    if (shape == 0 && !first.ok) return {0, {}, nullptr};
-    // The point after the first one, when a '|' leads to it.
-    const int second_bar = first.end & 31;
-    const point_layout second = point_at(b, second_bar);
-    const bool two = first.ok && (b.bars & bit(first.end)) != 0 && second.ok;
-
-    const uint8_t* first_gather = shape != 0 ? shape_gathers[shape].indexes : point_gathers.entries[first.entry];
-    const uint8_t* second_gather =
-        shape == 0 && two ? second_point_gathers.entries[second.entry] : second_point_gathers.nothing;
-    // The second entry is moved by the offset of its '|'; filler bytes stay
-    // at 128 and above, which gathers 0.
-    const simd::v16 moved = simd::sub8(simd::load16(second_gather), simd::splat(static_cast<uint8_t>(-second_bar)));
-    const simd::v16 gathered =
-        simd::bor(simd::gather32(b.digits, simd::load16(first_gather)), simd::gather32(b.digits, moved));
+    if (!first.ok) return {0, {}, nullptr};
+    simd::v16 gathered = simd::gather32(b.digits, simd::load16(point_gathers.entries[first.entry]));
+    uint32_t count = 1;
+    int end = first.end;
+    if ((b.bars & bit(first.end)) != 0) {
+        const point_layout second = point_at(b, first.end);
+        if (second.ok) {
+            // The second point's entry sits in bytes 8 to 15 and is moved by
+            // the offset of its '|'; the filler bytes stay at 128 and above.
+            const simd::v16 moved = simd::sub8(simd::load16(second_point_gathers.entries[second.entry]),
+                                               simd::splat(static_cast<uint8_t>(-first.end)));
+            gathered = simd::bor(gathered, simd::gather32(b.digits, moved));
+            count = 2;
+            end = second.end;
+        }
+    }
     alignas(16) uint32_t lanes[4];
     simd::reduce_digit_quads(gathered, lanes);
-
-    zarn_fast_points points;
-    points.count = shape != 0 || two ? 2 : 1;
-    points.points[0] = {static_cast<float>(lanes[0]), static_cast<float>(lanes[1])};
-    points.points[1] = {static_cast<float>(lanes[2]), static_cast<float>(lanes[3])};
-    points.next = bar + (shape != 0 ? shape_ends[shape] : two ? second.end : first.end);
-    return points;
+    return points_of(lanes, count, bar + end);
 }
-
-namespace {
 
 // The value of 1 to 4 digits in the low bytes of `word`, by 32-bit
 // multiply-and-shift steps: the digits move to the top, pairs are joined
@@ -161,13 +151,20 @@ zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, 
 
 }  // namespace
 
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const point_block b = load_point_block(bar, line_end, text_end);
+    if (has_shape(b, three_three)) return take_pair(b, three_three, bar);
+    if (has_shape(b, three_two)) return take_pair(b, three_two, bar);
+    if (has_shape(b, one_one)) return take_pair(b, one_one, bar);
+    return take_table_points(b, bar);
+}
+
 zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
     return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == ':'; });
 }
 
 zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
-    return read_coordinate(p, line_end, text_end,
-                           [](uint8_t stop) { return stop == '|' || stop == ':' || stop == ','; });
+    return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == '|' || stop == ':' || stop == ','; });
 }
 
 }  // namespace zarn
