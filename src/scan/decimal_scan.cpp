@@ -30,22 +30,12 @@ const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out
     return next == from ? p : next;
 }
 
-#if ZARN_FAST_PATHS
-// The plain number at `p`, or null when it is not one the fast path takes.
-template <typename T>
-ZARN_ALWAYS_INLINE const uint8_t* read_plain(const uint8_t* p, const uint8_t* end, T* out) {
-    const plain_decimal number = read_plain_decimal(p, end);
-    if (number.next == nullptr || !plain_decimal_to_value(number, out)) return nullptr;
-    return number.next;
-}
-#endif
-
 // The number at `p`: the plain path first, then the general one. Returns `p`
 // when there is no number.
 template <typename T>
 const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
 #if ZARN_FAST_PATHS
-    if (const uint8_t* next = read_plain(p, end, out)) return next;
+    if (const uint8_t* next = read_plain_number(p, end, out)) return next;
 #endif
     return read_decimal_general(p, end, out);
 }
@@ -74,7 +64,7 @@ ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* 
 #if ZARN_FAST_PATHS
     if (p < end && *p > 0x20) {
         T value;
-        if (const uint8_t* next = read_plain(p, end, &value)) return finish_limited(p, next, end, value, out, limit);
+        if (const uint8_t* next = read_plain_number(p, end, &value)) return finish_limited(p, next, end, value, out, limit);
     }
 #endif
     return scan_limited_general(p, end, out, limit);
@@ -97,7 +87,7 @@ bool is_nan_word(const uint8_t* p) {
 const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out) {
 #if ZARN_FAST_PATHS
     // Tried where the text starts, before any space or tab is passed over.
-    if (const uint8_t* next = read_plain(p, end, out)) return next;
+    if (const uint8_t* next = read_plain_number(p, end, out)) return next;
 #endif
     return scan_double_general(p, end, out);
 }
