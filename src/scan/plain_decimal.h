@@ -113,17 +113,17 @@ ZARN_ALWAYS_INLINE const uint8_t* read_plain_number(const uint8_t* p, const uint
     const bool negative = *p == '-';
     p += (*p == '-') | (*p == '+');
     const uint64_t first = load_word(p, end);
-    const uint64_t first_stops = non_digit_flags(first);
-    if (first_stops == 0) return nullptr;
-    const unsigned integer_digits = first_flagged_byte(first_stops);
+    const unsigned integer_digits = leading_digits(first);
+    if (integer_digits == 8) return nullptr;
     // The byte after the digits comes from the word (a zero past the end).
-    if (static_cast<uint8_t>(first >> (8 * integer_digits)) != '.') {
-        const uint8_t* const next = p + integer_digits;
-        if (integer_digits == 0 || (next < end && (*next | 0x20) == 'e')) return nullptr;
+    const uint8_t after_digits = static_cast<uint8_t>(first >> (8 * integer_digits));
+    if (after_digits != '.') {
+        if (integer_digits == 0 || (after_digits | 0x20) == 'e') return nullptr;
         plain_value(short_digits_value(first, integer_digits), 0, negative, out);
-        return next;
+        return p + integer_digits;
     }
     // The fraction ends at the next flag after the one of the '.'.
+    const uint64_t first_stops = non_digit_flags(first);
     const uint64_t after_dot = first_stops & (first_stops - 1);
     if (after_dot == 0) return read_long_plain_fraction(p, end, integer_digits, negative, first, out);
     return finish_plain_fraction(p, end, first_flagged_byte(after_dot), integer_digits, negative, first, 0, 0, out);

@@ -39,6 +39,27 @@ bool append_point(zarn_slider_path* path, zarn_curve_point point) {
     return true;
 }
 
+#if ZARN_FAST_PATHS
+// Whole coordinates need no version rule. With room for two points both are
+// written and the count grows by the number taken, so that one or two
+// points cost the same; a second point not taken lies past the count.
+bool append_fast_points(zarn_slider_path* path, const zarn_fast_points& fast) {
+    zarn_hit_object_counts* counts = path->counts;
+    const uint64_t capacity = path->result->curve_points_count;
+    if (capacity < 2 || counts->curve_points > capacity - 2) {
+        for (uint32_t i = 0; i < fast.count; ++i) {
+            if (!append_point(path, fast.points[i])) return false;
+        }
+        return true;
+    }
+    zarn_curve_point* slot = path->result->curve_points + counts->curve_points;
+    slot[0] = fast.points[0];
+    slot[1] = fast.points[1];
+    counts->curve_points += fast.count;
+    return true;
+}
+#endif
+
 // Closes the current segment with its points up to `point_end` (relative,
 // exclusive).
 bool append_segment(zarn_slider_path* path, uint64_t point_end) {
@@ -163,9 +184,7 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
 #if ZARN_FAST_PATHS
         const zarn_fast_points fast = zarn_decode_points_fast(p, line_end, path->text_end);
         if (fast.count != 0) {
-            for (uint32_t i = 0; i < fast.count; ++i) {
-                if (!append_point(path, fast.points[i])) return nullptr;
-            }
+            if (!append_fast_points(path, fast)) return nullptr;
             p = fast.next;
             continue;
         }

@@ -35,11 +35,10 @@ inline v16 shuffle(v16 table, v16 index) {
 }
 inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
     const v16 from_lo = _mm_shuffle_epi8(lo, _mm_adds_epu8(index, _mm_set1_epi8(0x70)));
-    // index - 16: 16..31 become 0..15; 0..15 wrap to 240..255 and saturate.
-    const v16 shifted = _mm_sub_epi8(index, _mm_set1_epi8(16));
-    const v16 in_hi = _mm_cmpeq_epi8(_mm_min_epu8(index, _mm_set1_epi8(31)), index);  // index <= 31
-    const v16 hi_index = _mm_or_si128(_mm_adds_epu8(shifted, _mm_set1_epi8(0x70)),
-                                      _mm_andnot_si128(in_hi, _mm_set1_epi8(static_cast<char>(0x80))));
+    // index - 16: 16..31 become 0..15 and, after the saturating add, keep
+    // their high bit clear; 0..15 wrap to 240..255 and every index from 32
+    // up lands at 16 and above, so both get the high bit and read zero.
+    const v16 hi_index = _mm_adds_epu8(_mm_sub_epi8(index, _mm_set1_epi8(16)), _mm_set1_epi8(0x70));
     return _mm_or_si128(from_lo, _mm_shuffle_epi8(hi, hi_index));
 }
 
