@@ -12,6 +12,7 @@
 #include "parse_run.h"
 #include "result_check.h"
 #include "result_compare.h"
+#include "rewritten_text.h"
 #include "zarn.h"
 
 namespace {
@@ -33,5 +34,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const parse_run second(with_room, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
     check_result(second, with_room);
     result_comparison("chosen capacities/room for all", first, second).compare_with_room();
+
+    const std::string other = rewritten_text(text.bytes(), text.size(), terminator_for(size));
+    const guarded_text other_text(reinterpret_cast<const uint8_t*>(other.data()), other.size());
+    for (size_t i = 0; i < array_count; ++i) with_room.capacities[i] = capacity_of(array_id(i), 15, other.size());
+    const parse_run third(with_room, zarn_engine_v2(), other_text.bytes(), other_text.size());
+    check_result(third, with_room);
+    result_comparison("other line ends/room for all", third, second, span_rule::same_bytes)
+        .compare(path_counters::equal);
     return 0;
 }

@@ -15,10 +15,16 @@ namespace zarn_fuzz {
 
 enum class path_counters { equal, same_sum };
 
+// Spans of two parses of the same text point at the same offsets; spans of
+// two texts that differ only in their line ends hold the same bytes.
+enum class span_rule { same_offset, same_bytes };
+
 class result_comparison {
 public:
     // `pair` names the two parses in a failure report, e.g. "fast/general".
-    result_comparison(const char* pair, const parse_run& a, const parse_run& b) : pair_(pair), a_(a), b_(b) {}
+    result_comparison(const char* pair, const parse_run& a, const parse_run& b,
+                      span_rule spans = span_rule::same_offset)
+        : pair_(pair), a_(a), b_(b), spans_(spans) {}
 
     // Everything equal; with `same_sum` hit object lines may have moved
     // between the fast and the slow counter.
@@ -216,8 +222,17 @@ private:
                  double(y));
     }
 
-    // Spans by their offset into their own text; -1 stands for null.
+    // Spans by their offset into their own text (-1 stands for null), or by
+    // their bytes.
     void same(const char* what, int64_t index, const zarn_span& x, const zarn_span& y) const {
+        if (spans_ == span_rule::same_bytes) {
+            if (x.length != y.length || (x.data == nullptr) != (y.data == nullptr) ||
+                (x.length != 0 && std::memcmp(x.data, y.data, x.length) != 0))
+                fail("%s: %s [%lld] differs: \"%.*s\" against \"%.*s\"", pair_, what, static_cast<long long>(index),
+                     static_cast<int>(x.length), x.data == nullptr ? "" : x.data, static_cast<int>(y.length),
+                     y.data == nullptr ? "" : y.data);
+            return;
+        }
         const int64_t x_offset = x.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(x.data) - a_.text();
         const int64_t y_offset = y.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(y.data) - b_.text();
         if (x.length != y.length || x_offset != y_offset)
@@ -230,6 +245,7 @@ private:
     const char* pair_;
     const parse_run& a_;
     const parse_run& b_;
+    span_rule spans_;
 };
 
 }  // namespace zarn_fuzz
