@@ -22,6 +22,7 @@ public:
         : text_(text), length_(length) {
         for (size_t i = 0; i < array_count; ++i) capacities_[i] = setup.capacities[i];
         prepare(setup);
+        initial = result;
         zarn_options options{};
         options.flags = setup.flags | extra_flags;
         if (extra_flags != 0) options.reserved[0] = options.reserved[1] = 0xffffffffu;
@@ -45,6 +46,7 @@ public:
     uint64_t capacity(array_id id) const { return capacities_[id]; }
 
     zarn_result result{};
+    zarn_result initial{};  // the record as the engine received it
 
 private:
     template <typename T>

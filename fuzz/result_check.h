@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "parse_run.h"
 #include "report.h"
@@ -89,13 +90,77 @@ inline void check_counts(const parse_run& run, const fuzz_setup& setup) {
     for (size_t i = 0; i < sizeof r.reserved; ++i) ZARN_FUZZ_CHECK(r.reserved[i] == reserved_fill, i);
 }
 
-inline void check_settings(const parse_run& run) {
+// A value never runs past the end of its line.
+inline bool within_one_line(const zarn_span& span) {
+    for (uint64_t i = 0; i < span.length; ++i)
+        if (span.data[i] == '\r' || span.data[i] == '\n') return false;
+    return true;
+}
+
+// A field of a comma-separated record never holds a comma.
+inline bool within_one_field(const zarn_span& span) {
+    for (uint64_t i = 0; i < span.length; ++i)
+        if (span.data[i] == ',') return false;
+    return within_one_line(span);
+}
+
+inline bool same_bits(double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; }
+inline bool same_span(const zarn_span& x, const zarn_span& y) { return x.length == y.length && x.data == y.data; }
+
+// A section that was not requested changes none of its fields.
+inline void check_skipped_sections(const parse_run& run, uint32_t flags) {
+    const zarn_result& r = run.result;
+    const zarn_result& i = run.initial;
+    if (!has(flags, ZARN_PARSE_GENERAL)) {
+        ZARN_FUZZ_CHECK(same_span(r.audio_filename, i.audio_filename) && r.audio_lead_in == i.audio_lead_in, 0);
+        ZARN_FUZZ_CHECK(r.preview_time == i.preview_time && r.countdown == i.countdown, 0);
+        ZARN_FUZZ_CHECK(r.sample_set == i.sample_set && r.sample_volume == i.sample_volume, 0);
+        ZARN_FUZZ_CHECK(same_bits(r.stack_leniency, i.stack_leniency) && r.mode == i.mode, 0);
+        ZARN_FUZZ_CHECK(same_span(r.overlay_position, i.overlay_position), 0);
+        ZARN_FUZZ_CHECK(same_span(r.skin_preference, i.skin_preference), 0);
+    }
+    if (!has(flags, ZARN_PARSE_EDITOR)) {
+        ZARN_FUZZ_CHECK(same_span(r.bookmarks, i.bookmarks) && same_bits(r.distance_spacing, i.distance_spacing), 0);
+        ZARN_FUZZ_CHECK(r.beat_divisor == i.beat_divisor && r.grid_size == i.grid_size, 0);
+        ZARN_FUZZ_CHECK(same_bits(r.timeline_zoom, i.timeline_zoom), 0);
+    }
+    if (!has(flags, ZARN_PARSE_METADATA)) {
+        ZARN_FUZZ_CHECK(same_span(r.title, i.title) && same_span(r.artist, i.artist), 0);
+        ZARN_FUZZ_CHECK(same_span(r.creator, i.creator) && same_span(r.version, i.version), 0);
+        ZARN_FUZZ_CHECK(same_span(r.tags, i.tags) && r.beatmap_id == i.beatmap_id, 0);
+    }
+    if (!has(flags, ZARN_PARSE_DIFFICULTY)) {
+        ZARN_FUZZ_CHECK(same_bits(r.hp_drain_rate, i.hp_drain_rate), 0);
+        ZARN_FUZZ_CHECK(same_bits(r.overall_difficulty, i.overall_difficulty), 0);
+        ZARN_FUZZ_CHECK(same_bits(r.approach_rate, i.overall_difficulty), 0);
+        ZARN_FUZZ_CHECK(same_bits(r.slider_multiplier, i.slider_multiplier), 0);
+    }
+    if (!has(flags, ZARN_PARSE_EVENTS)) {
+        ZARN_FUZZ_CHECK(same_span(r.background_file, i.background_file), 0);
+        ZARN_FUZZ_CHECK(same_span(r.video_file, i.video_file), 0);
+    }
+}
+
+// Without the header text anywhere, the caller's format version stands.
+inline void check_format_version(const parse_run& run) {
+    static constexpr char header[] = "osu file format v";
+    const size_t header_length = sizeof header - 1;
+    bool found = false;
+    for (size_t i = 0; !found && i + header_length <= run.length(); ++i)
+        found = std::memcmp(run.text() + i, header, header_length) == 0;
+    if (!found) ZARN_FUZZ_CHECK(run.result.format_version == run.initial.format_version, 0);
+}
+
+inline void check_settings(const parse_run& run, uint32_t flags) {
     const zarn_result& r = run.result;
     const zarn_span spans[] = {r.audio_filename, r.overlay_position, r.skin_preference, r.bookmarks,
                                r.title,          r.title_unicode,    r.artist,          r.artist_unicode,
                                r.creator,        r.version,          r.source,          r.tags,
                                r.background_file, r.video_file};
-    for (size_t i = 0; i < sizeof spans / sizeof spans[0]; ++i) ZARN_FUZZ_CHECK(inside_text(spans[i], run), i);
+    for (size_t i = 0; i < sizeof spans / sizeof spans[0]; ++i)
+        ZARN_FUZZ_CHECK(inside_text(spans[i], run) && within_one_line(spans[i]), i);
+    check_skipped_sections(run, flags);
+    check_format_version(run);
 
     // The end-of-document clamp.
     if (!std::isnan(r.circle_size)) {
@@ -139,7 +204,7 @@ inline void check_hit_object(const parse_run& run, uint64_t i, int64_t* next_sli
     const kind k = kind_of(o.type);
     ZARN_FUZZ_CHECK(k != kind::none, i);
     ZARN_FUZZ_CHECK(std::fabs(o.time - offset) <= time_limit, i);
-    ZARN_FUZZ_CHECK(inside_text(o.hit_sample, run), i);
+    ZARN_FUZZ_CHECK(inside_text(o.hit_sample, run) && within_one_field(o.hit_sample), i);
     ZARN_FUZZ_CHECK(o.new_combo <= 1 && o.combo_skip <= 7, i);
     if (k != kind::spinner) {
         check_coordinate(o.x, truncated, i);
@@ -220,7 +285,8 @@ inline void check_sliders(const parse_run& run) {
         ZARN_FUZZ_CHECK(s.slides >= 1 && s.slides <= 9000, i);
         ZARN_FUZZ_CHECK(is_curve_letter(s.curve_type), i);
         ZARN_FUZZ_CHECK(s.length >= 0.0 && s.length <= coordinate_limit, i);
-        ZARN_FUZZ_CHECK(inside_text(s.edge_sounds, run) && inside_text(s.edge_sets, run), i);
+        ZARN_FUZZ_CHECK(inside_text(s.edge_sounds, run) && within_one_field(s.edge_sounds), i);
+        ZARN_FUZZ_CHECK(inside_text(s.edge_sets, run) && within_one_field(s.edge_sets), i);
         check_segments(r, s, i);
     }
     ZARN_FUZZ_CHECK(next_point == r.curve_points_count, r.curve_points_count);
@@ -244,7 +310,7 @@ inline void check_hit_objects(const parse_run& run) {
 
 inline void check_result(const parse_run& run, const fuzz_setup& setup) {
     detail::check_counts(run, setup);
-    detail::check_settings(run);
+    detail::check_settings(run, setup.flags);
     detail::check_events_timing_colours(run);
     detail::check_hit_objects(run);
 }
