@@ -5,6 +5,8 @@
 // as fast in one and slow in the other. The fast engine reads a heap copy of
 // the text of exactly its length, so the address sanitizer sees reads on
 // either side of it; the general engine reads the text on a guard page.
+// A third engine, the fast paths on the portable scalar block layer, must
+// give exactly the result of the first, counters included.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "zarn.h"
 
 extern "C" const zarn_api* zarn_engine_v2_general(void);
+extern "C" const zarn_api* zarn_engine_v2_scalar(void);
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace zarn_fuzz;
@@ -32,6 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_result(general, input.setup);
     ZARN_FUZZ_CHECK(general.result.fast_hit_objects == input.setup.counters_start, general.result.fast_hit_objects);
 
-    result_comparison(fast, general).compare(path_counters::same_sum);
+    result_comparison("fast/general", fast, general).compare(path_counters::same_sum);
+
+    const parse_run scalar(input.setup, zarn_engine_v2_scalar(), text.bytes(), text.size());
+    result_comparison("x86/scalar block layer", fast, scalar).compare(path_counters::equal);
     return 0;
 }

@@ -1,8 +1,9 @@
 // Whole-document parse with the shipped engine: the text ends at a guard
 // page, the arrays have the capacities the input chooses, and the result
-// must hold every property of result_check.h. A second parse with every
-// meaningless option bit and the reserved words set must give the same
-// result.
+// must hold every property of result_check.h. A second parse of the same
+// text, into arrays with room for every record and with every meaningless
+// option bit and the reserved words set, must give the same result, of which
+// the first holds as many records as its arrays had room for.
 #include <cstddef>
 #include <cstdint>
 
@@ -27,7 +28,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const parse_run first(input.setup, zarn_engine_v2(), text.bytes(), text.size());
     check_result(first, input.setup);
 
-    const parse_run second(input.setup, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
-    result_comparison(first, second).compare(path_counters::equal);
+    fuzz_setup with_room = input.setup;
+    for (size_t i = 0; i < array_count; ++i) with_room.capacities[i] = capacity_of(array_id(i), 15, text.size());
+    const parse_run second(with_room, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
+    check_result(second, with_room);
+    result_comparison("chosen capacities/room for all", first, second).compare_with_room();
     return 0;
 }

@@ -175,6 +175,8 @@ SEEDS = {
         "SampleSet: 2",
         "SampleSet: Drum",
         "Countdown: DoubleSpeed",
+        "Countdown: Normal, HalfSpeed",
+        "Countdown: Normal, ",
         "PreviewTime: 2147483648",
         "AudioLeadIn: -2147483647",
         "StackLeniency: 1e400",

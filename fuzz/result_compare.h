@@ -1,7 +1,8 @@
 // Two results of the same document compared field by field (never padding
 // bytes): numbers bit for bit, spans by their offset into their own copy of
 // the text. The differential fuzzer lets hit object lines move between the
-// fast and the slow counter; every other difference is a failure.
+// fast and the slow counter; the document fuzzer compares a parse into small
+// arrays with one into arrays with room for everything.
 #pragma once
 
 #include <cstdint>
@@ -16,9 +17,58 @@ enum class path_counters { equal, same_sum };
 
 class result_comparison {
 public:
-    result_comparison(const parse_run& a, const parse_run& b) : a_(a), b_(b) {}
+    // `pair` names the two parses in a failure report, e.g. "fast/general".
+    result_comparison(const char* pair, const parse_run& a, const parse_run& b) : pair_(pair), a_(a), b_(b) {}
 
+    // Everything equal; with `same_sum` hit object lines may have moved
+    // between the fast and the slow counter.
     void compare(path_counters counters) const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
+        compare_settings();
+        same("breaks_count", -1, x.breaks_count, y.breaks_count);
+        same("combo_colours_count", -1, x.combo_colours_count, y.combo_colours_count);
+        same("timing_points_count", -1, x.timing_points_count, y.timing_points_count);
+        same("hit_objects_count", -1, x.hit_objects_count, y.hit_objects_count);
+        same("sliders_count", -1, x.sliders_count, y.sliders_count);
+        same("curve_segments_count", -1, x.curve_segments_count, y.curve_segments_count);
+        same("curve_points_count", -1, x.curve_points_count, y.curve_points_count);
+        same("velocity_presets_count", -1, x.velocity_presets_count, y.velocity_presets_count);
+        same("dropped_records", -1, x.dropped_records, y.dropped_records);
+        compare_path_counters(counters);
+        compare_list_records();
+        compare_hit_object_records();
+        for (uint64_t i = 0; i < x.velocity_presets_count; ++i)
+            same("velocity_presets", i, x.velocity_presets[i], y.velocity_presets[i]);
+    }
+
+    // `a` was parsed into arrays of the capacities the input chose, `b` into
+    // arrays with room for every record. A full array only keeps further
+    // records out: `a` holds the first records of `b` as far as its room
+    // went, and everything else is equal, except `dropped_records` (whether
+    // a record that did not fit counts there is the engine's choice) and the
+    // velocity presets (a list that does not fit is not stored at all).
+    void compare_with_room() const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
+        compare_settings();
+        compare_path_counters(path_counters::equal);
+        same("breaks_count", -1, x.breaks_count, kept(breaks, y.breaks_count));
+        same("combo_colours_count", -1, x.combo_colours_count, kept(combo_colours, y.combo_colours_count));
+        same("timing_points_count", -1, x.timing_points_count, kept(timing_points, y.timing_points_count));
+        compare_list_records();
+        // A slider that finds its array full is rejected with its object, so
+        // the objects after it are no longer the same; only when the slider
+        // arrays had room for all do the objects stop at the object capacity.
+        if (y.sliders_count <= a_.capacity(sliders) && y.curve_segments_count <= a_.capacity(curve_segments) &&
+            y.curve_points_count <= a_.capacity(curve_points)) {
+            same("hit_objects_count", -1, x.hit_objects_count, kept(hit_objects, y.hit_objects_count));
+            compare_hit_object_records();
+        }
+    }
+
+private:
+    void compare_settings() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
 #define ZARN_FUZZ_SAME(field) same(#field, -1, x.field, y.field)
@@ -63,29 +113,27 @@ public:
         ZARN_FUZZ_SAME(slider_tick_rate);
         ZARN_FUZZ_SAME(background_file);
         ZARN_FUZZ_SAME(video_file);
-        ZARN_FUZZ_SAME(breaks_count);
-        ZARN_FUZZ_SAME(combo_colours_count);
-        ZARN_FUZZ_SAME(timing_points_count);
-        ZARN_FUZZ_SAME(hit_objects_count);
-        ZARN_FUZZ_SAME(sliders_count);
-        ZARN_FUZZ_SAME(curve_segments_count);
-        ZARN_FUZZ_SAME(curve_points_count);
-        ZARN_FUZZ_SAME(velocity_presets_count);
-        ZARN_FUZZ_SAME(dropped_records);
         ZARN_FUZZ_SAME(ignored_event_lines);
+#undef ZARN_FUZZ_SAME
+    }
+
+    void compare_path_counters(path_counters counters) const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
         if (counters == path_counters::equal) {
-            ZARN_FUZZ_SAME(fast_hit_objects);
-            ZARN_FUZZ_SAME(slow_hit_objects);
+            same("fast_hit_objects", -1, x.fast_hit_objects, y.fast_hit_objects);
+            same("slow_hit_objects", -1, x.slow_hit_objects, y.slow_hit_objects);
         } else {
             same("fast_hit_objects + slow_hit_objects", -1, x.fast_hit_objects + x.slow_hit_objects,
                  y.fast_hit_objects + y.slow_hit_objects);
         }
-#undef ZARN_FUZZ_SAME
-        compare_arrays();
     }
 
-private:
-    void compare_arrays() const {
+    // What a full array of `a` keeps of the `wanted` records of `b`.
+    uint64_t kept(array_id id, uint64_t wanted) const { return wanted < a_.capacity(id) ? wanted : a_.capacity(id); }
+
+    // The records of `a`, compared with as many of `b`.
+    void compare_list_records() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
 #define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field)
@@ -93,7 +141,8 @@ private:
             ZARN_FUZZ_SAME_ELEMENT(breaks, start_time);
             ZARN_FUZZ_SAME_ELEMENT(breaks, end_time);
         }
-        for (uint64_t i = 0; i < x.combo_colours_count; ++i) same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
+        for (uint64_t i = 0; i < x.combo_colours_count; ++i)
+            same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
         for (uint64_t i = 0; i < x.timing_points_count; ++i) {
             ZARN_FUZZ_SAME_ELEMENT(timing_points, time);
             ZARN_FUZZ_SAME_ELEMENT(timing_points, beat_length);
@@ -104,6 +153,13 @@ private:
             ZARN_FUZZ_SAME_ELEMENT(timing_points, uninherited);
             ZARN_FUZZ_SAME_ELEMENT(timing_points, effects);
         }
+#undef ZARN_FUZZ_SAME_ELEMENT
+    }
+
+    void compare_hit_object_records() const {
+        const zarn_result& x = a_.result;
+        const zarn_result& y = b_.result;
+#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field)
         for (uint64_t i = 0; i < x.hit_objects_count; ++i) {
             ZARN_FUZZ_SAME_ELEMENT(hit_objects, x);
             ZARN_FUZZ_SAME_ELEMENT(hit_objects, y);
@@ -138,8 +194,6 @@ private:
             ZARN_FUZZ_SAME_ELEMENT(curve_points, x);
             ZARN_FUZZ_SAME_ELEMENT(curve_points, y);
         }
-        for (uint64_t i = 0; i < x.velocity_presets_count; ++i)
-            same("velocity_presets", i, x.velocity_presets[i], y.velocity_presets[i]);
 #undef ZARN_FUZZ_SAME_ELEMENT
     }
 
@@ -147,28 +201,33 @@ private:
     template <typename T>
     void same(const char* what, int64_t index, T x, T y) const {
         if (x != y)
-            fail("%s [%lld] differs: %lld against %lld", what, static_cast<long long>(index), static_cast<long long>(x),
-                 static_cast<long long>(y));
+            fail("%s: %s [%lld] differs: %lld against %lld", pair_, what, static_cast<long long>(index),
+                 static_cast<long long>(x), static_cast<long long>(y));
     }
 
     // Bit for bit: a NaN equals the same NaN, 0 and -0 differ.
     void same(const char* what, int64_t index, double x, double y) const {
-        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.17g against %.17g", what, static_cast<long long>(index), x, y);
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            fail("%s: %s [%lld] differs: %.17g against %.17g", pair_, what, static_cast<long long>(index), x, y);
     }
     void same(const char* what, int64_t index, float x, float y) const {
-        if (std::memcmp(&x, &y, sizeof x) != 0) fail("%s [%lld] differs: %.9g against %.9g", what, static_cast<long long>(index), double(x), double(y));
+        if (std::memcmp(&x, &y, sizeof x) != 0)
+            fail("%s: %s [%lld] differs: %.9g against %.9g", pair_, what, static_cast<long long>(index), double(x),
+                 double(y));
     }
 
+    // Spans by their offset into their own text; -1 stands for null.
     void same(const char* what, int64_t index, const zarn_span& x, const zarn_span& y) const {
         const int64_t x_offset = x.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(x.data) - a_.text();
         const int64_t y_offset = y.data == nullptr ? -1 : reinterpret_cast<const uint8_t*>(y.data) - b_.text();
         if (x.length != y.length || x_offset != y_offset)
-            fail("%s [%lld] differs: %llu bytes at %lld against %llu bytes at %lld (offsets, -1 for null)", what,
+            fail("%s: %s [%lld] differs: %llu bytes at %lld against %llu bytes at %lld", pair_, what,
                  static_cast<long long>(index), static_cast<unsigned long long>(x.length),
                  static_cast<long long>(x_offset), static_cast<unsigned long long>(y.length),
                  static_cast<long long>(y_offset));
     }
 
+    const char* pair_;
     const parse_run& a_;
     const parse_run& b_;
 };
