@@ -5,7 +5,7 @@
 // then the record is completed and appended.
 #include "engine/config.h"
 #include "engine/lines.h"
-#include "sections/hit_object_fast.h"
+#include "sections/leading_fields_fast.h"
 #include "sections/hit_object_line.h"
 #include "sections/hit_object_record.h"
 #include "sections/leading_fields.h"
