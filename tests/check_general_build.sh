@@ -12,7 +12,7 @@ shipped=${1:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 general=${2:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 
 fast_only=(
-  zarn_decode_leading_fields_fast leading_field_gathers zarn_is_plain_hit_sample
+  leading_field_gathers
   zarn_decode_points_fast point_gathers zarn_read_x_fast zarn_read_length_fast zarn_cut_fields_fast
   zarn_read_timing_point_fast
   digit_pair_shuffle_table_value powers_of_ten_u64

@@ -5,7 +5,9 @@
 // fast_hit_objects where the general build counts it in slow_hit_objects.
 // Every text ends at an unreadable page.
 //
-// ZARN_DIFF_COUNT sets the number of generated documents (default 1500).
+// ZARN_DIFF_COUNT sets the number of generated documents (default 1500) and
+// ZARN_DIFF_SEED the seed of the generator; a seed gives the same texts on
+// every platform.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -29,6 +31,11 @@ using zarn_test::loaded_engine;
 size_t document_count() {
     const char* count = std::getenv("ZARN_DIFF_COUNT");
     return count != nullptr ? std::strtoull(count, nullptr, 10) : 1500;
+}
+
+uint64_t generator_seed() {
+    const char* seed = std::getenv("ZARN_DIFF_SEED");
+    return seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20240611;
 }
 
 struct array_capacities {
@@ -155,7 +162,7 @@ loaded_engine* FastGeneralDifferential::shipped_ = nullptr;
 loaded_engine* FastGeneralDifferential::general_ = nullptr;
 
 TEST_F(FastGeneralDifferential, GeneratedDocumentsParseAlike) {
-    list_line_generator generator(20240611);
+    list_line_generator generator(generator_seed());
     const size_t documents = document_count();
     lines_counted counted;
     size_t clean = 0;
@@ -171,7 +178,8 @@ TEST_F(FastGeneralDifferential, GeneratedDocumentsParseAlike) {
         if (!agree(text, caps, &counted)) break;
         ++clean;
     }
-    std::printf("%zu generated documents parsed alike; %llu of %llu hit object lines on the fast path\n", clean,
+    std::printf("%zu generated documents (seed %llu) parsed alike; %llu of %llu hit object lines on the fast path\n",
+                clean, static_cast<unsigned long long>(generator_seed()),
                 static_cast<unsigned long long>(counted.fast), static_cast<unsigned long long>(counted.all));
     EXPECT_EQ(clean, documents);
     // The comparison means something only if the fast paths were taken.

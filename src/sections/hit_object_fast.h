@@ -1,6 +1,7 @@
-// The block decoders of the commonest hit object text: the five leading
-// fields of a line, the plain-digit points of a slider and the short numbers
-// and fields after them. Each one either takes the text, with exactly the
+// The block decoders of slider points: plain-digit pairs from the block at a
+// '|', and single coordinates. (The leading fields of a line are decoded in
+// leading_fields_fast.h, the numbers and fields after the points in
+// slider_tail_fast.h.) Each one either takes the text, with exactly the
 // result the general reading would give, or declines and leaves it to the
 // general reading. They exist only when ZARN_FAST_PATHS is 1.
 #pragma once
@@ -11,25 +12,9 @@
 
 #include <cstdint>
 
-#include "sections/hit_object_line.h"
-#include "sections/hit_object_record.h"
 #include "zarn.h"
 
 namespace zarn {
-
-// Decodes the leading fields of `line` from its block and masks. True when
-// taken: `fields` holds what zarn_read_leading_fields would have read
-// (`after_hit_sound` the ',' or line end after the hit sound) and the line
-// counts as a fast one. False leaves the line to the classification and the
-// general reading. A line taken here is never blank, a comment or a header.
-// The coordinates are whole numbers, so the version rule leaves them as they
-// are.
-bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, zarn_leading_fields* fields);
-
-// True when the rest of the line after the hit sound at `after_hit_sound` is
-// ',' and exactly eight bytes digit ':' digit ':' digit ':' digit ':', the
-// commonest hit sample, which passes its check without being read.
-bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8_t* line_end);
 
 // Up to two points decoded at once.
 struct zarn_fast_points {

@@ -5,7 +5,7 @@
 // then the record is completed and appended.
 #include "engine/config.h"
 #include "engine/lines.h"
-#include "sections/hit_object_fast.h"
+#include "sections/leading_fields_fast.h"
 #include "sections/hit_object_line.h"
 #include "sections/hit_object_record.h"
 #include "sections/leading_fields.h"
@@ -38,23 +38,48 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
     return zarn_kind_of_type(last.type) == zarn_hit_object_kind::spinner;
 }
 
-// The kind-specific parameters of a line whose leading fields the block
-// decoder took. A hit circle without a hit sample, or with the plain eight
-// bytes of one, is complete as it stands; a slider goes straight to its
-// parameters. Everything else is read as after the general reading.
 #if ZARN_FAST_PATHS
+// A hit circle that the block decoder took, without a hit sample or with the
+// plain eight bytes of one, is complete as it stands: it is written in place,
+// with the same completion as every other hit circle (time and end time with
+// the offset, the combo rules, no slider). False leaves the line to
+// take_object: another kind, another hit sample, or a full array.
+bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fields, const uint8_t* line_end) {
+    if (zarn_kind_of_type(fields.type) != zarn_hit_object_kind::hit_circle) return false;
+    zarn_span hit_sample{0, nullptr};
+    if (fields.after_hit_sound != line_end) {
+        if (!zarn_is_plain_hit_sample(fields.after_hit_sound, line_end)) return false;
+        hit_sample = {8, reinterpret_cast<const char*>(fields.after_hit_sound + 1)};
+    }
+    zarn_result* result = walk->result;
+    zarn_hit_object_counts* counts = walk->counts;
+    if (counts->hit_objects >= result->hit_objects_count) return false;
+    const bool new_combo_bit = (fields.type & type_new_combo) != 0;
+    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
+    const double time = fields.time + static_cast<double>(walk->time_offset);
+    zarn_hit_object& record = result->hit_objects[counts->hit_objects++];
+    record.x = fields.x;
+    record.y = fields.y;
+    record.type = fields.type;
+    record.hit_sound = fields.hit_sound;
+    record.time = time;
+    record.end_time = time;
+    record.slider_index = -1;
+    record.new_combo = (starts_combo || new_combo_bit) ? 1 : 0;
+    record.combo_skip = new_combo_bit ? static_cast<uint8_t>((fields.type >> 4) & 7) : 0;
+    record.hit_sample = hit_sample;
+    walk->previous_is_spinner = false;
+    return true;
+}
+
+// The kind-specific parameters of another line whose leading fields the
+// block decoder took: a slider goes straight to its parameters; everything
+// else is read as after the general reading.
 bool read_fast_params(const hit_object_walk* walk, zarn_hit_object* record, const uint8_t* after_hit_sound,
                       const uint8_t* line_end) {
     zarn_result* result = walk->result;
     zarn_hit_object_counts* counts = walk->counts;
     switch (zarn_kind_of_type(record->type)) {
-        case zarn_hit_object_kind::hit_circle:
-            if (after_hit_sound == line_end) return true;
-            if (zarn_is_plain_hit_sample(after_hit_sound, line_end)) {
-                record->hit_sample = {8, reinterpret_cast<const char*>(after_hit_sound + 1)};
-                return true;
-            }
-            break;
         case zarn_hit_object_kind::slider:
             if (after_hit_sound != line_end) {  // then it is the hit sound's comma
                 return zarn_parse_slider_params_in_text(result, counts, record, after_hit_sound + 1, line_end,
@@ -109,7 +134,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 #if ZARN_FAST_PATHS
     if (zarn_decode_leading_fields_fast(line, &fields)) {
         ++walk->fast_lines;
-        take_object(walk, fields, line.end, true);
+        if (!store_plain_hit_circle(walk, fields, line.end)) take_object(walk, fields, line.end, true);
         return line_outcome::next_line;
     }
 #endif

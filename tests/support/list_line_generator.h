@@ -98,8 +98,10 @@ public:
                 return "";
             case 2:
                 return ",0:0:0:0:";
-            case 3:
-                return "," + std::to_string(pick(4)) + ":" + std::to_string(pick(4)) + ":0:0:";
+            case 3: {
+                const std::string first = std::to_string(pick(4));
+                return "," + first + ":" + std::to_string(pick(4)) + ":0:0:";
+            }
             default:
                 return "," + hit_sample();
         }
@@ -116,7 +118,8 @@ public:
     std::string hold_tail() {
         static const char* const ends[] = {"", ",", ",1500,whatever", ",1500:x", ",x", ",1500", ",1500:"};
         if (chance(30)) return one_of(ends);
-        return "," + number_of(1 + pick(6)) + ":" + hit_sample();
+        const std::string end_time = number_of(1 + pick(6));
+        return "," + end_time + ":" + hit_sample();
     }
 
     std::string point_coordinate() {
@@ -126,7 +129,10 @@ public:
         return odd_number();
     }
 
-    std::string point() { return point_coordinate() + ":" + point_coordinate(); }
+    std::string point() {
+        const std::string x = point_coordinate();
+        return x + ":" + point_coordinate();
+    }
 
     std::string curve_start() {
         static const char* const odd_starts[] = {"X", "b", " B", "B0", "B12", "B3", "B 3", "B-1", ""};
@@ -160,7 +166,10 @@ public:
                                           "140.000000000000000001", "9007199254740993", "90071992.54740993"};
         const int roll = pick(100);
         if (roll < 50) return number_of(2 + pick(2));
-        if (roll < 80) return number_of(1 + pick(4)) + "." + digits(1 + pick(chance(70) ? 3 : 14));
+        if (roll < 80) {
+            const std::string whole = number_of(1 + pick(4));
+            return whole + "." + digits(1 + pick(chance(70) ? 3 : 14));
+        }
         return one_of(odd);
     }
 
@@ -176,7 +185,8 @@ public:
     }
 
     std::string slider_tail(bool segment_letters_likely) {
-        std::string tail = "," + curve_start() + point_list(segment_letters_likely);
+        std::string tail = "," + curve_start();
+        tail += point_list(segment_letters_likely);
         if (chance(3)) return tail;  // no slides
         tail += "," + slides();
         if (chance(15)) return tail;
@@ -235,9 +245,15 @@ public:
     }
 
     std::string hit_object_line(bool segment_letters_likely) {
+        // One call per statement: the order of the draws is the same on
+        // every compiler, so a seed gives the same text everywhere.
+        std::string line = coordinate();
+        line += "," + coordinate();
+        line += "," + time();
         const std::string kind_type = type();
-        std::string line = coordinate() + "," + coordinate() + "," + time() + "," + kind_type + "," + hit_sound() +
-                           tail_for(kind_type, segment_letters_likely);
+        line += "," + kind_type;
+        line += "," + hit_sound();
+        line += tail_for(kind_type, segment_letters_likely);
         if (chance(12)) line = near_miss(line);
         return line;
     }
@@ -255,7 +271,12 @@ public:
         static const char* const beats[] = {"500", "-100", "333.333333333333", "NaN", "nan", "-50", "1e3", "0",
                                             "361.445783132530", " 500", "500 ", "1.5.5", "", "-0", "1E308"};
         std::string line = chance(85) ? number_of(1 + pick(8)) : odd_number();
-        line += "," + std::string(chance(70) ? number_of(2 + pick(3)) + "." + digits(pick(15)) : one_of(beats));
+        if (chance(70)) {
+            line += "," + number_of(2 + pick(3));
+            line += "." + digits(pick(15));
+        } else {
+            line += "," + std::string(one_of(beats));
+        }
         const int fields = chance(80) ? 6 : pick(7);
         for (int i = 0; i < fields; ++i) line += "," + (chance(92) ? std::to_string(pick(i == 3 ? 101 : 4)) : odd_number());
         if (chance(8)) line = near_miss(line);
@@ -277,25 +298,33 @@ public:
     // lines; every line end is chosen anew, and the text may end without one.
     std::string document(int version, int lines) {
         std::string text = chance(5) ? "\xEF\xBB\xBF" : "";
-        text += "osu file format v" + std::to_string(version) + line_end();
+        text += "osu file format v" + std::to_string(version);
+        text += line_end();
         const bool letters = version > 127;
         const int sections = 1 + pick(4);
         for (int s = 0; s < sections; ++s) {
             const int kind = pick(10);
             if (kind < 7) {
-                text += "[HitObjects]" + line_end();
+                text += "[HitObjects]";
+                text += line_end();
                 const int count = pick(lines + 1);
                 for (int i = 0; i < count; ++i) {
-                    text += (chance(5) ? odd_line() : hit_object_line(letters)) + line_end();
+                    text += chance(5) ? odd_line() : hit_object_line(letters);
+                    text += line_end();
                 }
             } else if (kind < 9) {
-                text += "[TimingPoints]" + line_end();
+                text += "[TimingPoints]";
+                text += line_end();
                 const int count = pick(lines / 2 + 1);
                 for (int i = 0; i < count; ++i) {
-                    text += (chance(5) ? odd_line() : timing_point_line()) + line_end();
+                    text += chance(5) ? odd_line() : timing_point_line();
+                    text += line_end();
                 }
             } else {
-                text += "[Colours]" + line_end() + "Combo1 : 255,0,0" + line_end();
+                text += "[Colours]";
+                text += line_end();
+                text += "Combo1 : 255,0,0";
+                text += line_end();
             }
         }
         // The last line may run to the text end.

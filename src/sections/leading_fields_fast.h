@@ -1,15 +1,21 @@
 // The five leading fields of a hit object line such as "256,192,1000,5,0",
 // decoded from the 32-byte block that begins at the line: the not-digit and
 // comma masks give the layout, the layout selects a gather entry, and the
-// gathered digits are reduced to numbers four at a time.
-#include "sections/hit_object_fast.h"
+// gathered digits are reduced to numbers four at a time. Inline, as a step of
+// the line walk of the [HitObjects] section. Only when ZARN_FAST_PATHS is 1.
+#pragma once
+
+#include "engine/config.h"
 
 #if ZARN_FAST_PATHS
 
 #include <bit>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 
+#include "sections/hit_object_line.h"
+#include "sections/hit_object_record.h"
 #include "sections/leading_field_table.h"
 #include "simd/block.h"
 
@@ -17,7 +23,7 @@ namespace zarn {
 
 static_assert(std::endian::native == std::endian::little, "the word tests put the first byte in the low bits");
 
-namespace {
+namespace leading_fields_detail {
 
 constexpr uint32_t bits(std::initializer_list<int> positions) {
     uint32_t mask = 0;
@@ -36,12 +42,12 @@ struct fixed_shape {
     int hit_sound_end;
     int index;
 };
-constexpr fixed_shape shape_a{(1u << 18) - 1, bits({3, 7, 13, 15, 17}), (1u << 16) - 1, bits({3, 7, 13, 15}), 17, 504};
-constexpr fixed_shape shape_b{(1u << 19) - 1, bits({3, 7, 14, 16, 18}), (1u << 17) - 1, bits({3, 7, 14, 16}), 18, 510};
+inline constexpr fixed_shape shape_a{(1u << 18) - 1, bits({3, 7, 13, 15, 17}), (1u << 16) - 1, bits({3, 7, 13, 15}), 17, 504};
+inline constexpr fixed_shape shape_b{(1u << 19) - 1, bits({3, 7, 14, 16, 18}), (1u << 17) - 1, bits({3, 7, 14, 16}), 18, 510};
 static_assert(leading_field_index(3, 7, 13, 15, 1) == shape_a.index);
 static_assert(leading_field_index(3, 7, 14, 16, 1) == shape_b.index);
 
-bool has_shape(const fixed_shape& shape, uint32_t not_digit, uint32_t commas) {
+inline bool has_shape(const fixed_shape& shape, uint32_t not_digit, uint32_t commas) {
     return (not_digit & shape.not_digit_window) == shape.not_digits && (commas & shape.comma_window) == shape.commas;
 }
 
@@ -50,25 +56,25 @@ struct layout {
     int index;
     int hit_sound_end;  // block byte after the hit sound
 };
-constexpr layout no_layout{-1, 0};
+inline constexpr layout no_layout{-1, 0};
 
 // Positions p0..p3 as 16-bit lanes; D holds p0 and the three differences,
 // which are bounded at once: a lane passes when adding `reaches_low` sets its
 // sign bit (it is at least its low bound) and adding `passes_high` does not
 // (it is at most its high bound). The lanes are small, so nothing carries.
-constexpr uint64_t lane_tops = 0x8000800080008000;
+inline constexpr uint64_t lane_tops = 0x8000800080008000;
 constexpr uint64_t lanes(uint64_t l0, uint64_t l1, uint64_t l2, uint64_t l3) {
     return l0 | l1 << 16 | l2 << 32 | l3 << 48;
 }
 // x of 1 to 3 digits: p0 in 1..3; y and type of 1 to 3: gaps 2..4; time of 1
 // to 10: gap 2..11.
-constexpr uint64_t reaches_low = lanes(0x8000 - 1, 0x8000 - 2, 0x8000 - 2, 0x8000 - 2);
-constexpr uint64_t passes_high = lanes(0x7FFF - 3, 0x7FFF - 4, 0x7FFF - 11, 0x7FFF - 4);
+inline constexpr uint64_t reaches_low = lanes(0x8000 - 1, 0x8000 - 2, 0x8000 - 2, 0x8000 - 2);
+inline constexpr uint64_t passes_high = lanes(0x7FFF - 3, 0x7FFF - 4, 0x7FFF - 11, 0x7FFF - 4);
 
 // The five lowest set bits of the not-digit mask are the four commas and the
 // byte after the hit sound. Sentinel bits above the block keep every count
 // defined; a sentinel position always fails the bounds.
-layout general_layout(uint32_t not_digit, uint32_t commas) {
+inline layout general_layout(uint32_t not_digit, uint32_t commas) {
     uint64_t rest = not_digit | (uint64_t{0x1F} << 32);
     int p[5];
     for (int& position : p) {
@@ -85,15 +91,23 @@ layout general_layout(uint32_t not_digit, uint32_t commas) {
     return {leading_field_index(p[0], p[1], p[2], p[3], hit_sound_digits), p[4]};
 }
 
-layout layout_of(uint32_t not_digit, uint32_t commas) {
+inline layout layout_of(uint32_t not_digit, uint32_t commas) {
     if (has_shape(shape_a, not_digit, commas)) return {shape_a.index, shape_a.hit_sound_end};
     if (has_shape(shape_b, not_digit, commas)) return {shape_b.index, shape_b.hit_sound_end};
     return general_layout(not_digit, commas);
 }
 
-}  // namespace
+}  // namespace leading_fields_detail
 
-bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, zarn_leading_fields* fields) {
+// Decodes the leading fields of `line` from its block and masks. True when
+// taken: `fields` holds what zarn_read_leading_fields would have read
+// (`after_hit_sound` the ',' or line end after the hit sound) and the line
+// counts as a fast one. False leaves the line to the classification and the
+// general reading. A line taken here is never blank, a comment or a header.
+// The coordinates are whole numbers, so the version rule leaves them as they
+// are.
+inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, zarn_leading_fields* fields) {
+    using namespace leading_fields_detail;
     const layout found = layout_of(line.not_digit_mask, line.comma_mask);
     if (found.index < 0) return false;
     // The hit sound ends the line or is followed by a comma; anything else
@@ -122,7 +136,11 @@ bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, zarn_lead
     return true;
 }
 
-bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8_t* line_end) {
+// True when the rest of the line after the hit sound at `after_hit_sound` is
+// ',' and exactly eight bytes digit ':' digit ':' digit ':' digit ':', the
+// commonest hit sample, which passes its check without being read.
+inline bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8_t* line_end) {
+    using leading_fields_detail::lane_tops;
     if (line_end - after_hit_sound != 9 || *after_hit_sound != ',') return false;
     uint64_t word;
     std::memcpy(&word, after_hit_sound + 1, 8);
