@@ -22,11 +22,7 @@ const uint8_t* find_line_terminator(const uint8_t* p, const uint8_t* last) {
 
 zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last) {
     const uint8_t* end = find_line_terminator(first, last);
-    const uint8_t* next = end;
-    if (next < last) {
-        ++next;
-        if (*end == '\r' && next < last && *next == '\n') ++next;
-    }
+    const uint8_t* next = end < last ? zarn_after_terminator(end, last) : last;
     return {static_cast<size_t>(end - first), first, next};
 }
 

@@ -20,6 +20,14 @@ struct zarn_line {
     const uint8_t* next;   // first byte after the terminator (or `last`)
 };
 
+// The start of the line after the terminator at `terminator` (a CR or LF
+// before `last`): CR LF is one terminator.
+inline const uint8_t* zarn_after_terminator(const uint8_t* terminator, const uint8_t* last) {
+    const uint8_t* next = terminator + 1;
+    if (*terminator == '\r' && next < last && *next == '\n') ++next;
+    return next;
+}
+
 // The line at `first`: runs to the first CR or LF before `last`; the next
 // line starts after LF, CR, or CR LF taken as one terminator.
 zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last);

@@ -1,15 +1,11 @@
 #include "fields/enum_lookup.h"
 
 #include "engine/lines.h"
+#include "scan/blanks.h"
 
 namespace zarn {
 
 namespace {
-
-const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-    while (p < end && is_blank(*p)) ++p;
-    return p;
-}
 
 const uint8_t* trim_trailing_blanks(const uint8_t* begin, const uint8_t* end) {
     while (end > begin && is_blank(end[-1])) --end;

@@ -85,8 +85,34 @@ ZARN_ALWAYS_INLINE uint64_t short_digits_value(uint64_t word, unsigned count) {
     return combine_digit_bytes((digit_values(word) << (56 - 8 * count)) << 8);
 }
 
-// 10^0 .. 10^8, for joining groups of digits.
-inline constexpr uint64_t powers_of_ten_u64[9] = {1,      10,      100,      1000,     10000,
-                                                  100000, 1000000, 10000000, 100000000};
+// 10^0 .. 10^19 (the largest that a 64-bit word holds), for joining groups
+// of digits.
+inline constexpr uint64_t powers_of_ten_u64[20] = {1,
+                                                   10,
+                                                   100,
+                                                   1000,
+                                                   10000,
+                                                   100000,
+                                                   1000000,
+                                                   10000000,
+                                                   100000000,
+                                                   1000000000,
+                                                   10000000000,
+                                                   100000000000,
+                                                   1000000000000,
+                                                   10000000000000,
+                                                   100000000000000,
+                                                   1000000000000000,
+                                                   10000000000000000,
+                                                   100000000000000000,
+                                                   1000000000000000000,
+                                                   10000000000000000000u};
+
+// A decimal with a mantissa of at most 2^53 and a fraction of up to 19
+// digits is read exactly by one division: both operands are exact doubles,
+// so the quotient is correctly rounded.
+inline constexpr uint64_t exact_mantissa_limit_f64 = uint64_t{1} << 53;
+inline constexpr double exact_powers_of_ten_f64[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 }  // namespace zarn

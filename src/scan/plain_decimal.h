@@ -21,9 +21,6 @@
 
 namespace zarn {
 
-// Exactly representable powers of ten, 10^0 .. 10^19.
-inline constexpr double exact_powers_of_ten_f64[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
-                                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 // Exactly representable in single precision: 10^0 .. 10^10.
 inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
@@ -40,7 +37,7 @@ ZARN_ALWAYS_INLINE bool plain_value(uint64_t mantissa, unsigned fraction_digits,
     if (fraction_digits == 0) {
         value = static_cast<double>(static_cast<int64_t>(mantissa));
     } else {
-        if (mantissa > (uint64_t{1} << 53)) return false;
+        if (mantissa > exact_mantissa_limit_f64) return false;
         value = static_cast<double>(mantissa) / exact_powers_of_ten_f64[fraction_digits];
     }
     *out = negative ? -value : value;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/lines.h"
+#include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 
 namespace zarn {
@@ -10,11 +11,6 @@ namespace zarn {
 namespace {
 
 constexpr double max_time_magnitude = 2147483647.0;
-
-const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-    while (p < end && is_blank(*p)) ++p;
-    return p;
-}
 
 // The file-name field: the second field of the rest, without spaces and tabs
 // around it and without one pair of enclosing double quotes. A line with no

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/lines.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -22,7 +23,31 @@ struct zarn_hit_object_line {
     uint32_t not_digit_mask;  // anything but '0'..'9' (the zeros past the text end too)
 };
 
-// The line at `start`, which lies before `text_end`.
-zarn_hit_object_line zarn_read_hit_object_line(const uint8_t* start, const uint8_t* text_end);
+// The line at `start`, which lies before `text_end`. Inline: the walk calls
+// it for every line and keeps the masks in registers.
+inline zarn_hit_object_line zarn_read_hit_object_line(const uint8_t* start, const uint8_t* text_end) {
+    zarn_hit_object_line line;
+    line.start = start;
+    const bool whole_block = text_end - start >= 32;
+    line.block = whole_block ? simd::load32(start) : simd::load32_bounded(start, text_end);
+    line.line_end_mask = simd::eq_either_mask32(line.block, '\r', '\n');
+    line.comma_mask = simd::eq_mask32(line.block, ',');
+    line.not_digit_mask = simd::not_digit_mask32(line.block);
+
+    if (line.line_end_mask != 0) {
+        // The zeros past the text end are no terminators, so this one is real.
+        line.end = start + __builtin_ctz(line.line_end_mask);
+        line.next = zarn_after_terminator(line.end, text_end);
+    } else if (whole_block) {
+        // A line longer than one block: the search goes on 32 bytes at a time.
+        const zarn_line rest = zarn_find_line_end(start + 32, text_end);
+        line.end = rest.start + rest.length;
+        line.next = rest.next;
+    } else {
+        line.end = text_end;
+        line.next = text_end;
+    }
+    return line;
+}
 
 }  // namespace zarn

@@ -60,10 +60,46 @@ inline zarn_hit_object zarn_start_record(const zarn_leading_fields& fields) {
     return record;
 }
 
+// Bits 4 to 6 of the type count only together with the new-combo bit.
+constexpr uint8_t zarn_colour_skip_of(int32_t type) {
+    return (type & type_new_combo) == 0 ? 0 : static_cast<uint8_t>((type >> 4) & 7);
+}
+
+// An end time before the start is lifted to the start.
+constexpr double zarn_end_not_before_start(double start, double end) { return end > start ? end : start; }
+
 // Fills in combo flags, position and times. `starts_combo` tells that the
 // object is the first of the parse or follows a spinner. For spinners and
-// hold notes `end_time` holds the end time as read.
-void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind kind, bool starts_combo,
-                          int32_t time_offset);
+// hold notes `end_time` holds the end time as read. Inline, so that a caller
+// that knows the kind keeps only its branch.
+inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind kind, bool starts_combo,
+                                 int32_t time_offset) {
+    const double offset = static_cast<double>(time_offset);
+    const double start = record->time;
+    const bool new_combo_bit = (record->type & type_new_combo) != 0;
+    record->time = start + offset;
+    switch (kind) {
+        case zarn_hit_object_kind::hit_circle:
+        case zarn_hit_object_kind::slider:
+            record->end_time = kind == zarn_hit_object_kind::hit_circle ? start + offset : 0.0;
+            record->new_combo = (starts_combo || new_combo_bit) ? 1 : 0;
+            record->combo_skip = zarn_colour_skip_of(record->type);
+            break;
+        case zarn_hit_object_kind::spinner:
+            record->x = 256.0f;
+            record->y = 192.0f;
+            record->end_time = zarn_end_not_before_start(start, record->end_time) + offset;
+            record->new_combo = new_combo_bit ? 1 : 0;
+            record->combo_skip = 0;
+            break;
+        case zarn_hit_object_kind::hold_note:
+            record->end_time = zarn_end_not_before_start(start, record->end_time) + offset;
+            record->new_combo = 0;
+            record->combo_skip = 0;
+            break;
+        case zarn_hit_object_kind::none:
+            break;
+    }
+}
 
 }  // namespace zarn

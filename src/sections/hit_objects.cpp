@@ -40,9 +40,8 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
 
 #if ZARN_FAST_PATHS
 // A hit circle that the block decoder took, without a hit sample or with the
-// plain eight bytes of one, is complete as it stands: it is written in place,
-// with the same completion as every other hit circle (time and end time with
-// the offset, the combo rules, no slider). False leaves the line to
+// plain eight bytes of one, is complete as it stands: it is written in place
+// with the completion of every other hit circle. False leaves the line to
 // take_object: another kind, another hit sample, or a full array.
 bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fields, const uint8_t* line_end) {
     if (zarn_kind_of_type(fields.type) != zarn_hit_object_kind::hit_circle) return false;
@@ -54,20 +53,11 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
     zarn_result* result = walk->result;
     zarn_hit_object_counts* counts = walk->counts;
     if (counts->hit_objects >= result->hit_objects_count) return false;
-    const bool new_combo_bit = (fields.type & type_new_combo) != 0;
     const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
-    const double time = fields.time + static_cast<double>(walk->time_offset);
     zarn_hit_object& record = result->hit_objects[counts->hit_objects++];
-    record.x = fields.x;
-    record.y = fields.y;
-    record.type = fields.type;
-    record.hit_sound = fields.hit_sound;
-    record.time = time;
-    record.end_time = time;
-    record.slider_index = -1;
-    record.new_combo = (starts_combo || new_combo_bit) ? 1 : 0;
-    record.combo_skip = new_combo_bit ? static_cast<uint8_t>((fields.type >> 4) & 7) : 0;
+    record = zarn_start_record(fields);
     record.hit_sample = hit_sample;
+    zarn_complete_record(&record, zarn_hit_object_kind::hit_circle, starts_combo, walk->time_offset);
     walk->previous_is_spinner = false;
     return true;
 }

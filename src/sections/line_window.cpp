@@ -4,16 +4,6 @@
 
 namespace zarn {
 
-namespace {
-
-uint64_t window_mask(const simd::v16 (&blocks)[4], uint8_t c1, uint8_t c2) {
-    const uint64_t low = simd::movemask_pair(simd::eq_either(blocks[0], c1, c2), simd::eq_either(blocks[1], c1, c2));
-    const uint64_t high = simd::movemask_pair(simd::eq_either(blocks[2], c1, c2), simd::eq_either(blocks[3], c1, c2));
-    return low | (high << 32);
-}
-
-}  // namespace
-
 zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end) {
     zarn_line_window window;
     const size_t available = static_cast<size_t>(end - line);
@@ -26,8 +16,8 @@ zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end) 
         std::memcpy(buffer, line, available);
         for (int i = 0; i < 4; ++i) window.blocks[i] = simd::load16(buffer + 16 * i);
     }
-    window.line_ends = window_mask(window.blocks, '\r', '\n');
-    window.commas = window_mask(window.blocks, ',', ',');
+    window.line_ends = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::eq_either(b, '\r', '\n'); });
+    window.commas = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat(',')); });
     return window;
 }
 
@@ -40,9 +30,7 @@ zarn_line zarn_window_line(const zarn_line_window& window, const uint8_t* line, 
         return {zarn_window_size + rest.length, line, rest.next};
     }
     const size_t length = static_cast<size_t>(__builtin_ctzll(window.line_ends));
-    const uint8_t* next = line + length + 1;
-    if (line[length] == '\r' && next < end && *next == '\n') ++next;
-    return {length, line, next};
+    return {length, line, zarn_after_terminator(line + length, end)};
 }
 
 }  // namespace zarn

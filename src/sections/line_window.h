@@ -20,6 +20,14 @@ struct zarn_line_window {
     uint64_t commas;      // bit i: byte i is ','
 };
 
+// One bit per byte of the window for the lanes that `lanes` marks.
+template <typename Lanes>
+inline uint64_t zarn_window_lanes(const simd::v16 (&blocks)[4], Lanes lanes) {
+    const uint64_t low = simd::movemask_pair(lanes(blocks[0]), lanes(blocks[1]));
+    const uint64_t high = simd::movemask_pair(lanes(blocks[2]), lanes(blocks[3]));
+    return low | (high << 32);
+}
+
 // Loads the window at `line`; never reads at or past `end`.
 zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end);
 

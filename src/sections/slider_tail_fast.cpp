@@ -3,6 +3,8 @@
 
 #if ZARN_FAST_PATHS
 
+#include <iterator>
+
 #include "engine/lines.h"
 #include "scan/blanks.h"
 #include "sections/line_loads.h"
@@ -16,13 +18,7 @@ constexpr unsigned max_slides_digits = 7;
 constexpr unsigned max_length_whole_digits = 8;
 constexpr unsigned max_length_fraction_digits = 13;
 constexpr unsigned max_length_digits = 18;
-constexpr uint64_t exact_integer_limit = uint64_t{1} << 53;
-constexpr uint64_t integer_powers_of_ten[] = {1,         10,         100,         1000,         10000,
-                                              100000,    1000000,    10000000,    100000000,    1000000000,
-                                              10000000000, 100000000000, 1000000000000, 10000000000000};
-// Every one of these is an exact double.
-constexpr double length_divisors[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-static_assert(sizeof length_divisors / sizeof length_divisors[0] == max_length_fraction_digits + 1);
+static_assert(max_length_fraction_digits < std::size(exact_powers_of_ten_f64));
 
 zarn_span span_between(const uint8_t* first, const uint8_t* last) {
     return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
@@ -88,14 +84,14 @@ const uint8_t* zarn_read_length_fast(const uint8_t* p, const uint8_t* line_end, 
         // "100." and longer fractions are left to the scanner.
         if (fraction.digits == 0 || fraction.digits > max_length_fraction_digits) return nullptr;
         if (whole_digits + fraction.digits > max_length_digits) return nullptr;
-        mantissa = mantissa * integer_powers_of_ten[fraction.digits] + fraction.value;
+        mantissa = mantissa * powers_of_ten_u64[fraction.digits] + fraction.value;
         fraction_digits = fraction.digits;
         next += 1 + fraction.digits;
     }
     if (next < line_end && (*next | 0x20) == 'e') return nullptr;
-    if (mantissa > exact_integer_limit) return nullptr;
+    if (mantissa > exact_mantissa_limit_f64) return nullptr;
     // Both operands are exact, so the one division rounds correctly.
-    const double value = static_cast<double>(mantissa) / length_divisors[fraction_digits];
+    const double value = static_cast<double>(mantissa) / exact_powers_of_ten_f64[fraction_digits];
     if (value > limit) return nullptr;
     *length = value;
     return skip_blanks(next, line_end);

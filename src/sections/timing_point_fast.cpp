@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "scan/decimal_scan.h"
+#include "scan/digit_words.h"
 #include "sections/timing_point_fast.h"
 
 namespace zarn {
@@ -22,39 +23,18 @@ constexpr int max_whole_digits = 8;     // of the beat length, before its point
 constexpr int max_fraction_digits = 13;
 constexpr int max_beat_digits = 18;
 constexpr int max_small_field = 4;      // bytes of fields three to eight
-constexpr uint64_t exact_integer_limit = uint64_t{1} << 53;
-
-constexpr uint64_t integer_powers_of_ten[] = {
-    1ull, 10ull, 100ull, 1000ull, 10000ull, 100000ull, 1000000ull, 10000000ull, 100000000ull,
-    1000000000ull, 10000000000ull, 100000000000ull, 1000000000000ull, 10000000000000ull};
-// Every one of these is an exact double, so one division by it rounds once.
-constexpr double double_powers_of_ten[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13};
-
-template <typename Lanes>
-uint64_t window_lanes(const zarn_line_window& window, Lanes lanes) {
-    const uint64_t low = simd::movemask_pair(lanes(window.blocks[0]), lanes(window.blocks[1]));
-    const uint64_t high = simd::movemask_pair(lanes(window.blocks[2]), lanes(window.blocks[3]));
-    return low | (high << 32);
-}
-
-// The value of 1 to 8 digits at `p` (8 readable bytes): the digits are moved
-// to the top of a little-endian word, so the bytes after them fall out, and
-// are combined in pairs, quadruples and octets.
+// The value of 1 to 8 digits at `p` (8 readable bytes).
 uint64_t eight_digits_value(const uint8_t* p, int count) {
     uint64_t word;
     std::memcpy(&word, p, 8);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    word = (word - 0x3030303030303030ull) << (8 * (8 - count));
-    word = (word * 10 + (word >> 8)) & 0x00FF00FF00FF00FFull;
-    word = (word * 100 + (word >> 16)) & 0x0000FFFF0000FFFFull;
-    return (word * 10000 + (word >> 32)) & 0xFFFFFFFFull;
+    return digits_value(word, static_cast<unsigned>(count));
 }
 
 // 1 to 16 digits.
 uint64_t digits_value(const uint8_t* p, int count) {
     if (count <= 8) return eight_digits_value(p, count);
     const int high = count - 8;
-    return eight_digits_value(p, high) * integer_powers_of_ten[8] + eight_digits_value(p + high, 8);
+    return eight_digits_value(p, high) * powers_of_ten_u64[8] + eight_digits_value(p + high, 8);
 }
 
 struct field {
@@ -86,9 +66,9 @@ struct beat_shape {
 // digits on both sides, may stand there.
 bool shape_beat_length(const zarn_line_window& window, uint64_t in_line, uint64_t commas, field beat,
                        beat_shape* shape) {
-    const uint64_t digits = window_lanes(window, [](simd::v16 b) { return simd::digit_lanes(b); });
-    const uint64_t dashes = window_lanes(window, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('-')); });
-    const uint64_t points = window_lanes(window, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('.')); });
+    const uint64_t digits = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::digit_lanes(b); });
+    const uint64_t dashes = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('-')); });
+    const uint64_t points = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('.')); });
     uint64_t others = in_line & ~(digits | commas);
 
     shape->negative = ((dashes >> beat.start) & 1) != 0;
@@ -121,14 +101,14 @@ bool beat_length_value(const uint8_t* bytes, field beat, const beat_shape& shape
     uint64_t mantissa = digits_value(digits, shape.whole_digits);
     if (shape.fraction_digits != 0) {
         const uint64_t fraction = digits_value(digits + shape.whole_digits + 1, shape.fraction_digits);
-        mantissa = mantissa * integer_powers_of_ten[shape.fraction_digits] + fraction;
-        if (mantissa > exact_integer_limit) {
+        mantissa = mantissa * powers_of_ten_u64[shape.fraction_digits] + fraction;
+        if (mantissa > exact_mantissa_limit_f64) {
             const uint8_t* start = bytes + beat.start;
             const uint8_t* end = start + beat.length;
             return zarn_scan_double_or_nan(start, end, out) == end;
         }
     }
-    const double magnitude = static_cast<double>(mantissa) / double_powers_of_ten[shape.fraction_digits];
+    const double magnitude = static_cast<double>(mantissa) / exact_powers_of_ten_f64[shape.fraction_digits];
     *out = shape.negative ? -magnitude : magnitude;
     return true;
 }

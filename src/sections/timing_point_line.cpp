@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/lines.h"
+#include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 
@@ -11,11 +12,6 @@ namespace zarn {
 namespace {
 
 constexpr double max_time_magnitude = 2147483647.0;
-
-const uint8_t* skip_blanks(const uint8_t* p, const uint8_t* end) {
-    while (p < end && is_blank(*p)) ++p;
-    return p;
-}
 
 // An integer field that must be nothing but the number and blanks.
 bool read_whole_int(const uint8_t* field, const uint8_t* field_end, int32_t* out) {
