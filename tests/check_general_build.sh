@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The general-path build holds none of the fast paths: the functions and
-# tables that only they use (hit object lines, slider points and tails,
-# timing point lines, the scanners' digit words and digit pairs) are in the
+# The general-path build holds none of the fast paths: the tables and
+# templates that only they use (hit object lines, slider points, the digit
+# words of the scanners, slider tails and timing point lines) are in the
 # shipped library's symbol table and not in the general one. readelf reads
 # the ELF files of every target, so the cross build runs this natively. When
 # a name goes missing from the shipped library too, the list below needs the
@@ -11,11 +11,13 @@ set -euo pipefail
 shipped=${1:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 general=${2:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 
+# Tables and templates: the link-time optimised library inlines the fast
+# functions themselves, but keeps these under their names.
 fast_only=(
   leading_field_gathers
-  zarn_decode_points_fast point_gathers zarn_read_x_fast zarn_read_length_fast zarn_cut_fields_fast
-  zarn_read_timing_point_fast
-  digit_pair_shuffle_table_value powers_of_ten_u64
+  point_gathers second_point_gathers
+  powers_of_ten_u64 exact_powers_of_ten_f64
+  read_long_plain_fraction
 )
 
 names() { readelf --syms --wide "$1" | awk '$1 ~ /^[0-9]+:$/ {print $8}'; }

@@ -191,6 +191,57 @@ const slider_case number_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SlidesAndLengths, FastSliderText, testing::ValuesIn(number_cases));
 
+// The three text fields of a slider line after its length. The commonest
+// form is found from the line end; every other form must come out as the
+// fields cut at the first three commas and checked.
+struct text_fields_case {
+    const char* name;
+    std::string_view fields;
+    bool accepted;
+    expected_span edge_sounds = expected_span::absent();
+    expected_span edge_sets = expected_span::absent();
+    expected_span hit_sample = expected_span::absent();
+};
+
+void PrintTo(const text_fields_case& c, std::ostream* os) { *os << c.name; }
+
+class FastSliderTextFields : public testing::TestWithParam<text_fields_case> {};
+
+TEST_P(FastSliderTextFields, CutAtTheFirstThreeCommas) {
+    const text_fields_case& c = GetParam();
+    const objects_run run("1,2,3,2,0,L|1:2,1,100," + std::string(c.fields));
+    ASSERT_EQ(run.sliders().size(), c.accepted ? 1u : 0u);
+    if (!c.accepted) return;
+    const zarn_slider& slider = run.sliders()[0];
+    EXPECT_TRUE(span_matches(run, slider.edge_sounds, c.edge_sounds)) << describe(slider.edge_sounds);
+    EXPECT_TRUE(span_matches(run, slider.edge_sets, c.edge_sets)) << describe(slider.edge_sets);
+    const zarn_span& sample = run.objects()[0].hit_sample;
+    EXPECT_TRUE(span_matches(run, sample, c.hit_sample)) << describe(sample);
+}
+
+using span = expected_span;
+const text_fields_case text_fields_cases[] = {
+    {"commonest form", "2|0,0:0|1:0,1:2:0:0:", true, span::text("2|0"), span::text("0:0|1:0"), span::text("1:2:0:0:")},
+    {"no edge sounds", ",0:0|1:0,1:2:0:0:", true, span::text(""), span::text("0:0|1:0"), span::text("1:2:0:0:")},
+    {"eight bytes of edge sounds", "2|0|2|00,0:0|1:0,1:2:0:0:", true, span::text("2|0|2|00"), span::text("0:0|1:0"),
+     span::text("1:2:0:0:")},
+    {"nine bytes of edge sounds", "2|0|2|0|2,0:0|1:0,1:2:0:0:", true, span::text("2|0|2|0|2"),
+     span::text("0:0|1:0"), span::text("1:2:0:0:")},
+    {"a comma among the edge sounds", "2,0,0:0|1:0,1:2:0:0:", false},
+    {"a comma for the edge sets' bar", "2|0,0:0,1:0,1:2:0:0:", true, span::text("2|0"), span::text("0:0"),
+     span::text("1:0")},
+    {"a fourth field", "2|0,0:0|1:0,1:2:0:0:,x", true, span::text("2|0"), span::text("0:0|1:0"),
+     span::text("1:2:0:0:")},
+    {"a file name after the hit sample", "2|0,0:0|1:0,1:2:0:0:a.wav", true, span::text("2|0"),
+     span::text("0:0|1:0"), span::text("1:2:0:0:a.wav")},
+    {"edge sets of two digits", "2|0,10:0|1:0,1:2:0:0:", true, span::text("2|0"), span::text("10:0|1:0"),
+     span::text("1:2:0:0:")},
+    {"a letter in the edge sets", "2|0,0:0|a:0,1:2:0:0:", false},
+    {"a letter in the hit sample", "2|0,0:0|1:0,1:a:0:0:", false},
+    {"edge sets ending the line", "2|0,0:0|1:0", true, span::text("2|0"), span::text("0:0|1:0"), span::absent()},
+};
+INSTANTIATE_TEST_SUITE_P(Sliders, FastSliderTextFields, testing::ValuesIn(text_fields_cases));
+
 }  // namespace
 
 #endif  // ZARN_FAST_PATHS

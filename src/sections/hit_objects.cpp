@@ -99,7 +99,10 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
         ++walk->rejected_lines;
         return;
     }
-    zarn_hit_object record = zarn_start_record(fields);
+    // The record is written in its slot, past the count until it is taken;
+    // a line rejected later leaves it to be overwritten.
+    zarn_hit_object& record = result->hit_objects[counts->hit_objects];
+    record = zarn_start_record(fields);
 #if ZARN_FAST_PATHS
     const bool accepted = fast ? read_fast_params(walk, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
@@ -113,7 +116,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     const zarn_hit_object_kind kind = zarn_kind_of_type(record.type);
     const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
     zarn_complete_record(&record, kind, starts_combo, walk->time_offset);
-    result->hit_objects[counts->hit_objects++] = record;
+    ++counts->hit_objects;
     walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
 }
 

@@ -17,6 +17,7 @@
 #include "sections/hit_object_line.h"
 #include "sections/hit_object_record.h"
 #include "sections/leading_field_table.h"
+#include "sections/plain_fields.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -134,25 +135,6 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     fields->hit_sound = static_cast<int32_t>(small[3]);
     fields->after_hit_sound = after_hit_sound;
     return true;
-}
-
-// True when the rest of the line after the hit sound at `after_hit_sound` is
-// ',' and exactly eight bytes digit ':' digit ':' digit ':' digit ':', the
-// commonest hit sample, which passes its check without being read.
-inline bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8_t* line_end) {
-    using leading_fields_detail::lane_tops;
-    if (line_end - after_hit_sound != 9 || *after_hit_sound != ',') return false;
-    uint64_t word;
-    std::memcpy(&word, after_hit_sound + 1, 8);
-    // Odd bytes ':'; even bytes digits: in 16-bit lanes, adding 0x8000 - c
-    // sets a lane's top bit exactly when its byte is at least c.
-    constexpr uint64_t odd_bytes = 0xFF00FF00FF00FF00;
-    constexpr uint64_t each_lane = 0x0001000100010001;
-    if ((word & odd_bytes) != 0x3A003A003A003A00) return false;
-    const uint64_t even = word & ~odd_bytes;
-    const uint64_t at_least_0 = even + each_lane * (0x8000 - '0');
-    const uint64_t above_9 = even + each_lane * (0x8000 - '9' - 1);
-    return (at_least_0 & ~above_9 & lane_tops) == lane_tops;
 }
 
 }  // namespace zarn

@@ -109,6 +109,11 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
     if (stop == line_end) return true;
     if (*stop != ',') return false;
 
+#if ZARN_FAST_PATHS
+    if (zarn_take_plain_text_fields(stop + 1, line_end, &tail->edge_sounds, &tail->edge_sets, &tail->hit_sample)) {
+        return true;
+    }
+#endif
     cut_text_fields(stop + 1, line_end, text_end, tail);
     return text_fields_pass(*tail);
 }

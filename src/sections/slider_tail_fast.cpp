@@ -3,11 +3,13 @@
 
 #if ZARN_FAST_PATHS
 
+#include <cstring>
 #include <iterator>
 
 #include "engine/lines.h"
 #include "scan/blanks.h"
 #include "sections/line_loads.h"
+#include "sections/plain_fields.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -119,6 +121,43 @@ bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
     const uint8_t* s = reinterpret_cast<const uint8_t*>(edge_sets.data);
     return is_digit(s[0]) && s[1] == ':' && is_digit(s[2]) && s[3] == '|' && is_digit(s[4]) && s[5] == ':' &&
            is_digit(s[6]);
+}
+
+namespace {
+
+// Edge sets and hit sample take the last 17 bytes of the line with their commas.
+constexpr ptrdiff_t plain_end_fields = 17;
+constexpr ptrdiff_t max_plain_edge_sounds = 8;
+
+// True when the `length` (0..8) bytes at `p` hold no comma; eight bytes from
+// `p` lie in the line.
+bool has_no_comma(const uint8_t* p, ptrdiff_t length) {
+    uint64_t word;
+    std::memcpy(&word, p, 8);
+    if (length < 8) word &= (uint64_t{1} << (8 * length)) - 1;
+    // A comma becomes a zero byte, the bytes past `length` become commas.
+    // The zero-byte test can flag a byte above a real zero byte, but never
+    // a word without one.
+    const uint64_t x = word ^ (byte_ones * ',');
+    return ((x - byte_ones) & ~x & (byte_ones * 0x80)) == 0;
+}
+
+}  // namespace
+
+bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,
+                                 zarn_span* edge_sets, zarn_span* hit_sample) {
+    const ptrdiff_t edge_sounds_length = line_end - p - plain_end_fields;
+    if (edge_sounds_length < 0 || edge_sounds_length > max_plain_edge_sounds) return false;
+    const uint8_t* edge_sets_comma = line_end - plain_end_fields;
+    const uint8_t* sample_comma = line_end - 9;
+    if (!zarn_is_comma_and_plain_edge_sets(edge_sets_comma) || !zarn_is_plain_hit_sample(sample_comma, line_end) ||
+        !has_no_comma(p, edge_sounds_length)) {
+        return false;
+    }
+    *edge_sounds = span_between(p, edge_sets_comma);
+    *edge_sets = span_between(edge_sets_comma + 1, sample_comma);
+    *hit_sample = span_between(sample_comma + 1, line_end);
+    return true;
 }
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // Short cuts for what follows the point list of a slider: a slides count and
 // a length of plain digits, the cutting of the three text fields at commas,
-// and the commonest edge-sets field. Each gives exactly what the general
+// the commonest edge-sets field, and all three text fields in their
+// commonest form. Each gives exactly what the general
 // reading gives, or declines. They exist only when ZARN_FAST_PATHS is 1.
 #pragma once
 
@@ -37,6 +38,14 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
 // Exactly seven bytes digit ':' digit '|' digit ':' digit: two edge sets that
 // pass their check whatever the slides count.
 bool zarn_is_plain_edge_sets(const zarn_span& edge_sets);
+
+// The three text fields from `p` (after the length's comma) in their
+// commonest form: edge sounds of at most eight bytes without a comma, the
+// plain edge sets and the plain hit sample, which end the line. They are
+// found from the line end and pass their checks as they stand. False when
+// the line has another form; nothing is written then.
+bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,
+                                 zarn_span* edge_sets, zarn_span* hit_sample);
 
 }  // namespace zarn
 
