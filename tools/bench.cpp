@@ -148,8 +148,12 @@ constexpr const char* callgrind_parts[measure_count] = {
 };
 
 // One untimed pass per configuration, each dumped as its own callgrind part
-// so that its instruction count can be divided by the corpus size.
+// so that its instruction count can be divided by the corpus size. Every
+// line is written out at once: an instruction counter outside valgrind (the
+// qemu plugin of tools/bench_qemu.sh) takes the writes as the part bounds.
 int run_callgrind_passes(bench_passes& passes, const corpus_figures& corpus) {
+    std::printf("callgrind parts follow\n");
+    std::fflush(stdout);
     for (int id = 0; id < measure_count; ++id) {
         const measure_id which = static_cast<measure_id>(id);
         if (!passes.available(which)) continue;
@@ -157,6 +161,7 @@ int run_callgrind_passes(bench_passes& passes, const corpus_figures& corpus) {
         passes.run(which);
         CALLGRIND_DUMP_STATS_AT(callgrind_parts[id]);
         std::printf("callgrind part %-20s %zu bytes, %zu lines\n", callgrind_parts[id], corpus.bytes, corpus.lines);
+        std::fflush(stdout);
     }
     return 0;
 }

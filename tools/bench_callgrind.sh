@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Instructions per byte and per line of every bench configuration, counted
 # by callgrind over the same corpus the bench times.
 # usage: tools/bench_callgrind.sh PATH/TO/zarn [bench arguments, e.g. FILE|DIR or --size MB]
@@ -23,4 +23,4 @@ while read -r _ _ name bytes _ lines _; do
   awk -v name="$name" -v ir="$instructions" -v bytes="$bytes" -v lines="$lines" 'BEGIN {
     printf "%-20s %14d instructions %8.2f per byte %9.1f per line\n", name, ir, ir / bytes, ir / lines }'
   part=$((part + 1))
-done <"$work/parts"
+done < <(grep '^callgrind part ' "$work/parts")
