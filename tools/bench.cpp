@@ -112,7 +112,7 @@ long peak_resident_kib() {
 // The six configurations, each a pass over every text.
 struct bench_passes {
     const std::vector<bench_text>& texts;
-    const caller_arrays& arrays;
+    const result_storage& arrays;
     zarn_parse_fn engine;
     zarn_parse_fn general;  // null when the library did not load
     zarn_result result{};
@@ -225,7 +225,7 @@ int run_bench(int argc, char** argv) {
     m.generated = generated;
     m.corpus = measure_corpus(texts);
     m.rounds = options.timing.rounds;
-    const caller_arrays arrays(m.corpus);
+    const result_storage arrays = bench_storage(m.corpus);
     m.caller_array_bytes = arrays.bytes();
 
     const zarn_parse_fn general = load_engine_library(options.general_library, m.general_problem);

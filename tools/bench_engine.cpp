@@ -5,48 +5,8 @@
 
 namespace zarn_tool {
 
-namespace {
-
-template <typename T>
-void hand_over(std::vector<T>& storage, T*& pointer, uint64_t& count) {
-    pointer = storage.data();
-    count = storage.size();
-}
-
-template <typename T>
-size_t storage_bytes(const std::vector<T>& storage) {
-    return storage.size() * sizeof(T);
-}
-
-}  // namespace
-
-// One hit object, slider, timing point, break or colour per line always
-// fits; a point takes at least four bytes ("|x:y") and a segment at least
-// one point more; a VelocityPresets list lives on one line and every entry
-// takes at least two bytes.
-caller_arrays::caller_arrays(const corpus_figures& figures)
-    : breaks_(figures.most_lines),
-      combo_colours_(figures.most_lines),
-      timing_points_(figures.most_lines),
-      hit_objects_(figures.most_lines),
-      sliders_(figures.most_lines),
-      curve_segments_(figures.largest_text / 4 + figures.most_lines + 1),
-      curve_points_(figures.largest_text / 4 + 1),
-      velocity_presets_(figures.longest_line / 2 + 3) {
-    hand_over(breaks_, fresh_.breaks, fresh_.breaks_count);
-    hand_over(combo_colours_, fresh_.combo_colours, fresh_.combo_colours_count);
-    hand_over(timing_points_, fresh_.timing_points, fresh_.timing_points_count);
-    hand_over(hit_objects_, fresh_.hit_objects, fresh_.hit_objects_count);
-    hand_over(sliders_, fresh_.sliders, fresh_.sliders_count);
-    hand_over(curve_segments_, fresh_.curve_segments, fresh_.curve_segments_count);
-    hand_over(curve_points_, fresh_.curve_points, fresh_.curve_points_count);
-    hand_over(velocity_presets_, fresh_.velocity_presets, fresh_.velocity_presets_count);
-}
-
-size_t caller_arrays::bytes() const {
-    return storage_bytes(breaks_) + storage_bytes(combo_colours_) + storage_bytes(timing_points_) +
-           storage_bytes(hit_objects_) + storage_bytes(sliders_) + storage_bytes(curve_segments_) +
-           storage_bytes(curve_points_) + storage_bytes(velocity_presets_);
+result_storage bench_storage(const corpus_figures& figures) {
+    return result_storage(text_extent{figures.largest_text, figures.most_lines, figures.longest_line});
 }
 
 zarn_parse_fn linked_engine() { return zarn_engine_v2()->parse; }
@@ -77,7 +37,7 @@ bool parse_tally::same_records(const parse_tally& other) const {
 }
 
 parse_tally tally_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
-                         const caller_arrays& arrays) {
+                         const result_storage& arrays) {
     parse_tally tally;
     const zarn_options options{flags, {0, 0}};
     for (const bench_text& text : texts) {
@@ -99,7 +59,7 @@ parse_tally tally_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<
 }
 
 void parse_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
-                  const caller_arrays& arrays, zarn_result& result) {
+                  const result_storage& arrays, zarn_result& result) {
     const zarn_options options{flags, {0, 0}};
     for (const bench_text& text : texts) {
         result = arrays.fresh_result();

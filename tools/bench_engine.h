@@ -9,31 +9,13 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "result_storage.h"
 #include "zarn.h"
 
 namespace zarn_tool {
 
-// Storage for every caller array, sized so that the largest text fits.
-class caller_arrays {
-public:
-    explicit caller_arrays(const corpus_figures& figures);
-
-    // The record a host hands over: every field 0, every array with its
-    // storage and full capacity. Copying it restores the capacities.
-    const zarn_result& fresh_result() const { return fresh_; }
-    size_t bytes() const;
-
-private:
-    std::vector<zarn_break> breaks_;
-    std::vector<uint32_t> combo_colours_;
-    std::vector<zarn_timing_point> timing_points_;
-    std::vector<zarn_hit_object> hit_objects_;
-    std::vector<zarn_slider> sliders_;
-    std::vector<zarn_curve_segment> curve_segments_;
-    std::vector<zarn_curve_point> curve_points_;
-    std::vector<double> velocity_presets_;
-    zarn_result fresh_{};
-};
+// The caller arrays of the bench, sized once so that the largest text fits.
+result_storage bench_storage(const corpus_figures& figures);
 
 // The parse entry of the engine linked into this program.
 zarn_parse_fn linked_engine();
@@ -61,11 +43,11 @@ struct parse_tally {
 
 // Parses every text once into a fresh record and adds up what came out.
 parse_tally tally_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
-                         const caller_arrays& arrays);
+                         const result_storage& arrays);
 
 // Parses every text once, restoring the capacities before each call; this
 // is the timed work.
 void parse_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<bench_text>& texts,
-                  const caller_arrays& arrays, zarn_result& result);
+                  const result_storage& arrays, zarn_result& result);
 
 }  // namespace zarn_tool

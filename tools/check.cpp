@@ -14,6 +14,7 @@
 
 #include "beatmap_files.h"
 #include "commands.h"
+#include "result_storage.h"
 #include "section_names.h"
 #include "text_file.h"
 #include "zarn.h"
@@ -41,50 +42,7 @@ struct file_outcome {
 
 // ---------------------------------------------------------------- one worker
 
-// A result record and its arrays, kept by one worker for all its files. The
-// arrays grow to the largest text seen, so no text can overflow them: a list
-// record needs a line of its own, a curve point four bytes ("|x:y"), a curve
-// segment ends at a point or at its slider's line end, and a velocity preset
-// takes a byte and a comma (the defaults need three).
-class worker_result {
-public:
-    const zarn_result& parse(std::string_view text, uint32_t flags) {
-        const size_t lines = 1 + static_cast<size_t>(std::count_if(
-                                     text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }));
-        const size_t points = text.size() / 4 + 1;
-        result_ = zarn_result{};
-        fit(breaks_, lines, result_.breaks, result_.breaks_count);
-        fit(combo_colours_, lines, result_.combo_colours, result_.combo_colours_count);
-        fit(timing_points_, lines, result_.timing_points, result_.timing_points_count);
-        fit(hit_objects_, lines, result_.hit_objects, result_.hit_objects_count);
-        fit(sliders_, lines, result_.sliders, result_.sliders_count);
-        fit(curve_segments_, points + lines, result_.curve_segments, result_.curve_segments_count);
-        fit(curve_points_, points, result_.curve_points, result_.curve_points_count);
-        fit(velocity_presets_, text.size() / 2 + 3, result_.velocity_presets, result_.velocity_presets_count);
-        zarn_engine_v2()->parse(text.data(), text.size(), &result_, zarn_options{flags, {0, 0}});
-        return result_;
-    }
-
-private:
-    template <typename T>
-    static void fit(std::vector<T>& storage, size_t needed, T*& pointer, uint64_t& count_word) {
-        if (storage.size() < needed) storage.resize(needed);
-        pointer = storage.data();
-        count_word = storage.size();
-    }
-
-    zarn_result result_{};
-    std::vector<zarn_break> breaks_;
-    std::vector<uint32_t> combo_colours_;
-    std::vector<zarn_timing_point> timing_points_;
-    std::vector<zarn_hit_object> hit_objects_;
-    std::vector<zarn_slider> sliders_;
-    std::vector<zarn_curve_segment> curve_segments_;
-    std::vector<zarn_curve_point> curve_points_;
-    std::vector<double> velocity_presets_;
-};
-
-file_outcome check_file(const std::string& path, uint32_t flags, worker_result& storage, std::string& text) {
+file_outcome check_file(const std::string& path, uint32_t flags, result_storage& storage, std::string& text) {
     file_outcome outcome;
     if (!read_text(path.c_str(), text, outcome.read_error)) return outcome;
     const clock_type::time_point start = clock_type::now();
@@ -108,7 +66,7 @@ struct shared_work {
 };
 
 void run_worker(shared_work& work) {
-    worker_result storage;
+    result_storage storage;  // grows to the largest text of the worker
     std::string text;
     for (size_t i = work.next++; i < work.files.size(); i = work.next++) {
         work.outcomes[i] = check_file(work.files[i], work.flags, storage, text);

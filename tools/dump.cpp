@@ -62,9 +62,8 @@ int run_dump(int argc, char** argv) {
         return 1;
     }
 
-    result_storage storage(text);
-    storage.parse(text, flags);
-    const std::string out = to_text(result_to_json(storage.result), compact ? -1 : 2);
+    result_storage storage;
+    const std::string out = to_text(result_to_json(storage.parse(text, flags)), compact ? -1 : 2);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fputc('\n', stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

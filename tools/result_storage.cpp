@@ -6,53 +6,57 @@ namespace zarn_tool {
 
 namespace {
 
-// Every line ends at a CR or an LF (or the text end), so this bounds the
-// number of lines and with it the records of every one-record-per-line array.
-size_t line_bound(std::string_view text) {
-    return 1 + static_cast<size_t>(std::count_if(text.begin(), text.end(),
-                                                 [](char c) { return c == '\r' || c == '\n'; }));
-}
-
 template <typename T>
-void attach(T*& pointer, uint64_t& count, std::vector<T>& storage) {
+void grow(std::vector<T>& storage, size_t needed, T*& pointer, uint64_t& count) {
+    if (storage.size() < needed) storage.resize(needed);
     pointer = storage.data();
     count = storage.size();
 }
 
+template <typename T>
+size_t storage_bytes(const std::vector<T>& storage) {
+    return storage.size() * sizeof(T);
+}
+
 }  // namespace
 
-result_storage::result_storage(std::string_view text) {
-    const size_t lines = line_bound(text);
-    // A curve point takes at least four bytes ("|x:y"); a segment record
-    // closes at a point or at the end of its slider's line.
-    const size_t points = text.size() / 4 + 1;
-    breaks_.resize(lines);
-    combo_colours_.resize(lines);
-    timing_points_.resize(lines);
-    hit_objects_.resize(lines);
-    sliders_.resize(lines);
-    curve_segments_.resize(points + lines);
-    curve_points_.resize(points);
-    // Each preset takes at least one digit and a comma; three defaults.
-    velocity_presets_.resize(text.size() / 2 + 3);
+// Every line ends at a CR or an LF (or the text end), so this bounds the
+// number of lines and with it the records of every one-record-per-line array.
+text_extent text_extent::of(std::string_view text) {
+    const size_t ends = static_cast<size_t>(std::count_if(text.begin(), text.end(),
+                                                          [](char c) { return c == '\r' || c == '\n'; }));
+    return {text.size(), ends + 1, text.size()};
 }
 
-void result_storage::attach_arrays() {
-    attach(result.breaks, result.breaks_count, breaks_);
-    attach(result.combo_colours, result.combo_colours_count, combo_colours_);
-    attach(result.timing_points, result.timing_points_count, timing_points_);
-    attach(result.hit_objects, result.hit_objects_count, hit_objects_);
-    attach(result.sliders, result.sliders_count, sliders_);
-    attach(result.curve_segments, result.curve_segments_count, curve_segments_);
-    attach(result.curve_points, result.curve_points_count, curve_points_);
-    attach(result.velocity_presets, result.velocity_presets_count, velocity_presets_);
+// One hit object, slider, timing point, break or colour per line always
+// fits; a curve point takes at least four bytes ("|x:y") and a segment
+// record closes at a point or at the end of its slider's line; a
+// VelocityPresets list lives on one line and every entry takes at least a
+// digit and a comma (the defaults need three).
+void result_storage::fit(const text_extent& extent) {
+    const size_t points = extent.bytes / 4 + 1;
+    fresh_ = zarn_result{};
+    grow(breaks_, extent.lines, fresh_.breaks, fresh_.breaks_count);
+    grow(combo_colours_, extent.lines, fresh_.combo_colours, fresh_.combo_colours_count);
+    grow(timing_points_, extent.lines, fresh_.timing_points, fresh_.timing_points_count);
+    grow(hit_objects_, extent.lines, fresh_.hit_objects, fresh_.hit_objects_count);
+    grow(sliders_, extent.lines, fresh_.sliders, fresh_.sliders_count);
+    grow(curve_segments_, points + extent.lines, fresh_.curve_segments, fresh_.curve_segments_count);
+    grow(curve_points_, points, fresh_.curve_points, fresh_.curve_points_count);
+    grow(velocity_presets_, extent.longest_line / 2 + 3, fresh_.velocity_presets, fresh_.velocity_presets_count);
 }
 
-void result_storage::parse(std::string_view text, uint32_t flags) {
-    attach_arrays();
-    zarn_options options{};
-    options.flags = flags;
-    zarn_engine_v2()->parse(text.data(), text.size(), &result, options);
+const zarn_result& result_storage::parse(std::string_view text, uint32_t flags) {
+    fit(text_extent::of(text));
+    result_ = fresh_;
+    zarn_engine_v2()->parse(text.data(), text.size(), &result_, zarn_options{flags, {0, 0}});
+    return result_;
+}
+
+size_t result_storage::bytes() const {
+    return storage_bytes(breaks_) + storage_bytes(combo_colours_) + storage_bytes(timing_points_) +
+           storage_bytes(hit_objects_) + storage_bytes(sliders_) + storage_bytes(curve_segments_) +
+           storage_bytes(curve_points_) + storage_bytes(velocity_presets_);
 }
 
 }  // namespace zarn_tool
