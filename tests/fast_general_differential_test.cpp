@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/caller_arrays.h"
 #include "support/guard_buffer.h"
 #include "support/list_line_generator.h"
 #include "support/loaded_engine.h"
@@ -38,55 +39,47 @@ uint64_t generator_seed() {
     return seed != nullptr ? std::strtoull(seed, nullptr, 10) : 20240611;
 }
 
-struct array_capacities {
-    size_t timing_points = 512;
-    size_t hit_objects = 512;
-    size_t sliders = 512;
-    size_t curve_segments = 2048;
-    size_t curve_points = 4096;
-};
+// Room for the generated documents; lists of breaks, colours and presets
+// stay short.
+zarn_test::capacities roomy_arrays() {
+    zarn_test::capacities caps;
+    caps.breaks = 16;
+    caps.combo_colours = 16;
+    caps.timing_points = 512;
+    caps.hit_objects = 512;
+    caps.sliders = 512;
+    caps.curve_segments = 2048;
+    caps.curve_points = 4096;
+    caps.velocity_presets = 8;
+    return caps;
+}
+
+// Arrays that fill up: lines past a capacity are rejected alike.
+zarn_test::capacities small_arrays(size_t timing_points, size_t hit_objects, size_t sliders, size_t curve_segments,
+                                   size_t curve_points) {
+    zarn_test::capacities caps = roomy_arrays();
+    caps.timing_points = timing_points;
+    caps.hit_objects = hit_objects;
+    caps.sliders = sliders;
+    caps.curve_segments = curve_segments;
+    caps.curve_points = curve_points;
+    return caps;
+}
 
 // One parse into arrays of its own; the counters start where `start` says.
-struct parse_run {
-    std::vector<zarn_break> breaks;
-    std::vector<uint32_t> combo_colours;
-    std::vector<zarn_timing_point> timing_points;
-    std::vector<zarn_hit_object> hit_objects;
-    std::vector<zarn_slider> sliders;
-    std::vector<zarn_curve_segment> curve_segments;
-    std::vector<zarn_curve_point> curve_points;
-    std::vector<double> velocity_presets;
+struct parse_run : zarn_test::caller_arrays {
     zarn_result result{};
 
-    parse_run(const zarn_api* api, const guard_buffer& text, const array_capacities& caps, uint32_t counters_start)
-        : breaks(16),
-          combo_colours(16),
-          timing_points(caps.timing_points),
-          hit_objects(caps.hit_objects),
-          sliders(caps.sliders),
-          curve_segments(caps.curve_segments),
-          curve_points(caps.curve_points),
-          velocity_presets(8) {
-        attach(result.breaks, result.breaks_count, breaks);
-        attach(result.combo_colours, result.combo_colours_count, combo_colours);
-        attach(result.timing_points, result.timing_points_count, timing_points);
-        attach(result.hit_objects, result.hit_objects_count, hit_objects);
-        attach(result.sliders, result.sliders_count, sliders);
-        attach(result.curve_segments, result.curve_segments_count, curve_segments);
-        attach(result.curve_points, result.curve_points_count, curve_points);
-        attach(result.velocity_presets, result.velocity_presets_count, velocity_presets);
+    parse_run(const zarn_api* api, const guard_buffer& text, const zarn_test::capacities& caps,
+              uint32_t counters_start)
+        : caller_arrays(caps) {
+        hand_to(result);
         result.fast_hit_objects = counters_start;
         result.slow_hit_objects = counters_start;
         result.dropped_records = counters_start;
         zarn_options options{};
         options.flags = ZARN_PARSE_ALL_SECTIONS;
         api->parse(text.data(), text.size(), &result, options);
-    }
-
-    template <typename T>
-    static void attach(T*& pointer, uint64_t& count, std::vector<T>& storage) {
-        pointer = storage.empty() ? nullptr : storage.data();
-        count = storage.size();
     }
 };
 
@@ -133,7 +126,7 @@ protected:
 
     // Parses `text` with both engines; false (with a failure naming the
     // first difference) when they disagree.
-    bool agree(std::string_view text, const array_capacities& caps, lines_counted* counted = nullptr) {
+    bool agree(std::string_view text, const zarn_test::capacities& caps, lines_counted* counted = nullptr) {
         const guard_buffer buffer(text);
         const uint32_t start = 3;
         const parse_run shipped(shipped_->api(), buffer, caps, start);
@@ -168,12 +161,13 @@ TEST_F(FastGeneralDifferential, GeneratedDocumentsParseAlike) {
     size_t clean = 0;
     for (size_t i = 0; i < documents; ++i) {
         const std::string text = generator.document(generator.format_version(), 40);
-        array_capacities caps;
+        zarn_test::capacities caps = roomy_arrays();
         if (generator.chance(8)) {
-            // Arrays that fill up: lines past a capacity are rejected alike.
-            caps = {static_cast<size_t>(generator.pick(4)), static_cast<size_t>(generator.pick(6)),
-                    static_cast<size_t>(generator.pick(3)), static_cast<size_t>(generator.pick(3)),
-                    static_cast<size_t>(generator.pick(12))};
+            // In this order: a braced list is evaluated from left to right.
+            const size_t picked[] = {static_cast<size_t>(generator.pick(4)), static_cast<size_t>(generator.pick(6)),
+                                     static_cast<size_t>(generator.pick(3)), static_cast<size_t>(generator.pick(3)),
+                                     static_cast<size_t>(generator.pick(12))};
+            caps = small_arrays(picked[0], picked[1], picked[2], picked[3], picked[4]);
         }
         if (!agree(text, caps, &counted)) break;
         ++clean;
@@ -201,7 +195,7 @@ TEST_F(FastGeneralDifferential, LinesEndingAtEveryOffsetAlike) {
         "1,2,3,1,{}",
     };
     const std::string_view ends[] = {"", "\n", "\r", "\r\n"};
-    const array_capacities caps;
+    const zarn_test::capacities caps = roomy_arrays();
     for (const std::string_view pattern : templates) {
         for (int digits = 1; digits <= 40; ++digits) {
             // The numbers grow with leading zeros, so every value stays in range.

@@ -16,18 +16,13 @@
 
 namespace zarn_test {
 
-class parsed_sections {
+// Only the arrays of the hit object section are handed over.
+class parsed_sections : public caller_arrays {
 public:
     explicit parsed_sections(int32_t format_version, capacities caps = {})
-        : hit_objects(caps.hit_objects),
-          sliders(caps.sliders),
-          curve_segments(caps.curve_segments),
-          curve_points(caps.curve_points) {
+        : caller_arrays(hit_object_arrays_only(caps)) {
         result.format_version = format_version;
-        attach(result.hit_objects, result.hit_objects_count, hit_objects);
-        attach(result.sliders, result.sliders_count, sliders);
-        attach(result.curve_segments, result.curve_segments_count, curve_segments);
-        attach(result.curve_points, result.curve_points_count, curve_points);
+        hand_to(result);
     }
 
     // Parses one section body; returns where the parser stopped, as an
@@ -52,16 +47,11 @@ public:
 
     zarn_result result{};
     zarn::zarn_hit_object_counts counts{};
-    std::vector<zarn_hit_object> hit_objects;
-    std::vector<zarn_slider> sliders;
-    std::vector<zarn_curve_segment> curve_segments;
-    std::vector<zarn_curve_point> curve_points;
 
 private:
-    template <typename T>
-    static void attach(T*& pointer, uint64_t& count, std::vector<T>& storage) {
-        pointer = storage.empty() ? nullptr : storage.data();
-        count = storage.size();
+    static capacities hit_object_arrays_only(capacities caps) {
+        caps.breaks = caps.combo_colours = caps.timing_points = caps.velocity_presets = 0;
+        return caps;
     }
 
     std::vector<std::unique_ptr<guard_buffer>> texts_;
