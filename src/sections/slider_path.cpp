@@ -75,41 +75,33 @@ bool append_segment(zarn_slider_path* path, uint64_t point_end) {
     return true;
 }
 
-// A coordinate of a point. Plain short digit runs that end where the
-// general reading would stop are converted directly.
-const uint8_t* scan_x(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* x) {
-#if ZARN_FAST_PATHS
-    const zarn_fast_coordinate fast = zarn_read_x_fast(p, line_end, text_end);
-    if (fast.next != nullptr) {
-        *x = fast.value;
-        return fast.next;
-    }
-#else
-    (void)text_end;
-#endif
-    return zarn_scan_float_limited(p, line_end, x, zarn_coordinate_limit);
-}
+enum class axis { x, y };
 
-const uint8_t* scan_y(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* y) {
+// A coordinate of a point. Plain short digit runs that end where the
+// general reading would stop (a ':' after x; a '|', ':' or ',' after y) are
+// converted directly.
+template <axis which>
+const uint8_t* scan_coordinate(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* value) {
 #if ZARN_FAST_PATHS
-    const zarn_fast_coordinate fast = zarn_read_y_fast(p, line_end, text_end);
+    const zarn_fast_coordinate fast =
+        which == axis::x ? zarn_read_x_fast(p, line_end, text_end) : zarn_read_y_fast(p, line_end, text_end);
     if (fast.next != nullptr) {
-        *y = fast.value;
+        *value = fast.value;
         return fast.next;
     }
 #else
     (void)text_end;
 #endif
-    return zarn_scan_float_limited(p, line_end, y, zarn_coordinate_limit);
+    return zarn_scan_float_limited(p, line_end, value, zarn_coordinate_limit);
 }
 
 // "x:y" from `p`; returns the position where y ended.
 const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
     zarn_curve_point point;
-    const uint8_t* stop = scan_x(p, line_end, path->text_end, &point.x);
+    const uint8_t* stop = scan_coordinate<axis::x>(p, line_end, path->text_end, &point.x);
     if (stop == p || stop == line_end || *stop != ':') return nullptr;
     p = stop + 1;
-    stop = scan_y(p, line_end, path->text_end, &point.y);
+    stop = scan_coordinate<axis::y>(p, line_end, path->text_end, &point.y);
     if (stop == p) return nullptr;
     if (!append_point(path, point)) return nullptr;
     return stop;
