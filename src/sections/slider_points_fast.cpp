@@ -1,13 +1,11 @@
 // Slider points of plain digits ("|123:45"), decoded from the 32-byte block
 // that begins at their '|': three common two-point shapes by constant masks,
 // other points of 1 to 4 digit coordinates through the point table, and
-// single coordinates by arithmetic on the bytes when a point as a whole does
-// not qualify.
+// single coordinates by arithmetic on the bytes
+// when a point as a whole does not qualify.
 #include "sections/hit_object_fast.h"
 
 #if ZARN_FAST_PATHS
-
-#include <initializer_list>
 
 #include "sections/line_loads.h"
 #include "sections/point_table.h"
@@ -19,56 +17,45 @@ namespace {
 
 constexpr uint64_t bit(int position) { return uint64_t{1} << position; }
 
-constexpr uint64_t bits(std::initializer_list<int> positions) {
-    uint64_t mask = 0;
-    for (int position : positions) mask |= bit(position);
-    return mask;
-}
-
-// The block at a '|' and its masks; bit i is byte i. Bytes past the line end
-// count as no digit and no separator, so nothing is taken from beyond the
-// line. Bits 32 and up are set in `not_digit` only, so that a point search
-// that runs off the block always fails.
+// The block at a '|': the digit values and the mask of the bytes that are
+// not digits (bit i is byte i). Bytes past the line end count as no digit,
+// and bits 32 and up are set, so that a point search that runs off the line
+// or the block ends there.
 struct point_block {
     simd::v32 digits;  // the bytes minus '0'
     uint64_t not_digit;
-    uint64_t colons;
-    uint64_t bars;
-    uint64_t stops;  // '|' or ','
 };
 
 point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
     const zarn_line_block block = zarn_load_line_block(bar, line_end, text_end);
     const simd::v16 zero = simd::splat('0');
-    const uint32_t inside = block.inside;
     point_block b;
     b.digits = {simd::sub8(block.bytes.lo, zero), simd::sub8(block.bytes.hi, zero)};
-    b.not_digit = (simd::not_digit_mask32(block.bytes) | ~inside) | ~uint64_t{0xFFFFFFFF};
-    b.colons = simd::eq_mask32(block.bytes, ':') & inside;
-    const uint32_t commas = simd::eq_mask32(block.bytes, ',') & inside;
-    b.bars = simd::eq_mask32(block.bytes, '|') & inside;
-    b.stops = b.bars | commas;
+    b.not_digit = (simd::not_digit_mask32(block.bytes) | ~block.inside) | ~uint64_t{0xFFFFFFFF};
     return b;
 }
 
-// Two points of the same digit counts, one after the other, each recognised
-// by the exact low bits of the not-digit mask and its separators.
+// Two points of the same digit counts, one after the other, recognised by
+// the exact low bits of the not-digit mask; their separators are then read
+// from the text.
 struct pair_shape {
     uint64_t window;
     uint64_t not_digits;
-    uint64_t colons;
-    uint64_t middle_bar;
+    int first_colon;
+    int middle_bar;
+    int second_colon;
     int end;  // the byte after the second point: '|' or ','
     point_pair_gather gather;
 };
 
-constexpr pair_shape three_three{0xFFFF, bits({0, 4, 8, 12}), bits({4, 12}), bit(8), 16, make_point_pair_gather(3, 3)};
-constexpr pair_shape three_two{0x3FFF, bits({0, 4, 7, 11}), bits({4, 11}), bit(7), 14, make_point_pair_gather(3, 2)};
-constexpr pair_shape one_one{0xFF, bits({0, 2, 4, 6}), bits({2, 6}), bit(4), 8, make_point_pair_gather(1, 1)};
+constexpr pair_shape three_three{0xFFFF, 0x1111, 4, 8, 12, 16, make_point_pair_gather(3, 3)};
+constexpr pair_shape three_two{0x3FFF, 0x0891, 4, 7, 11, 14, make_point_pair_gather(3, 2)};
+constexpr pair_shape one_one{0xFF, 0x55, 2, 4, 6, 8, make_point_pair_gather(1, 1)};
 
-bool has_shape(const point_block& b, const pair_shape& shape) {
-    return (b.not_digit & shape.window) == shape.not_digits && (b.colons & shape.colons) == shape.colons &&
-           (b.bars & shape.middle_bar) != 0 && (b.stops & bit(shape.end)) != 0;
+bool has_shape(const point_block& b, const uint8_t* bar, const uint8_t* line_end, const pair_shape& shape) {
+    return (b.not_digit & shape.window) == shape.not_digits && bar + shape.end < line_end &&
+           bar[shape.first_colon] == ':' && bar[shape.middle_bar] == '|' && bar[shape.second_colon] == ':' &&
+           (bar[shape.end] == '|' || bar[shape.end] == ',');
 }
 
 zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
@@ -84,35 +71,42 @@ zarn_fast_points take_pair(const point_block& b, const pair_shape& shape, const 
     return points_of(lanes, 2, bar + shape.end);
 }
 
-// One point from the '|' at block byte `bar`: x and y of 1 to 4 digits, a
-// ':' between them and a '|' or ',' after y.
+// One point from the '|' at block byte `at`: x and y of 1 to 4 digits, a
+// ':' between them and a '|' or ',' after y, all inside the line and the
+// block. The digit runs come from the mask; the two separators are read
+// from the text, which they lie in.
 struct point_layout {
     bool ok;
     int entry;  // in the point table
     int end;    // block byte after y
 };
 
-point_layout point_at(const point_block& b, int bar) {
-    uint64_t rest = b.not_digit & ~((bit(bar) << 1) - 1);
+point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* line_end, int at) {
+    uint64_t rest = b.not_digit & ~((bit(at) << 1) - 1);
     const int colon = __builtin_ctzll(rest);
     rest &= rest - 1;
     const int end = __builtin_ctzll(rest);
-    const int x_digits = colon - bar - 1;
+    const int x_digits = colon - at - 1;
     const int y_digits = end - colon - 1;
-    const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && (b.colons & bit(colon)) != 0 &&
-                    (b.stops & bit(end)) != 0;
+    const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && end < 32 &&
+                    bar + end < line_end && bar[colon] == ':' && (bar[end] == '|' || bar[end] == ',');
     return {ok, ok ? point_entry_index(x_digits, y_digits) : 0, end};
 }
 
-// The point at the '|' and, when it passes too, the one after it.
-zarn_fast_points take_table_points(const point_block& b, const uint8_t* bar) {
-    const point_layout first = point_at(b, 0);
+}  // namespace
+
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+    const point_block b = load_point_block(bar, line_end, text_end);
+    if (has_shape(b, bar, line_end, three_three)) return take_pair(b, three_three, bar);
+    if (has_shape(b, bar, line_end, three_two)) return take_pair(b, three_two, bar);
+    if (has_shape(b, bar, line_end, one_one)) return take_pair(b, one_one, bar);
+    const point_layout first = point_at(b, bar, line_end, 0);
     if (!first.ok) return {0, {}, nullptr};
     simd::v16 gathered = simd::gather32(b.digits, simd::load16(point_gathers.entries[first.entry]));
     uint32_t count = 1;
     int end = first.end;
-    if ((b.bars & bit(first.end)) != 0) {
-        const point_layout second = point_at(b, first.end);
+    if (bar[first.end] == '|') {
+        const point_layout second = point_at(b, bar, line_end, first.end);
         if (second.ok) {
             // The second point's entry sits in bytes 8 to 15 and is moved by
             // the offset of its '|'; the filler bytes stay at 128 and above.
@@ -127,6 +121,8 @@ zarn_fast_points take_table_points(const point_block& b, const uint8_t* bar) {
     simd::reduce_digit_quads(gathered, lanes);
     return points_of(lanes, count, bar + end);
 }
+
+namespace {
 
 // The value of 1 to 4 digits in the low bytes of `word`, by 32-bit
 // multiply-and-shift steps: the digits move to the top, pairs are joined
@@ -150,14 +146,6 @@ zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, 
 }
 
 }  // namespace
-
-zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
-    const point_block b = load_point_block(bar, line_end, text_end);
-    if (has_shape(b, three_three)) return take_pair(b, three_three, bar);
-    if (has_shape(b, three_two)) return take_pair(b, three_two, bar);
-    if (has_shape(b, one_one)) return take_pair(b, one_one, bar);
-    return take_table_points(b, bar);
-}
 
 zarn_fast_coordinate zarn_read_x_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
     return read_coordinate(p, line_end, text_end, [](uint8_t stop) { return stop == ':'; });
