@@ -42,18 +42,4 @@ constexpr point_gather_table make_point_gathers(int first_lane) {
 inline constexpr point_gather_table point_gathers = make_point_gathers(0);
 inline constexpr point_gather_table second_point_gathers = make_point_gathers(8);
 
-// Two points of the same digit counts, the second '|' right after the first
-// point: x1, y1, x2, y2 in lanes 0 to 3.
-struct point_pair_gather {
-    alignas(16) uint8_t indexes[16];
-};
-
-constexpr point_pair_gather make_point_pair_gather(int x_digits, int y_digits) {
-    point_pair_gather pair{};
-    for (uint8_t& index : pair.indexes) index = point_gathers_nothing;
-    place_point(pair.indexes, 0, x_digits, y_digits);
-    place_point(pair.indexes + 8, x_digits + y_digits + 2, x_digits, y_digits);
-    return pair;
-}
-
 }  // namespace zarn

@@ -1,8 +1,9 @@
 // Slider points of plain digits ("|123:45"), decoded from the 32-byte block
-// that begins at their '|': three common two-point shapes by constant masks,
-// other points of 1 to 4 digit coordinates through the point table, and
-// single coordinates by arithmetic on the bytes
-// when a point as a whole does not qualify.
+// that begins at their '|': one or two points of 1 to 4 digit coordinates
+// through the point table, and single coordinates by arithmetic on the bytes
+// when a point as a whole does not qualify. Common digit counts get no
+// branch of their own: the counts are data, and a branch on them would often
+// be guessed wrong.
 #include "sections/hit_object_fast.h"
 
 #if ZARN_FAST_PATHS
@@ -35,40 +36,11 @@ point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const 
     return b;
 }
 
-// Two points of the same digit counts, one after the other, recognised by
-// the exact low bits of the not-digit mask; their separators are then read
-// from the text.
-struct pair_shape {
-    uint64_t window;
-    uint64_t not_digits;
-    int first_colon;
-    int middle_bar;
-    int second_colon;
-    int end;  // the byte after the second point: '|' or ','
-    point_pair_gather gather;
-};
-
-constexpr pair_shape three_three{0xFFFF, 0x1111, 4, 8, 12, 16, make_point_pair_gather(3, 3)};
-constexpr pair_shape three_two{0x3FFF, 0x0891, 4, 7, 11, 14, make_point_pair_gather(3, 2)};
-constexpr pair_shape one_one{0xFF, 0x55, 2, 4, 6, 8, make_point_pair_gather(1, 1)};
-
-bool has_shape(const point_block& b, const uint8_t* bar, const uint8_t* line_end, const pair_shape& shape) {
-    return (b.not_digit & shape.window) == shape.not_digits && bar + shape.end < line_end &&
-           bar[shape.first_colon] == ':' && bar[shape.middle_bar] == '|' && bar[shape.second_colon] == ':' &&
-           (bar[shape.end] == '|' || bar[shape.end] == ',');
-}
-
 zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
     zarn_fast_points points{count, {}, next};
     points.points[0] = {static_cast<float>(lanes[0]), static_cast<float>(lanes[1])};
     points.points[1] = {static_cast<float>(lanes[2]), static_cast<float>(lanes[3])};
     return points;
-}
-
-zarn_fast_points take_pair(const point_block& b, const pair_shape& shape, const uint8_t* bar) {
-    alignas(16) uint32_t lanes[4];
-    simd::reduce_digit_quads(simd::gather32(b.digits, simd::load16(shape.gather.indexes)), lanes);
-    return points_of(lanes, 2, bar + shape.end);
 }
 
 // One point from the '|' at block byte `at`: x and y of 1 to 4 digits, a
@@ -97,9 +69,6 @@ point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* l
 
 zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
     const point_block b = load_point_block(bar, line_end, text_end);
-    if (has_shape(b, bar, line_end, three_three)) return take_pair(b, three_three, bar);
-    if (has_shape(b, bar, line_end, three_two)) return take_pair(b, three_two, bar);
-    if (has_shape(b, bar, line_end, one_one)) return take_pair(b, one_one, bar);
     const point_layout first = point_at(b, bar, line_end, 0);
     if (!first.ok) return {0, {}, nullptr};
     simd::v16 gathered = simd::gather32(b.digits, simd::load16(point_gathers.entries[first.entry]));
