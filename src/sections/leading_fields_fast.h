@@ -9,10 +9,7 @@
 
 #if ZARN_FAST_PATHS
 
-#include <bit>
 #include <cstdint>
-#include <cstring>
-#include <initializer_list>
 
 #include "sections/hit_object_line.h"
 #include "sections/hit_object_record.h"
@@ -22,35 +19,7 @@
 
 namespace zarn {
 
-static_assert(std::endian::native == std::endian::little, "the word tests put the first byte in the low bits");
-
 namespace leading_fields_detail {
-
-constexpr uint32_t bits(std::initializer_list<int> positions) {
-    uint32_t mask = 0;
-    for (int position : positions) mask |= uint32_t{1} << position;
-    return mask;
-}
-
-// The two commonest layouts, recognised by comparing the low bits of the
-// masks with constants: x and y of 3 digits, time of 5 (shape A) or 6 (shape
-// B) digits, type and hit sound of one.
-struct fixed_shape {
-    uint32_t not_digit_window;
-    uint32_t not_digits;
-    uint32_t comma_window;
-    uint32_t commas;
-    int hit_sound_end;
-    int index;
-};
-inline constexpr fixed_shape shape_a{(1u << 18) - 1, bits({3, 7, 13, 15, 17}), (1u << 16) - 1, bits({3, 7, 13, 15}), 17, 504};
-inline constexpr fixed_shape shape_b{(1u << 19) - 1, bits({3, 7, 14, 16, 18}), (1u << 17) - 1, bits({3, 7, 14, 16}), 18, 510};
-static_assert(leading_field_index(3, 7, 13, 15, 1) == shape_a.index);
-static_assert(leading_field_index(3, 7, 14, 16, 1) == shape_b.index);
-
-inline bool has_shape(const fixed_shape& shape, uint32_t not_digit, uint32_t commas) {
-    return (not_digit & shape.not_digit_window) == shape.not_digits && (commas & shape.comma_window) == shape.commas;
-}
 
 // The layout a line's masks describe.
 struct layout {
@@ -74,8 +43,10 @@ inline constexpr uint64_t passes_high = lanes(0x7FFF - 3, 0x7FFF - 4, 0x7FFF - 1
 
 // The five lowest set bits of the not-digit mask are the four commas and the
 // byte after the hit sound. Sentinel bits above the block keep every count
-// defined; a sentinel position always fails the bounds.
-inline layout general_layout(uint32_t not_digit, uint32_t commas) {
+// defined; a sentinel position always fails the bounds. No layout gets a
+// branch of its own: the digit counts are data, and a branch on them would
+// often be guessed wrong.
+inline layout layout_of(uint32_t not_digit, uint32_t commas) {
     uint64_t rest = not_digit | (uint64_t{0x1F} << 32);
     int p[5];
     for (int& position : p) {
@@ -90,12 +61,6 @@ inline layout general_layout(uint32_t not_digit, uint32_t commas) {
     const int hit_sound_digits = p[4] - p[3] - 1;
     if (hit_sound_digits < 1 || hit_sound_digits > 2) return no_layout;
     return {leading_field_index(p[0], p[1], p[2], p[3], hit_sound_digits), p[4]};
-}
-
-inline layout layout_of(uint32_t not_digit, uint32_t commas) {
-    if (has_shape(shape_a, not_digit, commas)) return {shape_a.index, shape_a.hit_sound_end};
-    if (has_shape(shape_b, not_digit, commas)) return {shape_b.index, shape_b.hit_sound_end};
-    return general_layout(not_digit, commas);
 }
 
 }  // namespace leading_fields_detail
