@@ -50,7 +50,7 @@ ZARN_ALWAYS_INLINE uint64_t digit_values(uint64_t word) { return word - byte_one
 // byte that is not a digit; what happens above it does not matter.
 ZARN_ALWAYS_INLINE unsigned leading_digits(uint64_t word) {
     const uint64_t stops = ((word + byte_ones * (0x80 - 0x3A)) | digit_values(word)) & (byte_ones * 0x80);
-    return stops == 0 ? 8u : static_cast<unsigned>(std::countr_zero(stops)) >> 3;
+    return static_cast<unsigned>(std::countr_zero(stops)) >> 3;  // 64 >> 3 = 8 when there is none
 }
 
 // 0x80 in every byte that is not '0'..'9', exactly. After xor with '0' the

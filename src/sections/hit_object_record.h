@@ -82,7 +82,7 @@ inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind k
         case zarn_hit_object_kind::hit_circle:
         case zarn_hit_object_kind::slider:
             record->end_time = kind == zarn_hit_object_kind::hit_circle ? start + offset : 0.0;
-            record->new_combo = (starts_combo || new_combo_bit) ? 1 : 0;
+            record->new_combo = static_cast<uint8_t>(starts_combo | new_combo_bit);
             record->combo_skip = zarn_colour_skip_of(record->type);
             break;
         case zarn_hit_object_kind::spinner:

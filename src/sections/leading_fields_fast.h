@@ -79,7 +79,8 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     // The hit sound ends the line or is followed by a comma; anything else
     // (a blank, a sign, a '.') leaves the line to the general reading.
     const uint8_t* after_hit_sound = line.start + found.hit_sound_end;
-    if (after_hit_sound != line.end && ((line.comma_mask >> found.hit_sound_end) & 1) == 0) return false;
+    const bool ends_line = after_hit_sound == line.end;
+    if (!(ends_line | ((line.comma_mask >> found.hit_sound_end) & 1))) return false;
 
     const simd::v16 zero = simd::splat('0');
     const simd::v32 digits{simd::sub8(line.block.lo, zero), simd::sub8(line.block.hi, zero)};

@@ -4,6 +4,8 @@
 // Near the end of the text they fall back to bounded copies.
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -20,7 +22,8 @@ struct zarn_line_block {
 // The block at `p` (before `line_end`, which is at or before `text_end`).
 inline zarn_line_block zarn_load_line_block(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
     const ptrdiff_t in_line = line_end - p;
-    const uint32_t inside = in_line >= 32 ? ~uint32_t{0} : (uint32_t{1} << in_line) - 1;
+    // Without a branch: whether a line ends within the block is data.
+    const uint32_t inside = static_cast<uint32_t>((uint64_t{1} << std::min<ptrdiff_t>(in_line, 32)) - 1);
     if (text_end - p >= 32) return {simd::load32(p), inside};
     return {simd::load32_bounded(p, line_end), inside};
 }
@@ -30,9 +33,10 @@ inline uint64_t zarn_load_line_word(const uint8_t* p, const uint8_t* line_end, c
     if (text_end - p < 8) return load_word(p, line_end);
     uint64_t word;
     std::memcpy(&word, p, 8);
-    const ptrdiff_t in_line = line_end - p;
-    if (in_line < 8) word &= (uint64_t{1} << (8 * in_line)) - 1;
-    return word;
+    // Without a branch: 8 * min(in_line, 8) bytes' worth of bits kept, all
+    // 64 of them when the shift wraps to 0.
+    const unsigned kept = 8 * static_cast<unsigned>(std::min<ptrdiff_t>(line_end - p, 8));
+    return word & (((uint64_t{1} << (kept & 63)) - 1) | (uint64_t{0} - (kept >> 6)));
 }
 
 }  // namespace zarn

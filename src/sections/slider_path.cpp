@@ -25,7 +25,8 @@ const uint8_t* read_degree(const uint8_t* p, const uint8_t* line_end, uint32_t* 
 }
 
 bool carries_degree(uint8_t letter, const uint8_t* p, const uint8_t* line_end) {
-    return letter == 'B' && p < line_end && is_digit(*p);
+    // The letter is data: tested without a branch of its own.
+    return p < line_end && ((letter == 'B') & is_digit(*p));
 }
 
 bool append_point(zarn_slider_path* path, zarn_curve_point point) {

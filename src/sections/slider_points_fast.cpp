@@ -60,8 +60,10 @@ point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* l
     const int end = __builtin_ctzll(rest);
     const int x_digits = colon - at - 1;
     const int y_digits = end - colon - 1;
+    // The separators are read only inside the line; which of the two ends
+    // y is data and is tested without a branch.
     const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && end < 32 &&
-                    bar + end < line_end && bar[colon] == ':' && (bar[end] == '|' || bar[end] == ',');
+                    bar + end < line_end && bar[colon] == ':' && ((bar[end] == '|') | (bar[end] == ','));
     return {ok, ok ? point_entry_index(x_digits, y_digits) : 0, end};
 }
 
