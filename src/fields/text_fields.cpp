@@ -1,5 +1,6 @@
 // Text settings are stored as spans into the caller's text: not copied, not
 // validated, not unescaped. They never reject.
+#include "engine/spans.h"
 #include "fields/handlers.h"
 
 namespace zarn {
@@ -7,8 +8,7 @@ namespace zarn {
 namespace {
 
 bool store_span(zarn_span& field, size_t length, const uint8_t* value) {
-    field.length = length;
-    field.data = reinterpret_cast<const char*>(value);
+    field = zarn_span_of(value, length);
     return true;
 }
 

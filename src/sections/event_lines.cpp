@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/lines.h"
+#include "engine/spans.h"
 #include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 
@@ -26,8 +27,7 @@ void store_file_name(zarn_span* span, const uint8_t* rest, const uint8_t* line_e
         ++first;
         --last;
     }
-    span->length = static_cast<uint64_t>(last - first);
-    span->data = reinterpret_cast<const char*>(first);
+    *span = zarn_span_between(first, last);
 }
 
 // A break time: blanks, a number of magnitude at most 2147483647, blanks.

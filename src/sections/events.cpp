@@ -52,24 +52,14 @@ bool counted_without_lookup(const zarn_line& line, const uint8_t* data) {
 
 const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count, const uint8_t* body,
                                  const uint8_t* end, int32_t time_offset) {
-    const uint8_t* p = body;
-    while (p < end) {
-        const zarn_line_window window = zarn_load_line_window(p, end);
-        const zarn_line line = zarn_window_line(window, p, end);
-        if (line.length != 0) {
-            const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
-            if (kind.kind == zarn_line_kind::header) break;
-            if (kind.kind == zarn_line_kind::data) {
-                if (counted_without_lookup(line, kind.data)) {
-                    ++result->ignored_event_lines;
-                } else {
-                    handle_event_line(result, break_count, window, line, time_offset);
-                }
+    return zarn_walk_window_lines(
+        body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
+            if (counted_without_lookup(line, data)) {
+                ++result->ignored_event_lines;
+            } else {
+                handle_event_line(result, break_count, window, line, time_offset);
             }
-        }
-        p = line.next;
-    }
-    return p;
+        });
 }
 
 }  // namespace zarn

@@ -5,6 +5,7 @@
 // then the record is completed and appended.
 #include "engine/config.h"
 #include "engine/lines.h"
+#include "engine/spans.h"
 #include "sections/leading_fields_fast.h"
 #include "sections/hit_object_line.h"
 #include "sections/hit_object_record.h"
@@ -38,6 +39,17 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
     return zarn_kind_of_type(last.type) == zarn_hit_object_kind::spinner;
 }
 
+// Completes the record in the next slot of `hit_objects` and takes it into
+// the count. Inline, so that a caller that knows the kind keeps only its
+// branch of the completion.
+inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_hit_object_kind kind) {
+    zarn_hit_object_counts* counts = walk->counts;
+    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
+    zarn_complete_record(record, kind, starts_combo, walk->time_offset);
+    ++counts->hit_objects;
+    walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
+}
+
 #if ZARN_FAST_PATHS
 // A hit circle that the block decoder took, without a hit sample or with the
 // plain eight bytes of one, is complete as it stands: it is written in place
@@ -48,17 +60,15 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
     zarn_span hit_sample{0, nullptr};
     if (fields.after_hit_sound != line_end) {
         if (!zarn_is_plain_hit_sample(fields.after_hit_sound, line_end)) return false;
-        hit_sample = {8, reinterpret_cast<const char*>(fields.after_hit_sound + 1)};
+        hit_sample = zarn_span_of(fields.after_hit_sound + 1, 8);
     }
     zarn_result* result = walk->result;
-    zarn_hit_object_counts* counts = walk->counts;
-    if (counts->hit_objects >= result->hit_objects_count) return false;
-    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
-    zarn_hit_object& record = result->hit_objects[counts->hit_objects++];
+    const uint64_t slot = walk->counts->hit_objects;
+    if (slot >= result->hit_objects_count) return false;
+    zarn_hit_object& record = result->hit_objects[slot];
     record = zarn_start_record(fields);
     record.hit_sample = hit_sample;
-    zarn_complete_record(&record, zarn_hit_object_kind::hit_circle, starts_combo, walk->time_offset);
-    walk->previous_is_spinner = false;
+    commit_record(walk, &record, zarn_hit_object_kind::hit_circle);
     return true;
 }
 
@@ -67,19 +77,12 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
 // else is read as after the general reading.
 bool read_fast_params(const hit_object_walk* walk, zarn_hit_object* record, const uint8_t* after_hit_sound,
                       const uint8_t* line_end) {
-    zarn_result* result = walk->result;
-    zarn_hit_object_counts* counts = walk->counts;
-    switch (zarn_kind_of_type(record->type)) {
-        case zarn_hit_object_kind::slider:
-            if (after_hit_sound != line_end) {  // then it is the hit sound's comma
-                return zarn_parse_slider_params_in_text(result, counts, record, after_hit_sound + 1, line_end,
-                                                        walk->text_end);
-            }
-            break;
-        default:
-            break;
+    // Before the line end, `after_hit_sound` is the hit sound's comma.
+    if (zarn_kind_of_type(record->type) == zarn_hit_object_kind::slider && after_hit_sound != line_end) {
+        return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
+                                                walk->text_end);
     }
-    return zarn_parse_object_params(result, counts, record, after_hit_sound, line_end);
+    return zarn_parse_object_params(walk->result, walk->counts, record, after_hit_sound, line_end);
 }
 #endif
 
@@ -113,11 +116,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
         ++walk->rejected_lines;
         return;
     }
-    const zarn_hit_object_kind kind = zarn_kind_of_type(record.type);
-    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
-    zarn_complete_record(&record, kind, starts_combo, walk->time_offset);
-    ++counts->hit_objects;
-    walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
+    commit_record(walk, &record, zarn_kind_of_type(record.type));
 }
 
 enum class line_outcome { next_line, section_end };

@@ -1,5 +1,6 @@
 #include "sections/object_params.h"
 
+#include "engine/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/hit_object_record.h"
@@ -10,17 +11,13 @@ namespace zarn {
 
 namespace {
 
-zarn_span span_of(const uint8_t* data, uint64_t length) {
-    return {length, reinterpret_cast<const char*>(data)};
-}
-
 // The hit sample runs to the next comma: empty, or a colon list of integers
 // that may end in a sample file name. The span is the field as written; an
 // empty one points where the field begins.
 bool take_hit_sample(const uint8_t* p, const uint8_t* line_end, zarn_span* hit_sample) {
     const zarn_colon_field field = zarn_take_colon_ints_field(p, line_end, false);
     if (!field.ok) return false;
-    *hit_sample = span_of(p, field.length);
+    *hit_sample = zarn_span_of(p, field.length);
     return true;
 }
 
@@ -44,7 +41,7 @@ bool read_spinner_params(zarn_hit_object* record, const uint8_t* p, const uint8_
     const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
     if (stop == start) return false;
     if (stop == line_end) {
-        record->hit_sample = span_of(line_end, 0);
+        record->hit_sample = zarn_span_of(line_end, 0);
         return true;
     }
     if (*stop != ',') return false;
@@ -63,7 +60,7 @@ bool read_hold_note_params(zarn_hit_object* record, const uint8_t* p, const uint
     const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
     if (stop == start) return false;
     if (stop == line_end) {
-        record->hit_sample = span_of(line_end, 0);
+        record->hit_sample = zarn_span_of(line_end, 0);
         return true;
     }
     if (*stop == ',') return true;  // the rest of the line is not read

@@ -2,6 +2,7 @@
 
 #include "engine/config.h"
 #include "engine/lines.h"
+#include "engine/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/slider_path.h"
@@ -23,12 +24,6 @@ struct slider_tail {
     zarn_span hit_sample{0, nullptr};
 };
 
-#if !ZARN_FAST_PATHS
-zarn_span span_between(const uint8_t* first, const uint8_t* last) {
-    return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
-}
-#endif
-
 const uint8_t* span_end(const zarn_span& span) {
     return reinterpret_cast<const uint8_t*>(span.data) + span.length;
 }
@@ -43,7 +38,7 @@ void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* t
     (void)text_end;
     for (zarn_span* field : fields) {
         const uint8_t* comma = zarn_find_byte(p, line_end, ',');
-        *field = span_between(p, comma);
+        *field = zarn_span_between(p, comma);
         if (comma == line_end) return;
         p = comma + 1;
     }

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "engine/lines.h"
+#include "engine/spans.h"
 #include "scan/blanks.h"
 #include "sections/line_loads.h"
 #include "sections/plain_fields.h"
@@ -21,10 +22,6 @@ constexpr unsigned max_length_whole_digits = 8;
 constexpr unsigned max_length_fraction_digits = 13;
 constexpr unsigned max_length_digits = 18;
 static_assert(max_length_fraction_digits < std::size(exact_powers_of_ten_f64));
-
-zarn_span span_between(const uint8_t* first, const uint8_t* last) {
-    return {static_cast<uint64_t>(last - first), reinterpret_cast<const char*>(first)};
-}
 
 }  // namespace
 
@@ -108,12 +105,12 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
         uint32_t commas = simd::eq_mask32(loaded.bytes, ',') & loaded.inside;
         for (; commas != 0; commas &= commas - 1) {
             const uint8_t* comma = block + __builtin_ctz(commas);
-            *fields[field] = span_between(start, comma);
+            *fields[field] = zarn_span_between(start, comma);
             if (++field == count) return;
             start = comma + 1;
         }
     }
-    *fields[field] = span_between(start, line_end);
+    *fields[field] = zarn_span_between(start, line_end);
 }
 
 bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
@@ -154,9 +151,9 @@ bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn
         !has_no_comma(p, edge_sounds_length)) {
         return false;
     }
-    *edge_sounds = span_between(p, edge_sets_comma);
-    *edge_sets = span_between(edge_sets_comma + 1, sample_comma);
-    *hit_sample = span_between(sample_comma + 1, line_end);
+    *edge_sounds = zarn_span_between(p, edge_sets_comma);
+    *edge_sets = zarn_span_between(edge_sets_comma + 1, sample_comma);
+    *hit_sample = zarn_span_between(sample_comma + 1, line_end);
     return true;
 }
 

@@ -27,28 +27,19 @@ bool read_data_line(const zarn_line_window& window, const zarn_line& line, const
 const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_count, const uint8_t* body,
                                         const uint8_t* end, int32_t time_offset) {
     uint32_t dropped = 0;
-    const uint8_t* p = body;
-    while (p < end) {
-        const zarn_line_window window = zarn_load_line_window(p, end);
-        const zarn_line line = zarn_window_line(window, p, end);
-        if (line.length != 0) {
-            const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
-            if (kind.kind == zarn_line_kind::header) break;
-            if (kind.kind == zarn_line_kind::data) {
-                zarn_timing_point record;
-                if (!read_data_line(window, line, kind.data, time_offset, &record)) {
-                    ++dropped;
-                } else if (*timing_count < result->timing_points_count) {
-                    result->timing_points[(*timing_count)++] = record;
-                } else {
-                    ++dropped;  // the array is full
-                }
+    const uint8_t* stop = zarn_walk_window_lines(
+        body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
+            zarn_timing_point record;
+            if (!read_data_line(window, line, data, time_offset, &record)) {
+                ++dropped;
+            } else if (*timing_count < result->timing_points_count) {
+                result->timing_points[(*timing_count)++] = record;
+            } else {
+                ++dropped;  // the array is full
             }
-        }
-        p = line.next;
-    }
+        });
     result->dropped_records += dropped;
-    return p;
+    return stop;
 }
 
 }  // namespace zarn
