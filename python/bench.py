@@ -234,11 +234,7 @@ def report(texts, native, seconds):
 
     rows = []
     for label, flags in SECTION_CHOICES:
-        raw, light, full = best_rates(
-            [lambda text: engine.parse(text, flags), binding_counts_and_arrays(flags), binding_records(flags)],
-            texts,
-            seconds,
-        )
+        raw, light, full = best_rates([make(flags, engine) for make in PATHS.values()], texts, seconds)
         rows.append((label, "engine (ctypes, preallocated)", raw, 1.0))
         rows.append((label, "zarn.parse, counts and arrays", light, light / raw))
         rows.append((label, "zarn.parse, records built", full, full / raw))

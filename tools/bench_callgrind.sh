@@ -9,6 +9,7 @@ if [ $# -lt 1 ]; then
 fi
 zarn=$1
 shift
+. "$(dirname "${BASH_SOURCE[0]}")/bench_parts.sh"
 command -v valgrind >/dev/null || { echo "$0: valgrind is not installed" >&2; exit 2; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,10 +18,5 @@ trap 'rm -rf "$work"' EXIT
 # the bench prints them: "callgrind part NAME BYTES bytes, LINES lines".
 valgrind --tool=callgrind --callgrind-out-file="$work/out" "$zarn" bench --callgrind "$@" >"$work/parts" 2>"$work/log" ||
   { cat "$work/log" >&2; exit 1; }
-part=1
-while read -r _ _ name bytes _ lines _; do
-  instructions=$(sed -n 's/^summary: //p' "$work/out.$part")
-  awk -v name="$name" -v ir="$instructions" -v bytes="$bytes" -v lines="$lines" 'BEGIN {
-    printf "%-20s %14d instructions %8.2f per byte %9.1f per line\n", name, ir, ir / bytes, ir / lines }'
-  part=$((part + 1))
-done < <(grep '^callgrind part ' "$work/parts")
+part_instructions() { sed -n 's/^summary: //p' "$work/out.$1"; }
+print_part_figures "$work/parts" part_instructions

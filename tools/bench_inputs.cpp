@@ -7,23 +7,13 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text_file.h"
+
 namespace zarn_tool {
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool read_whole_file(const fs::path& path, std::string& out) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr) return false;
-    out.clear();
-    char buffer[1 << 16];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-    const bool ok = std::ferror(file) == 0;
-    std::fclose(file);
-    return ok;
-}
 
 bool has_beatmap_extension(const fs::path& path) {
     std::string extension = path.extension().string();
@@ -34,7 +24,8 @@ bool has_beatmap_extension(const fs::path& path) {
 
 void add_file(const fs::path& path, std::vector<bench_text>& texts, std::vector<std::string>& problems) {
     bench_text text{path.string(), {}};
-    if (!read_whole_file(path, text.text)) {
+    std::string reason;  // not shown: every unreadable file is reported alike
+    if (!read_file(path.c_str(), text.text, reason)) {
         problems.push_back(path.string() + ": cannot read");
         return;
     }

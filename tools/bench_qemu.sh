@@ -11,6 +11,7 @@ fi
 zarn=$1
 shift
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+. "$here/bench_parts.sh"
 sysroot=${ZARN_AARCH64_SYSROOT:-/usr/aarch64-linux-gnu}
 command -v qemu-aarch64 >/dev/null || { echo "$0: qemu-aarch64 is not installed" >&2; exit 2; }
 work=$(mktemp -d)
@@ -23,9 +24,5 @@ qemu-aarch64 -L "$sysroot" -plugin "$work/insn_count.so" -d plugin -D "$work/cou
 # The first count is taken before the first pass; each part line is written
 # after its pass.
 mapfile -t counts < <(sed -n 's/^insns //p' "$work/counts" | tail -n "$(grep -c '^callgrind' "$work/parts")")
-index=1
-while read -r _ _ name bytes _ lines _; do
-  awk -v name="$name" -v ir=$((counts[index] - counts[index - 1])) -v bytes="$bytes" -v lines="$lines" 'BEGIN {
-    printf "%-20s %14d instructions %8.2f per byte %9.1f per line\n", name, ir, ir / bytes, ir / lines }'
-  index=$((index + 1))
-done < <(grep '^callgrind part ' "$work/parts")
+part_instructions() { echo $((counts[$1] - counts[$1 - 1])); }
+print_part_figures "$work/parts" part_instructions

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <utility>
 
 namespace zarn_tool {
 
@@ -15,11 +17,14 @@ json letter_to_json(uint8_t code) {
     return code;
 }
 
+// The records of one caller array under `name`, then its count under
+// "NAME_count".
 template <typename T, typename Convert>
-json array_to_json(const T* elements, uint64_t count, Convert convert) {
+void add_array(json& out, const char* name, const T* elements, uint64_t count, Convert convert) {
     json array = json::array();
     for (uint64_t i = 0; i < count; ++i) array.push_back(convert(elements[i]));
-    return array;
+    out[name] = std::move(array);
+    out[std::string(name) + "_count"] = count;
 }
 
 void add_general(json& out, const zarn_result& r) {
@@ -75,22 +80,14 @@ void add_difficulty(json& out, const zarn_result& r) {
 void add_arrays(json& out, const zarn_result& r) {
     out["background_file"] = span_to_json(r.background_file);
     out["video_file"] = span_to_json(r.video_file);
-    out["breaks"] = array_to_json(r.breaks, r.breaks_count, break_to_json);
-    out["breaks_count"] = r.breaks_count;
-    out["combo_colours"] = array_to_json(r.combo_colours, r.combo_colours_count, colour_to_json);
-    out["combo_colours_count"] = r.combo_colours_count;
-    out["timing_points"] = array_to_json(r.timing_points, r.timing_points_count, timing_point_to_json);
-    out["timing_points_count"] = r.timing_points_count;
-    out["hit_objects"] = array_to_json(r.hit_objects, r.hit_objects_count, hit_object_to_json);
-    out["hit_objects_count"] = r.hit_objects_count;
-    out["sliders"] = array_to_json(r.sliders, r.sliders_count, slider_to_json);
-    out["sliders_count"] = r.sliders_count;
-    out["curve_segments"] = array_to_json(r.curve_segments, r.curve_segments_count, curve_segment_to_json);
-    out["curve_segments_count"] = r.curve_segments_count;
-    out["curve_points"] = array_to_json(r.curve_points, r.curve_points_count, curve_point_to_json);
-    out["curve_points_count"] = r.curve_points_count;
-    out["velocity_presets"] = array_to_json(r.velocity_presets, r.velocity_presets_count, double_to_json);
-    out["velocity_presets_count"] = r.velocity_presets_count;
+    add_array(out, "breaks", r.breaks, r.breaks_count, break_to_json);
+    add_array(out, "combo_colours", r.combo_colours, r.combo_colours_count, colour_to_json);
+    add_array(out, "timing_points", r.timing_points, r.timing_points_count, timing_point_to_json);
+    add_array(out, "hit_objects", r.hit_objects, r.hit_objects_count, hit_object_to_json);
+    add_array(out, "sliders", r.sliders, r.sliders_count, slider_to_json);
+    add_array(out, "curve_segments", r.curve_segments, r.curve_segments_count, curve_segment_to_json);
+    add_array(out, "curve_points", r.curve_points, r.curve_points_count, curve_point_to_json);
+    add_array(out, "velocity_presets", r.velocity_presets, r.velocity_presets_count, double_to_json);
 }
 
 void add_counters(json& out, const zarn_result& r) {

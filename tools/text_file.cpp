@@ -26,8 +26,13 @@ bool read_stream(std::FILE* stream, std::string& text, std::string& error) {
 }  // namespace
 
 bool read_text(const char* path, std::string& text, std::string& error) {
+    if (std::strcmp(path, "-") != 0) return read_file(path, text, error);
     text.clear();
-    if (std::strcmp(path, "-") == 0) return read_stream(stdin, text, error);
+    return read_stream(stdin, text, error);
+}
+
+bool read_file(const char* path, std::string& text, std::string& error) {
+    text.clear();
     std::FILE* stream = std::fopen(path, "rb");
     if (stream == nullptr) {
         error = std::strerror(errno);

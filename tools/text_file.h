@@ -5,9 +5,11 @@
 
 namespace zarn_tool {
 
-// Reads the file at `path` ("-" reads standard input) into `text`. On failure
-// returns false and leaves a short reason, such as "No such file or
-// directory", in `error`.
+// Reads the file at `path` into `text`. On failure returns false and leaves
+// a short reason, such as "No such file or directory", in `error`.
+bool read_file(const char* path, std::string& text, std::string& error);
+
+// The same, where "-" reads standard input.
 bool read_text(const char* path, std::string& text, std::string& error);
 
 }  // namespace zarn_tool

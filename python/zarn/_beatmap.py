@@ -11,8 +11,7 @@ import struct
 
 from . import _abi
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
-
-_TEXT_ERRORS = "replace"
+from ._records import _text as _decode
 
 # Element layouts for struct.iter_unpack: native order, no implicit
 # alignment, padding spelled out (x), spans as (length, address).
@@ -51,10 +50,6 @@ class Arrays:
 # An array the parse did not fill reads as an empty array of its element.
 for _name, _element in _abi.CALLER_ARRAYS:
     setattr(Arrays, _name, (_element * 0)())
-
-
-def _decode(raw):
-    return None if raw is None else raw.decode("utf-8", _TEXT_ERRORS)
 
 
 class Beatmap:
