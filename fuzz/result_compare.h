@@ -10,6 +10,7 @@
 
 #include "parse_run.h"
 #include "report.h"
+#include "support/result_fields.h"
 
 namespace zarn_fuzz {
 
@@ -77,49 +78,9 @@ private:
     void compare_settings() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME(field) same(#field, -1, x.field, y.field)
-        ZARN_FUZZ_SAME(format_version);
-        ZARN_FUZZ_SAME(audio_filename);
-        ZARN_FUZZ_SAME(audio_lead_in);
-        ZARN_FUZZ_SAME(preview_time);
-        ZARN_FUZZ_SAME(countdown);
-        ZARN_FUZZ_SAME(sample_set);
-        ZARN_FUZZ_SAME(sample_volume);
-        ZARN_FUZZ_SAME(stack_leniency);
-        ZARN_FUZZ_SAME(mode);
-        ZARN_FUZZ_SAME(letterbox_in_breaks);
-        ZARN_FUZZ_SAME(widescreen_storyboard);
-        ZARN_FUZZ_SAME(epilepsy_warning);
-        ZARN_FUZZ_SAME(special_style);
-        ZARN_FUZZ_SAME(use_skin_sprites);
-        ZARN_FUZZ_SAME(samples_match_playback_rate);
-        ZARN_FUZZ_SAME(countdown_offset);
-        ZARN_FUZZ_SAME(overlay_position);
-        ZARN_FUZZ_SAME(skin_preference);
-        ZARN_FUZZ_SAME(bookmarks);
-        ZARN_FUZZ_SAME(distance_spacing);
-        ZARN_FUZZ_SAME(beat_divisor);
-        ZARN_FUZZ_SAME(grid_size);
-        ZARN_FUZZ_SAME(timeline_zoom);
-        ZARN_FUZZ_SAME(title);
-        ZARN_FUZZ_SAME(title_unicode);
-        ZARN_FUZZ_SAME(artist);
-        ZARN_FUZZ_SAME(artist_unicode);
-        ZARN_FUZZ_SAME(creator);
-        ZARN_FUZZ_SAME(version);
-        ZARN_FUZZ_SAME(source);
-        ZARN_FUZZ_SAME(tags);
-        ZARN_FUZZ_SAME(beatmap_id);
-        ZARN_FUZZ_SAME(beatmap_set_id);
-        ZARN_FUZZ_SAME(hp_drain_rate);
-        ZARN_FUZZ_SAME(circle_size);
-        ZARN_FUZZ_SAME(overall_difficulty);
-        ZARN_FUZZ_SAME(approach_rate);
-        ZARN_FUZZ_SAME(slider_multiplier);
-        ZARN_FUZZ_SAME(slider_tick_rate);
-        ZARN_FUZZ_SAME(background_file);
-        ZARN_FUZZ_SAME(video_file);
-        ZARN_FUZZ_SAME(ignored_event_lines);
+#define ZARN_FUZZ_SAME(unused, field) same(#field, -1, x.field, y.field);
+        ZARN_SETTINGS_FIELDS(ZARN_FUZZ_SAME, -)
+        ZARN_FUZZ_SAME(-, ignored_event_lines)
 #undef ZARN_FUZZ_SAME
     }
 
@@ -142,22 +103,14 @@ private:
     void compare_list_records() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field)
+#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field);
         for (uint64_t i = 0; i < x.breaks_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(breaks, start_time);
-            ZARN_FUZZ_SAME_ELEMENT(breaks, end_time);
+            ZARN_BREAK_FIELDS(ZARN_FUZZ_SAME_ELEMENT, breaks)
         }
         for (uint64_t i = 0; i < x.combo_colours_count; ++i)
             same("combo_colours", i, x.combo_colours[i], y.combo_colours[i]);
         for (uint64_t i = 0; i < x.timing_points_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, time);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, beat_length);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, meter);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, sample_set);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, sample_index);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, volume);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, uninherited);
-            ZARN_FUZZ_SAME_ELEMENT(timing_points, effects);
+            ZARN_TIMING_POINT_FIELDS(ZARN_FUZZ_SAME_ELEMENT, timing_points)
         }
 #undef ZARN_FUZZ_SAME_ELEMENT
     }
@@ -165,40 +118,18 @@ private:
     void compare_hit_object_records() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field)
+#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field);
         for (uint64_t i = 0; i < x.hit_objects_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, x);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, y);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, type);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, hit_sound);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, time);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, end_time);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, slider_index);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, new_combo);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, combo_skip);
-            ZARN_FUZZ_SAME_ELEMENT(hit_objects, hit_sample);
+            ZARN_HIT_OBJECT_FIELDS(ZARN_FUZZ_SAME_ELEMENT, hit_objects)
         }
         for (uint64_t i = 0; i < x.sliders_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(sliders, first_point);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, point_count);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, first_segment);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, segment_count);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, slides);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, curve_type);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, length);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, edge_sounds);
-            ZARN_FUZZ_SAME_ELEMENT(sliders, edge_sets);
+            ZARN_SLIDER_FIELDS(ZARN_FUZZ_SAME_ELEMENT, sliders)
         }
         for (uint64_t i = 0; i < x.curve_segments_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(curve_segments, curve_type);
-            ZARN_FUZZ_SAME_ELEMENT(curve_segments, degree);
-            ZARN_FUZZ_SAME_ELEMENT(curve_segments, has_degree);
-            ZARN_FUZZ_SAME_ELEMENT(curve_segments, first_point);
-            ZARN_FUZZ_SAME_ELEMENT(curve_segments, point_count);
+            ZARN_CURVE_SEGMENT_FIELDS(ZARN_FUZZ_SAME_ELEMENT, curve_segments)
         }
         for (uint64_t i = 0; i < x.curve_points_count; ++i) {
-            ZARN_FUZZ_SAME_ELEMENT(curve_points, x);
-            ZARN_FUZZ_SAME_ELEMENT(curve_points, y);
+            ZARN_CURVE_POINT_FIELDS(ZARN_FUZZ_SAME_ELEMENT, curve_points)
         }
 #undef ZARN_FUZZ_SAME_ELEMENT
     }

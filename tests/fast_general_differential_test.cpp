@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "support/api_run.h"
 #include "support/caller_arrays.h"
 #include "support/guard_buffer.h"
 #include "support/list_line_generator.h"
@@ -66,23 +67,6 @@ zarn_test::capacities small_arrays(size_t timing_points, size_t hit_objects, siz
     return caps;
 }
 
-// One parse into arrays of its own; the counters start where `start` says.
-struct parse_run : zarn_test::caller_arrays {
-    zarn_result result{};
-
-    parse_run(const zarn_api* api, const guard_buffer& text, const zarn_test::capacities& caps,
-              uint32_t counters_start)
-        : caller_arrays(caps) {
-        hand_to(result);
-        result.fast_hit_objects = counters_start;
-        result.slow_hit_objects = counters_start;
-        result.dropped_records = counters_start;
-        zarn_options options{};
-        options.flags = ZARN_PARSE_ALL_SECTIONS;
-        api->parse(text.data(), text.size(), &result, options);
-    }
-};
-
 std::string escaped(std::string_view text) {
     std::string out;
     for (const char c : text) {
@@ -129,8 +113,8 @@ protected:
     bool agree(std::string_view text, const zarn_test::capacities& caps, lines_counted* counted = nullptr) {
         const guard_buffer buffer(text);
         const uint32_t start = 3;
-        const parse_run shipped(shipped_->api(), buffer, caps, start);
-        const parse_run general(general_->api(), buffer, caps, start);
+        const zarn_test::api_run shipped(shipped_->api(), buffer, caps, start);
+        const zarn_test::api_run general(general_->api(), buffer, caps, start);
         const zarn_test::result_difference difference = zarn_test::compare_results(shipped.result, general.result);
         if (!difference.none()) {
             ADD_FAILURE() << "the engines differ in " << difference.where << " on this text:\n" << escaped(text);

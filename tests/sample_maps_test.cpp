@@ -3,24 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/document.h"
+#include "support/read_file.h"
 
 namespace {
 
 using zarn_test::parsed_document;
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using zarn_test::read_file;
 
 std::string data_path(const std::string& name) { return std::string(ZARN_SOURCE_DIR) + "/tests/data/" + name; }
 

@@ -3,7 +3,6 @@
 // leave every other line to the general rules.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -15,6 +14,7 @@
 #include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"
 #include "support/guard_buffer.h"
+#include "support/result_comparison.h"
 
 #if ZARN_FAST_PATHS
 
@@ -22,11 +22,9 @@ namespace {
 
 enum class fast_result { declined, taken };
 
+// Every field, reals bit for bit.
 bool same_record(const zarn_timing_point& a, const zarn_timing_point& b) {
-    return std::bit_cast<uint64_t>(a.time) == std::bit_cast<uint64_t>(b.time) &&
-           std::bit_cast<uint64_t>(a.beat_length) == std::bit_cast<uint64_t>(b.beat_length) &&
-           a.meter == b.meter && a.sample_set == b.sample_set && a.sample_index == b.sample_index &&
-           a.volume == b.volume && a.uninherited == b.uninherited && a.effects == b.effects;
+    return zarn_test::comparison_detail::compare_element(a, b, "").empty();
 }
 
 std::string describe(const zarn_timing_point& p) {

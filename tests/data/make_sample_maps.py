@@ -31,11 +31,6 @@ def span(text):
     return "~" if text is ABSENT else "=" + text
 
 
-def number(value):
-    """Decimal text of an int, or of a float given as its text already."""
-    return value if isinstance(value, str) else str(value)
-
-
 def truncate_text(text):
     """Whole part of a decimal text, toward zero."""
     whole = int(float(text))  # the texts are short decimals: exact enough for the whole part

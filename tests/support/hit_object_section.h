@@ -43,8 +43,6 @@ public:
         result.curve_points_count = counts.curve_points;
     }
 
-    const guard_buffer& text(size_t index = 0) const { return *texts_.at(index); }
-
     zarn_result result{};
     zarn::zarn_hit_object_counts counts{};
 

@@ -12,18 +12,20 @@ namespace zarn_test {
 
 class loaded_engine {
 public:
+    using export_function = const zarn_api* (*)();
+
     explicit loaded_engine(const char* path) : path_(path), handle_(dlopen(path, RTLD_NOW | RTLD_LOCAL)) {
         if (handle_ == nullptr) {
             const char* error = dlerror();
             error_ = error != nullptr ? error : "dlopen failed";
             return;
         }
-        auto entry = reinterpret_cast<const zarn_api* (*)()>(dlsym(handle_, "zarn_engine_v2"));
-        if (entry == nullptr) {
+        entry_ = reinterpret_cast<export_function>(dlsym(handle_, "zarn_engine_v2"));
+        if (entry_ == nullptr) {
             error_ = "no zarn_engine_v2 in " + path_;
             return;
         }
-        api_ = entry();
+        api_ = entry_();
     }
     loaded_engine(const loaded_engine&) = delete;
     loaded_engine& operator=(const loaded_engine&) = delete;
@@ -33,11 +35,14 @@ public:
 
     // Null when the library could not be loaded; `error` says why.
     const zarn_api* api() const { return api_; }
+    // The library's export itself (null as `api` is), to call again.
+    export_function entry() const { return entry_; }
     const std::string& error() const { return error_; }
 
 private:
     std::string path_;
     void* handle_;
+    export_function entry_ = nullptr;
     const zarn_api* api_ = nullptr;
     std::string error_;
 };

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "support/result_fields.h"
 #include "zarn.h"
 
 namespace zarn_test {
@@ -28,10 +29,11 @@ inline bool same(const zarn_span& a, const zarn_span& b) { return a.length == b.
 
 #define ZARN_COMPARE_FIELD(a, b, field, where)                     \
     if (!comparison_detail::same((a).field, (b).field)) return where + #field
+// One field of the lists in result_fields.h, between `a` and `b` at `at`.
+#define ZARN_COMPARE_ELEMENT_FIELD(at, field) ZARN_COMPARE_FIELD(a, b, field, at);
 
 inline std::string compare_element(const zarn_break& a, const zarn_break& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, start_time, at);
-    ZARN_COMPARE_FIELD(a, b, end_time, at);
+    ZARN_BREAK_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 inline std::string compare_element(const uint32_t& a, const uint32_t& b, const std::string& at) {
@@ -41,52 +43,23 @@ inline std::string compare_element(const double& a, const double& b, const std::
     return same(a, b) ? std::string{} : at + "value";
 }
 inline std::string compare_element(const zarn_timing_point& a, const zarn_timing_point& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, time, at);
-    ZARN_COMPARE_FIELD(a, b, beat_length, at);
-    ZARN_COMPARE_FIELD(a, b, meter, at);
-    ZARN_COMPARE_FIELD(a, b, sample_set, at);
-    ZARN_COMPARE_FIELD(a, b, sample_index, at);
-    ZARN_COMPARE_FIELD(a, b, volume, at);
-    ZARN_COMPARE_FIELD(a, b, uninherited, at);
-    ZARN_COMPARE_FIELD(a, b, effects, at);
+    ZARN_TIMING_POINT_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 inline std::string compare_element(const zarn_hit_object& a, const zarn_hit_object& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, x, at);
-    ZARN_COMPARE_FIELD(a, b, y, at);
-    ZARN_COMPARE_FIELD(a, b, type, at);
-    ZARN_COMPARE_FIELD(a, b, hit_sound, at);
-    ZARN_COMPARE_FIELD(a, b, time, at);
-    ZARN_COMPARE_FIELD(a, b, end_time, at);
-    ZARN_COMPARE_FIELD(a, b, slider_index, at);
-    ZARN_COMPARE_FIELD(a, b, new_combo, at);
-    ZARN_COMPARE_FIELD(a, b, combo_skip, at);
-    ZARN_COMPARE_FIELD(a, b, hit_sample, at);
+    ZARN_HIT_OBJECT_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 inline std::string compare_element(const zarn_slider& a, const zarn_slider& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, first_point, at);
-    ZARN_COMPARE_FIELD(a, b, point_count, at);
-    ZARN_COMPARE_FIELD(a, b, first_segment, at);
-    ZARN_COMPARE_FIELD(a, b, segment_count, at);
-    ZARN_COMPARE_FIELD(a, b, slides, at);
-    ZARN_COMPARE_FIELD(a, b, curve_type, at);
-    ZARN_COMPARE_FIELD(a, b, length, at);
-    ZARN_COMPARE_FIELD(a, b, edge_sounds, at);
-    ZARN_COMPARE_FIELD(a, b, edge_sets, at);
+    ZARN_SLIDER_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 inline std::string compare_element(const zarn_curve_segment& a, const zarn_curve_segment& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, curve_type, at);
-    ZARN_COMPARE_FIELD(a, b, degree, at);
-    ZARN_COMPARE_FIELD(a, b, has_degree, at);
-    ZARN_COMPARE_FIELD(a, b, first_point, at);
-    ZARN_COMPARE_FIELD(a, b, point_count, at);
+    ZARN_CURVE_SEGMENT_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 inline std::string compare_element(const zarn_curve_point& a, const zarn_curve_point& b, const std::string& at) {
-    ZARN_COMPARE_FIELD(a, b, x, at);
-    ZARN_COMPARE_FIELD(a, b, y, at);
+    ZARN_CURVE_POINT_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     return {};
 }
 
@@ -103,52 +76,13 @@ std::string compare_array(const T* a, uint64_t a_count, const T* b, uint64_t b_c
 
 inline std::string compare_settings(const zarn_result& a, const zarn_result& b) {
     const std::string at;
-    ZARN_COMPARE_FIELD(a, b, format_version, at);
-    ZARN_COMPARE_FIELD(a, b, audio_filename, at);
-    ZARN_COMPARE_FIELD(a, b, audio_lead_in, at);
-    ZARN_COMPARE_FIELD(a, b, preview_time, at);
-    ZARN_COMPARE_FIELD(a, b, countdown, at);
-    ZARN_COMPARE_FIELD(a, b, sample_set, at);
-    ZARN_COMPARE_FIELD(a, b, sample_volume, at);
-    ZARN_COMPARE_FIELD(a, b, stack_leniency, at);
-    ZARN_COMPARE_FIELD(a, b, mode, at);
-    ZARN_COMPARE_FIELD(a, b, letterbox_in_breaks, at);
-    ZARN_COMPARE_FIELD(a, b, widescreen_storyboard, at);
-    ZARN_COMPARE_FIELD(a, b, epilepsy_warning, at);
-    ZARN_COMPARE_FIELD(a, b, special_style, at);
-    ZARN_COMPARE_FIELD(a, b, use_skin_sprites, at);
-    ZARN_COMPARE_FIELD(a, b, samples_match_playback_rate, at);
-    ZARN_COMPARE_FIELD(a, b, countdown_offset, at);
-    ZARN_COMPARE_FIELD(a, b, overlay_position, at);
-    ZARN_COMPARE_FIELD(a, b, skin_preference, at);
-    ZARN_COMPARE_FIELD(a, b, bookmarks, at);
-    ZARN_COMPARE_FIELD(a, b, distance_spacing, at);
-    ZARN_COMPARE_FIELD(a, b, beat_divisor, at);
-    ZARN_COMPARE_FIELD(a, b, grid_size, at);
-    ZARN_COMPARE_FIELD(a, b, timeline_zoom, at);
-    ZARN_COMPARE_FIELD(a, b, title, at);
-    ZARN_COMPARE_FIELD(a, b, title_unicode, at);
-    ZARN_COMPARE_FIELD(a, b, artist, at);
-    ZARN_COMPARE_FIELD(a, b, artist_unicode, at);
-    ZARN_COMPARE_FIELD(a, b, creator, at);
-    ZARN_COMPARE_FIELD(a, b, version, at);
-    ZARN_COMPARE_FIELD(a, b, source, at);
-    ZARN_COMPARE_FIELD(a, b, tags, at);
-    ZARN_COMPARE_FIELD(a, b, beatmap_id, at);
-    ZARN_COMPARE_FIELD(a, b, beatmap_set_id, at);
-    ZARN_COMPARE_FIELD(a, b, hp_drain_rate, at);
-    ZARN_COMPARE_FIELD(a, b, circle_size, at);
-    ZARN_COMPARE_FIELD(a, b, overall_difficulty, at);
-    ZARN_COMPARE_FIELD(a, b, approach_rate, at);
-    ZARN_COMPARE_FIELD(a, b, slider_multiplier, at);
-    ZARN_COMPARE_FIELD(a, b, slider_tick_rate, at);
-    ZARN_COMPARE_FIELD(a, b, background_file, at);
-    ZARN_COMPARE_FIELD(a, b, video_file, at);
+    ZARN_SETTINGS_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)
     ZARN_COMPARE_FIELD(a, b, dropped_records, at);
     ZARN_COMPARE_FIELD(a, b, ignored_event_lines, at);
     return {};
 }
 
+#undef ZARN_COMPARE_ELEMENT_FIELD
 #undef ZARN_COMPARE_FIELD
 
 }  // namespace comparison_detail
