@@ -8,10 +8,9 @@
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
+#include "support/guarded_array.h"
 
 namespace {
-
-constexpr uint32_t untouched = 0xA5A5A5A5u;
 
 struct colour_run {
     std::vector<uint32_t> colours;
@@ -21,7 +20,7 @@ struct colour_run {
 // Hands every line to the colour reader, as the document walk does, with an
 // array of `capacity` colours and one slot behind it that must stay untouched.
 colour_run read_colour_lines(const std::vector<std::string>& lines, size_t capacity = 16) {
-    std::vector<uint32_t> storage(capacity + 1, untouched);
+    zarn_test::guarded_array<uint32_t> storage(capacity);
     zarn_result result{};
     result.combo_colours = storage.data();
     result.combo_colours_count = capacity;
@@ -32,10 +31,9 @@ colour_run read_colour_lines(const std::vector<std::string>& lines, size_t capac
         zarn::zarn_parse_colour_line(&state, buffer.size(), buffer.bytes());
     }
     EXPECT_LE(count, capacity);
-    EXPECT_EQ(storage[capacity], untouched);
+    EXPECT_TRUE(storage.slot_behind_untouched());
     EXPECT_EQ(result.combo_colours_count, capacity) << "the capacity stays until the parse ends";
-    return {std::vector<uint32_t>(storage.begin(), storage.begin() + static_cast<ptrdiff_t>(count)),
-            result.dropped_records};
+    return {storage.first(count), result.dropped_records};
 }
 
 enum class outcome { stored, ignored, rejected };

@@ -3,7 +3,6 @@
 // guard page.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,10 +10,9 @@
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
+#include "support/guarded_array.h"
 
 namespace {
-
-constexpr uint8_t untouched_byte = 0xA5;
 
 struct events_run {
     std::optional<std::string> background;  // nullopt: the span was not written
@@ -40,8 +38,7 @@ std::optional<std::string> span_text(const zarn_span& span, const zarn_test::gua
 
 events_run parse_events(std::string_view text, size_t capacity = 8, int32_t time_offset = 0) {
     zarn_test::guard_buffer buffer(text);
-    std::vector<zarn_break> storage(capacity + 1);
-    std::memset(storage.data(), untouched_byte, storage.size() * sizeof(zarn_break));
+    zarn_test::guarded_array<zarn_break> storage(capacity);
     zarn_result result{};
     result.background_file = {0, unwritten};
     result.video_file = {0, unwritten};
@@ -52,11 +49,10 @@ events_run parse_events(std::string_view text, size_t capacity = 8, int32_t time
 
     events_run run;
     EXPECT_LE(count, capacity);
-    const auto* guard = reinterpret_cast<const uint8_t*>(&storage[capacity]);
-    for (size_t i = 0; i < sizeof(zarn_break); ++i) EXPECT_EQ(guard[i], untouched_byte);
+    EXPECT_TRUE(storage.slot_behind_untouched());
     run.background = span_text(result.background_file, buffer, &run.spans_point_into_text);
     run.video = span_text(result.video_file, buffer, &run.spans_point_into_text);
-    run.breaks.assign(storage.begin(), storage.begin() + static_cast<ptrdiff_t>(count));
+    run.breaks = storage.first(count);
     run.dropped = result.dropped_records;
     run.ignored = result.ignored_event_lines;
     run.stopped_at = static_cast<size_t>(stop - buffer.bytes());

@@ -20,6 +20,7 @@ namespace {
 using zarn_test::describe;
 using zarn_test::expected_span;
 using zarn_test::objects_run;
+using zarn_test::point;
 
 // One line; the counters say which path read its leading fields.
 struct counting_case {
@@ -108,10 +109,6 @@ const hit_sample_case hit_sample_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(HitCircles, FastHitSamples, testing::ValuesIn(hit_sample_cases));
 
-struct point {
-    float x, y;
-};
-
 // The parameters of a slider line after its hit sound's comma.
 struct slider_case {
     const char* name;
@@ -139,11 +136,7 @@ TEST_P(FastSliderText, StoresThePointsAndNumbersWritten) {
     const zarn_slider& s = run.sliders()[0];
     EXPECT_EQ(s.slides, c.slides);
     EXPECT_EQ(s.length, c.length);
-    ASSERT_EQ(run.points().size(), c.points.size());
-    for (size_t i = 0; i < c.points.size(); ++i) {
-        EXPECT_EQ(run.points()[i].x, c.points[i].x) << "point " << i;
-        EXPECT_EQ(run.points()[i].y, c.points[i].y) << "point " << i;
-    }
+    zarn_test::expect_points(run, c.points);
 }
 
 const slider_case point_cases[] = {

@@ -15,13 +15,10 @@ using zarn_test::capacities;
 using zarn_test::describe;
 using zarn_test::expected_span;
 using zarn_test::objects_run;
+using zarn_test::point;
 using zarn_test::parsed_document;
 
 constexpr std::string_view slider_head = "1,2,3,2,0,";
-
-struct point {
-    float x, y;
-};
 
 struct segment {
     char curve_type;
@@ -82,11 +79,7 @@ void check_slider_case(const slider_case& c) {
 
     EXPECT_EQ(s.first_point, 0);
     ASSERT_EQ(s.point_count, static_cast<int32_t>(c.points.size()));
-    ASSERT_EQ(run.points().size(), c.points.size());
-    for (size_t i = 0; i < c.points.size(); ++i) {
-        EXPECT_EQ(run.points()[i].x, c.points[i].x) << "point " << i;
-        EXPECT_EQ(run.points()[i].y, c.points[i].y) << "point " << i;
-    }
+    zarn_test::expect_points(run, c.points);
 
     EXPECT_EQ(s.first_segment, 0);
     ASSERT_EQ(s.segment_count, static_cast<int32_t>(c.segments.size()));

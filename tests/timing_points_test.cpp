@@ -5,7 +5,6 @@
 
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +12,9 @@
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
+#include "support/guarded_array.h"
 
 namespace {
-
-constexpr uint8_t untouched_byte = 0xA5;
 
 struct timing_run {
     std::vector<zarn_timing_point> records;
@@ -29,8 +27,7 @@ struct timing_run {
 // that starts at `already_stored`.
 timing_run parse_timing(std::string_view text, size_t capacity = 16, int32_t time_offset = 0) {
     zarn_test::guard_buffer buffer(text);
-    std::vector<zarn_timing_point> storage(capacity + 1);
-    std::memset(storage.data(), untouched_byte, storage.size() * sizeof(zarn_timing_point));
+    zarn_test::guarded_array<zarn_timing_point> storage(capacity);
     zarn_result result{};
     result.timing_points = storage.data();
     result.timing_points_count = capacity;
@@ -41,9 +38,8 @@ timing_run parse_timing(std::string_view text, size_t capacity = 16, int32_t tim
     timing_run run;
     EXPECT_LE(count, capacity);
     EXPECT_EQ(result.timing_points_count, capacity) << "the capacity stays until the parse ends";
-    const auto* guard = reinterpret_cast<const uint8_t*>(&storage[capacity]);
-    for (size_t i = 0; i < sizeof(zarn_timing_point); ++i) EXPECT_EQ(guard[i], untouched_byte);
-    run.records.assign(storage.begin(), storage.begin() + static_cast<ptrdiff_t>(count));
+    EXPECT_TRUE(storage.slot_behind_untouched());
+    run.records = storage.first(count);
     run.dropped = result.dropped_records;
     run.stopped_at = static_cast<size_t>(stop - buffer.bytes());
     return run;

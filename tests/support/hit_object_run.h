@@ -4,10 +4,13 @@
 // stored records are read back through the count words of the result.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "support/document.h"
 #include "zarn.h"
@@ -83,6 +86,20 @@ inline bool span_matches(const objects_run& run, const zarn_span& span, const ex
                    run.text_of(span) == expected.content;
     }
     return false;
+}
+
+// An expected curve point.
+struct point {
+    float x, y;
+};
+
+// The stored curve points are exactly `expected`, in order.
+inline void expect_points(const objects_run& run, const std::vector<point>& expected) {
+    ASSERT_EQ(run.points().size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(run.points()[i].x, expected[i].x) << "point " << i;
+        EXPECT_EQ(run.points()[i].y, expected[i].y) << "point " << i;
+    }
 }
 
 }  // namespace zarn_test
