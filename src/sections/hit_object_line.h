@@ -28,40 +28,29 @@ struct zarn_hit_object_line {
 inline zarn_hit_object_line zarn_read_hit_object_line(const uint8_t* start, const uint8_t* text_end) {
     zarn_hit_object_line line;
     line.start = start;
-    if (text_end - start >= 64) {
-        // The terminators of the next block are looked for as well, without
-        // waiting to see whether this block has one: most lines end within
-        // 64 bytes, so the branch below is rarely wrong whatever the kinds
-        // of the lines in turn.
-        line.block = simd::load32(start);
-        line.line_end_mask = simd::eq_either_mask32(line.block, '\r', '\n');
-        line.comma_mask = simd::eq_mask32(line.block, ',');
-        line.not_digit_mask = simd::not_digit_mask32(line.block);
-        const uint64_t ends =
-            line.line_end_mask | uint64_t{simd::eq_either_mask32(simd::load32(start + 32), '\r', '\n')} << 32;
-        if (ends != 0) {
-            line.end = start + __builtin_ctzll(ends);
-            line.next = zarn_after_terminator(line.end, text_end);
-        } else {
-            const zarn_line rest = zarn_find_line_end(start + 64, text_end);
-            line.end = rest.start + rest.length;
-            line.next = rest.next;
-        }
-        return line;
-    }
     const bool whole_block = text_end - start >= 32;
     line.block = whole_block ? simd::load32(start) : simd::load32_bounded(start, text_end);
     line.line_end_mask = simd::eq_either_mask32(line.block, '\r', '\n');
     line.comma_mask = simd::eq_mask32(line.block, ',');
     line.not_digit_mask = simd::not_digit_mask32(line.block);
 
-    if (line.line_end_mask != 0) {
-        // The zeros past the text end are no terminators, so this one is real.
-        line.end = start + __builtin_ctz(line.line_end_mask);
+    // Where the text allows, the terminators of the next block are looked
+    // for as well, without waiting to see whether this block has one: most
+    // lines end within 64 bytes, so the branch below is rarely wrong
+    // whatever the kinds of the lines in turn. The zeros past the text end
+    // are no terminators, so a terminator found is real.
+    uint64_t ends = line.line_end_mask;
+    const uint8_t* searched_to = start + 32;
+    if (text_end - start >= 64) {
+        ends |= uint64_t{simd::eq_either_mask32(simd::load32(start + 32), '\r', '\n')} << 32;
+        searched_to = start + 64;
+    }
+    if (ends != 0) {
+        line.end = start + __builtin_ctzll(ends);
         line.next = zarn_after_terminator(line.end, text_end);
     } else if (whole_block) {
-        // A line longer than one block: the search goes on 32 bytes at a time.
-        const zarn_line rest = zarn_find_line_end(start + 32, text_end);
+        // A longer line: the search goes on 32 bytes at a time.
+        const zarn_line rest = zarn_find_line_end(searched_to, text_end);
         line.end = rest.start + rest.length;
         line.next = rest.next;
     } else {

@@ -5,7 +5,6 @@
 
 #if ZARN_FAST_PATHS
 
-#include <bit>
 #include <cstring>
 
 #include "scan/decimal_scan.h"
@@ -23,6 +22,7 @@ constexpr int max_whole_digits = 8;     // of the beat length, before its point
 constexpr int max_fraction_digits = 13;
 constexpr int max_beat_digits = 18;
 constexpr int max_small_field = 4;      // bytes of fields three to eight
+
 // The value of 1 to 8 digits at `p` (8 readable bytes).
 uint64_t eight_digits_value(const uint8_t* p, int count) {
     uint64_t word;
