@@ -75,10 +75,10 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
 // The kind-specific parameters of another line whose leading fields the
 // block decoder took: a slider goes straight to its parameters; everything
 // else is read as after the general reading.
-bool read_fast_params(const hit_object_walk* walk, zarn_hit_object* record, const uint8_t* after_hit_sound,
-                      const uint8_t* line_end) {
+bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, zarn_hit_object* record,
+                      const uint8_t* after_hit_sound, const uint8_t* line_end) {
     // Before the line end, `after_hit_sound` is the hit sound's comma.
-    if (zarn_kind_of_type(record->type) == zarn_hit_object_kind::slider && after_hit_sound != line_end) {
+    if (kind == zarn_hit_object_kind::slider && after_hit_sound != line_end) {
         return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
                                                 walk->text_end);
     }
@@ -103,11 +103,13 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
         return;
     }
     // The record is written in its slot, past the count until it is taken;
-    // a line rejected later leaves it to be overwritten.
+    // a line rejected later leaves it to be overwritten. The parameters do
+    // not change the type, so the kind is decided once.
+    const zarn_hit_object_kind kind = zarn_kind_of_type(fields.type);
     zarn_hit_object& record = result->hit_objects[counts->hit_objects];
     record = zarn_start_record(fields);
 #if ZARN_FAST_PATHS
-    const bool accepted = fast ? read_fast_params(walk, &record, fields.after_hit_sound, line_end)
+    const bool accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
 #else
     const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
@@ -116,7 +118,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
         ++walk->rejected_lines;
         return;
     }
-    commit_record(walk, &record, zarn_kind_of_type(record.type));
+    commit_record(walk, &record, kind);
 }
 
 enum class line_outcome { next_line, section_end };
