@@ -33,17 +33,23 @@ bool read_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zar
     return zarn_parse_slider_params(result, counts, record, p + 1, line_end);
 }
 
-// ",end" then optionally ",hit sample". A missing hit sample is an empty
+// The end time after the comma at `comma`: where it stopped, or null when
+// there is none. An end time that ends the line leaves an empty hit sample
 // span at the line end.
+const uint8_t* read_end_time(zarn_hit_object* record, const uint8_t* comma, const uint8_t* line_end) {
+    const uint8_t* start = comma + 1;
+    const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
+    if (stop == start) return nullptr;
+    if (stop == line_end) record->hit_sample = zarn_span_of(line_end, 0);
+    return stop;
+}
+
+// ",end" then optionally ",hit sample".
 bool read_spinner_params(zarn_hit_object* record, const uint8_t* p, const uint8_t* line_end) {
     if (p == line_end || *p != ',') return false;
-    const uint8_t* start = p + 1;
-    const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
-    if (stop == start) return false;
-    if (stop == line_end) {
-        record->hit_sample = zarn_span_of(line_end, 0);
-        return true;
-    }
+    const uint8_t* stop = read_end_time(record, p, line_end);
+    if (stop == nullptr) return false;
+    if (stop == line_end) return true;
     if (*stop != ',') return false;
     return take_hit_sample(stop + 1, line_end, &record->hit_sample);
 }
@@ -56,13 +62,9 @@ bool read_hold_note_params(zarn_hit_object* record, const uint8_t* p, const uint
         return true;
     }
     if (*p != ',') return false;
-    const uint8_t* start = p + 1;
-    const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
-    if (stop == start) return false;
-    if (stop == line_end) {
-        record->hit_sample = zarn_span_of(line_end, 0);
-        return true;
-    }
+    const uint8_t* stop = read_end_time(record, p, line_end);
+    if (stop == nullptr) return false;
+    if (stop == line_end) return true;
     if (*stop == ',') return true;  // the rest of the line is not read
     if (*stop != ':') return false;
     return take_hit_sample(stop + 1, line_end, &record->hit_sample);
