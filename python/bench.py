@@ -8,7 +8,7 @@ zarn tool is built, the corpus is the one `zarn bench` generates, and
 `zarn bench` is run on the same files for the native view.
 
     python3 bench.py                 # the zarn tool's corpus (or maps of our own)
-    python3 bench.py --corpus DIR    # every *.osu file in DIR
+    python3 bench.py --corpus DIR    # every *.beatmap file in DIR
     python3 bench.py --instructions  # instructions per map under callgrind
 
 Timings on a machine shared with other work move a lot from run to run;
@@ -54,13 +54,13 @@ def own_corpus(folder, maps, seed):
 
     # Typical maps hold a few hundred to a couple of thousand hit objects.
     for i in range(maps):
-        Path(folder, f"map_{i:03}.osu").write_bytes(mapgen.generate((seed or 1) + i, 300 + (i * 397) % 1500))
+        Path(folder, f"map_{i:03}.beatmap").write_bytes(mapgen.generate((seed or 1) + i, 300 + (i * 397) % 1500))
 
 
 def read_corpus(folder):
-    files = sorted(Path(folder).glob("*.osu"))
+    files = sorted(Path(folder).glob("*.beatmap"))
     if not files:
-        sys.exit(f"bench.py: no .osu files in {folder}")
+        sys.exit(f"bench.py: no .beatmap files in {folder}")
     return [path.read_bytes() for path in files]
 
 
@@ -185,7 +185,7 @@ def native_bench(tool, folder):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--corpus", help="folder of .osu files (default: generated maps)")
+    parser.add_argument("--corpus", help="folder of .beatmap files (default: generated maps)")
     parser.add_argument("--size", type=int, default=4, help="MB of the zarn tool's corpus")
     parser.add_argument("--maps", type=int, default=40, help="maps of our own when the tool is missing")
     parser.add_argument("--seed", type=int, help="seed of the generated corpus")

@@ -58,9 +58,9 @@ exports=$(readelf --dyn-syms -W "$library" |
 echo "aarch64 release: $(basename "$library"), AArch64 DYN, SONAME $soname, needs ${needed:-no other library}, exports zarn_engine_v2"
 
 # ---------------------------------------------------------------- load and parse
-sample=$root/samples/sample.osu
+sample=$root/samples/sample.beatmap
 if [[ ! -f $sample ]]; then
-  sample=$build/sample.osu
+  sample=$build/sample.beatmap
   printf '%s\n' 'osu file format v14' '' '[HitObjects]' '256,192,1000,5,0' >"$sample"
 fi
 quiet aarch64-linux-gnu-gcc -std=c11 -O2 -Wall -Wextra -Werror -I"$root/include" \

@@ -55,9 +55,9 @@ soname=$(readelf -d "$real" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 echo "installed: ${real#"$prefix"/} (SONAME $soname), header, zarn.pc, zarnConfig.cmake"
 
 # A sample to parse: the project's own, or a small one written here.
-sample=$root/samples/sample.osu
+sample=$root/samples/sample.beatmap
 if [[ ! -f $sample ]]; then
-  sample=$work/sample.osu
+  sample=$work/sample.beatmap
   printf '%s\n' 'osu file format v14' '' '[Metadata]' 'Title:Sample' '' '[HitObjects]' \
     '256,192,1000,5,0' '100,100,1500,2,0,B|200:100|300:150,1,140' >"$sample"
 fi
@@ -92,10 +92,10 @@ loaded=$(sed -n 's/^objects *\([0-9]*\) .*/\1/p' "$work/dlopen.out")
 [[ -n $linked && $linked == "$loaded" && $linked != 0 ]] ||
   fail "the examples disagree on the hit objects: '$linked' and '$loaded'"
 # A missing file is an error, not a crash.
-if "$work/examples/zarn_link_host" "$work/missing.osu" 2>/dev/null; then
+if "$work/examples/zarn_link_host" "$work/missing.beatmap" 2>/dev/null; then
   fail "zarn_link_host accepted a missing file"
 fi
-if "$work/examples/zarn_dlopen_host" "$work/missing.osu" "$libdir/libzarn_engine_neon.so.2" 2>/dev/null; then
+if "$work/examples/zarn_dlopen_host" "$work/missing.beatmap" "$libdir/libzarn_engine_neon.so.2" 2>/dev/null; then
   fail "zarn_dlopen_host accepted a missing file"
 fi
 echo "consumers: all passed"

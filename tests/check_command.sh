@@ -20,16 +20,16 @@ map() {
   printf 'osu file format v14\r\n\r\n[Metadata]\r\nTitle:%s\r\n\r\n[HitObjects]\r\n' "$1"
   printf '256,192,1000,5,0\r\n100,100,1500,2,0,B|200:100|300:150,1,140\r\n'
 }
-map one >"$work/clean/one.osu"
-map two >"$work/clean/deeper/two.osu"
-map three >"$work/clean/deeper/deepest/three.osu"
+map one >"$work/clean/one.beatmap"
+map two >"$work/clean/deeper/two.beatmap"
+map three >"$work/clean/deeper/deepest/three.beatmap"
 printf 'not a beatmap\n' >"$work/clean/notes.txt"
 ln -s .. "$work/clean/deeper/loop" # a directory link is not followed
 # mixed/ adds a map with a rejected setting and one with storyboard lines.
-cp "$work/clean/one.osu" "$work/mixed/good.osu"
-{ map bad; printf '[Difficulty]\r\nHPDrainRate:high\r\n'; } >"$work/mixed/bad.osu"
+cp "$work/clean/one.beatmap" "$work/mixed/good.beatmap"
+{ map bad; printf '[Difficulty]\r\nHPDrainRate:high\r\n'; } >"$work/mixed/bad.beatmap"
 { map story; printf '[Events]\r\nSprite,Foreground,Centre,"a.png",320,240\r\n F,0,0,500,1,0\r\n'; } \
-  >"$work/mixed/story.osu"
+  >"$work/mixed/story.beatmap"
 
 # Runs zarn check, keeping stdout, stderr and the exit status.
 status=0
@@ -52,7 +52,7 @@ grep -q 'dropped *ignored' "$work/out" && fail "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
 
 # A file named on the command line is read whatever its name.
-run "$work/clean/notes.txt" "$work/clean/one.osu"
+run "$work/clean/notes.txt" "$work/clean/one.beatmap"
 expect_status 0 "named files"
 expect_out '^files 2,' "named files"
 
@@ -60,15 +60,15 @@ expect_out '^files 2,' "named files"
 run "$work/mixed"
 expect_status 1 "a map with a dropped record"
 expect_out '^ +dropped +ignored +objects +file$' "table header"
-expect_out '^ +1 +0 +2 +.*/mixed/bad\.osu$' "the map with the dropped record"
-expect_out '^ +0 +2 +2 +.*/mixed/story\.osu$' "the map with ignored event lines"
-grep -q 'good\.osu' "$work/out" && fail "a clean map is listed"
+expect_out '^ +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
+expect_out '^ +0 +2 +2 +.*/mixed/story\.beatmap$' "the map with ignored event lines"
+grep -q 'good\.beatmap' "$work/out" && fail "a clean map is listed"
 expect_out '^files 3, .*dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
 
 # Without [Difficulty] nothing is rejected; ignored event lines alone are no failure.
 run --sections general,events,hitobjects "$work/mixed"
 expect_status 0 "--sections without [Difficulty]"
-expect_out 'story\.osu$' "--sections without [Difficulty]: the storyboard map"
+expect_out 'story\.beatmap$' "--sections without [Difficulty]: the storyboard map"
 
 # ---------------------------------------------------------------- errors
 run "$work/clean" "$work/no-such-dir"

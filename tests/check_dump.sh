@@ -32,9 +32,9 @@ done
 
 # Invalid UTF-8 in every kind of field that can hold text.
 printf 'osu file format v14\r\n[Metadata]\r\nTitle:\xff\xfe bad\r\n[Events]\r\n0,0,"\xc3(.jpg",0,0\r\n' \
-  >"$work/bad-utf8.osu"
-printf '[HitObjects]\r\n0,0,1,2,0,B|1:1,1,10,\xe2\x82|0,0:0|0:0,0:0:0:0:\xf0\x28.wav\r\n' >>"$work/bad-utf8.osu"
-"$zarn" dump "$work/bad-utf8.osu" | canonical >/dev/null || fail "dump of invalid UTF-8 is not JSON"
+  >"$work/bad-utf8.beatmap"
+printf '[HitObjects]\r\n0,0,1,2,0,B|1:1,1,10,\xe2\x82|0,0:0|0:0,0:0:0:0:\xf0\x28.wav\r\n' >>"$work/bad-utf8.beatmap"
+"$zarn" dump "$work/bad-utf8.beatmap" | canonical >/dev/null || fail "dump of invalid UTF-8 is not JSON"
 
 expect_error() {
   local what=$1
@@ -45,13 +45,13 @@ expect_error() {
   [[ ! -s "$work/out" ]] || fail "$what: printed to stdout"
   [[ $(wc -l <"$work/err") == 1 ]] || fail "$what: stderr is not one line: $(cat "$work/err")"
 }
-expect_error "missing file" "$work/no-such-file.osu"
+expect_error "missing file" "$work/no-such-file.beatmap"
 expect_error "directory" "$work"
 if [[ $EUID != 0 ]]; then
   # root reads files whatever their mode bits say
-  printf 'x' >"$work/unreadable.osu"
-  chmod 000 "$work/unreadable.osu"
-  expect_error "unreadable file" "$work/unreadable.osu"
+  printf 'x' >"$work/unreadable.beatmap"
+  chmod 000 "$work/unreadable.beatmap"
+  expect_error "unreadable file" "$work/unreadable.beatmap"
 fi
 
 # --sections picks the option bits by name; the default is all sections.

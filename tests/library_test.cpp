@@ -23,7 +23,7 @@ bool same_elements(const std::vector<T>& a, const std::vector<T>& b, uint64_t co
     return std::memcmp(a.data(), b.data(), count * sizeof(T)) == 0;
 }
 
-std::string read_sample() { return zarn_test::read_file(ZARN_SOURCE_DIR "/samples/sample.osu"); }
+std::string read_sample() { return zarn_test::read_file(ZARN_SOURCE_DIR "/samples/sample.beatmap"); }
 
 TEST(SharedLibrary, ExportsTheApiRecordOfItsOwn) {
     const loaded_engine library(ZARN_LIBRARY_PATH);

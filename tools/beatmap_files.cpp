@@ -12,7 +12,7 @@ namespace {
 
 bool is_beatmap(const fs::directory_entry& entry) {
     std::error_code ignored;
-    return entry.path().extension() == ".osu" && entry.is_regular_file(ignored);
+    return entry.path().extension() == ".beatmap" && entry.is_regular_file(ignored);
 }
 
 // Directory links are not followed, so a link to a parent cannot loop. An

@@ -52,7 +52,7 @@ int usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn bench [OPTIONS] [FILE|DIR...]\n\n"
                  "Without FILE or DIR a seeded corpus of beatmaps is generated in memory.\n"
-                 "DIRs are searched recursively for *.osu files.\n\n"
+                 "DIRs are searched recursively for *.beatmap files.\n\n"
                  "  --rounds N          timed rounds per configuration, the best counts (default 7)\n"
                  "  --seed N            seed of the generated corpus\n"
                  "  --size MB           size of the generated corpus (default 4)\n"

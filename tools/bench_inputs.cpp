@@ -19,7 +19,7 @@ bool has_beatmap_extension(const fs::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".osu";
+    return extension == ".beatmap";
 }
 
 void add_file(const fs::path& path, std::vector<bench_text>& texts, std::vector<std::string>& problems) {

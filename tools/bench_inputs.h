@@ -12,7 +12,7 @@ namespace zarn_tool {
 
 using bench_text = zarn_corpus::corpus_file;
 
-// Loads every FILE argument and every *.osu below each DIR argument (in
+// Loads every FILE argument and every *.beatmap below each DIR argument (in
 // sorted order). Unreadable paths are reported in `problems` and skipped.
 std::vector<bench_text> load_bench_files(const std::vector<std::string>& paths, std::vector<std::string>& problems);
 

@@ -149,7 +149,7 @@ void print_totals(const totals& sum, double wall_seconds, unsigned threads) {
 int usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn check [-j THREADS] [--sections LIST] DIR|FILE...\n\n"
-                 "Parses every file named and every *.osu file below each directory, then lists\n"
+                 "Parses every file named and every *.beatmap file below each directory, then lists\n"
                  "the files whose parse dropped records or ignored event lines, and the totals.\n"
                  "Exit status: 0 when no file dropped records, 1 when some did, 2 on usage or\n"
                  "read errors (the other files are still checked).\n\n"

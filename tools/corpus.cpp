@@ -456,7 +456,7 @@ std::vector<corpus_file> generate_corpus(uint64_t seed, size_t target_bytes) {
     while (total < target_bytes) {
         const beatmap_shape shape = pick_shape(random);
         char name[64];
-        std::snprintf(name, sizeof name, "map_%03zu_v%d%s_%s.osu", corpus.size(), shape.format_version,
+        std::snprintf(name, sizeof name, "map_%03zu_v%d%s_%s.beatmap", corpus.size(), shape.format_version,
                       shape.mode == 3 ? "_mania" : "", shape.crlf ? "crlf" : "lf");
         corpus.push_back({name, write_beatmap(shape, random.next())});
         total += corpus.back().text.size();

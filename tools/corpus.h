@@ -48,7 +48,7 @@ beatmap_shape pick_shape(random_source& random);
 std::string write_beatmap(const beatmap_shape& shape, uint64_t seed);
 
 struct corpus_file {
-    std::string name;  // e.g. "map_007_v14_crlf.osu"
+    std::string name;  // e.g. "map_007_v14_crlf.beatmap"
     std::string text;
 };
 

@@ -9,7 +9,7 @@ import subprocess
 from pathlib import Path
 
 REPOSITORY = Path(__file__).resolve().parents[2]
-SAMPLE = REPOSITORY / "samples" / "sample.osu"
+SAMPLE = REPOSITORY / "samples" / "sample.beatmap"
 
 
 def find_tool():

@@ -35,7 +35,7 @@ class AgainstDumpTest(unittest.TestCase):
     def test_generated_maps(self):
         with tempfile.TemporaryDirectory() as folder:
             for seed in range(12):
-                path = Path(folder) / f"map_{seed}.osu"
+                path = Path(folder) / f"map_{seed}.beatmap"
                 path.write_bytes(mapgen.generate(seed, hit_objects=150 + 40 * seed))
                 self.compare(path)
 
@@ -48,7 +48,7 @@ class AgainstDumpTest(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             subprocess.run([tool, "bench", "--write-corpus", folder, "--size", "1"], check=True,
                            capture_output=True, timeout=120)
-            maps = sorted(Path(folder).glob("*.osu"))
+            maps = sorted(Path(folder).glob("*.beatmap"))
             self.assertTrue(maps)
             for path in maps:
                 self.compare(path)
@@ -64,7 +64,7 @@ class AgainstDumpTest(unittest.TestCase):
             0,
         ]
         with tempfile.TemporaryDirectory() as folder:
-            path = Path(folder) / "map.osu"
+            path = Path(folder) / "map.beatmap"
             path.write_bytes(mapgen.generate(99, hit_objects=300))
             for sections in choices:
                 self.compare(path, sections)

@@ -40,7 +40,7 @@ class InputTest(unittest.TestCase):
 
     def test_missing_file(self):
         with tempfile.TemporaryDirectory() as folder, self.assertRaises(FileNotFoundError):
-            zarn.parse_file(Path(folder) / "absent.osu")
+            zarn.parse_file(Path(folder) / "absent.beatmap")
 
     def test_bad_content_never_raises(self):
         texts = [

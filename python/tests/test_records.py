@@ -23,7 +23,7 @@ class RecordsTest(unittest.TestCase):
 
     def test_parse_file_reads_bytes(self):
         with tempfile.TemporaryDirectory() as folder:
-            path = Path(folder) / "map.osu"
+            path = Path(folder) / "map.beatmap"
             path.write_bytes(SMALL_MAP)
             self.assertEqual(as_dump(zarn.parse_file(path)), as_dump(zarn.parse(SMALL_MAP)))
             self.assertEqual(zarn.parse_file(str(path), "metadata").title, "Café \ufffd")

@@ -1,7 +1,7 @@
 """zarn: Python binding of the zarn beatmap parsing engine.
 
     import zarn
-    beatmap = zarn.parse_file("song.osu")
+    beatmap = zarn.parse_file("song.beatmap")
     print(beatmap.title, len(beatmap.hit_objects))
 
 The engine (libzarn_engine_neon.so) is loaded with ctypes when this package is
