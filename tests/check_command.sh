@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# zarn check from the outside: which files it finds, its exit status, the
-# table of files with dropped records or ignored event lines, the totals, and
-# that a missing path is reported while the rest is still checked.
+# zarn check from the outside, on a folder of good maps, broken maps,
+# non-beatmaps, links and an unreadable file: which files it takes, the
+# problems-only table and --all, the JSON and CSV records, the exit bits
+# (1 rejected lines, 2 read errors or non-beatmaps, 4 usage) and the totals.
+#
+#   check_command.sh ZARN [PYTHON]     (PYTHON reads the JSON; default /usr/bin/python3)
 set -euo pipefail
 
-zarn=${1:?usage: check_command.sh ZARN}
+zarn=${1:?usage: check_command.sh ZARN [PYTHON]}
+python=${2:-/usr/bin/python3}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+rwX "$work"; rm -rf "$work"' EXIT
+chmod 755 "$work"
 failures=0
 fail() {
   echo "check_command: $*" >&2
@@ -14,24 +19,30 @@ fail() {
 }
 
 # ---------------------------------------------------------------- the maps
-# clean/ holds well-formed maps at two depths and a file that is not a map.
-mkdir -p "$work/clean/deeper/deepest" "$work/mixed"
 map() {
   printf 'osu file format v14\r\n\r\n[Metadata]\r\nTitle:%s\r\n\r\n[HitObjects]\r\n' "$1"
   printf '256,192,1000,5,0\r\n100,100,1500,2,0,B|200:100|300:150,1,140\r\n'
 }
+# clean/: maps at three depths, one with a byte order mark and another name;
+# a text file, a binary file and an empty file that a walk leaves out; a
+# link back to a parent, which is a loop.
+mkdir -p "$work/clean/deeper/deepest" "$work/mixed"
 map one >"$work/clean/one.beatmap"
 map two >"$work/clean/deeper/two.beatmap"
-map three >"$work/clean/deeper/deepest/three.beatmap"
+{ printf '\xef\xbb\xbf'; map three; } >"$work/clean/deeper/deepest/three.txt"
 printf 'not a beatmap\n' >"$work/clean/notes.txt"
-ln -s .. "$work/clean/deeper/loop" # a directory link is not followed
-# mixed/ adds a map with a rejected setting and one with storyboard lines.
+head -c 3000 "$zarn" >"$work/clean/program"
+: >"$work/clean/empty.beatmap"
+# mixed/: a good map, a map with a rejected setting, one with storyboard
+# lines (ignored, not a problem), non-beatmaps under the beatmap name, a link
+# to the good map (taken once), a dangling link.
 cp "$work/clean/one.beatmap" "$work/mixed/good.beatmap"
 { map bad; printf '[Difficulty]\r\nHPDrainRate:high\r\n'; } >"$work/mixed/bad.beatmap"
 { map story; printf '[Events]\r\nSprite,Foreground,Centre,"a.png",320,240\r\n F,0,0,500,1,0\r\n'; } \
   >"$work/mixed/story.beatmap"
+ln -s good.beatmap "$work/mixed/link.beatmap"
+ln -s nowhere.beatmap "$work/mixed/dangling.beatmap"
 
-# Runs zarn check, keeping stdout, stderr and the exit status.
 status=0
 run() {
   status=0
@@ -43,57 +54,122 @@ expect_status() {
 expect_out() {
   grep -Eq -- "$1" "$work/out" || fail "$2: no line matching '$1' in: $(cat "$work/out")"
 }
+expect_no_out() {
+  grep -Eq -- "$1" "$work/out" && fail "$2: a line matches '$1' in: $(cat "$work/out")"
+  return 0
+}
 
-# ---------------------------------------------------------------- finding files
+# ---------------------------------------------------------------- walks select by content
+ln -s .. "$work/clean/deeper/loop"
+run "$work/clean"
+expect_status 2 "clean tree with a link loop"
+expect_out '^files 3 \(beatmaps 3, not beatmaps 0\), read errors 1,.* objects 6$' \
+  "clean tree: three maps by content, whatever their name; the rest left out"
+expect_out '^read_error .*/deeper/loop: link loop' "the link loop, reported"
+[[ $(grep -c 'loop' "$work/out") == 1 ]] || fail "the link loop is reported more than once"
+rm "$work/clean/deeper/loop"
+
 run "$work/clean"
 expect_status 0 "clean tree"
-expect_out '^files 3, bytes [0-9]+, objects 6,' "clean tree: three maps, the text file and the link left out"
-grep -q 'dropped *ignored' "$work/out" && fail "clean tree: a table was printed"
+expect_no_out '^status' "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
 
-# A file named on the command line is read whatever its name.
-run "$work/clean/notes.txt" "$work/clean/one.beatmap"
-expect_status 0 "named files"
-expect_out '^files 2,' "named files"
+run --ext beatmap "$work/clean"
+expect_out '^files 2 ' "--ext beatmap: the map named .txt is left out"
+
+# A file named on the command line is read whatever its name, and judged.
+run "$work/clean/notes.txt" "$work/clean/one.beatmap" "$work/clean/program" "$work/clean/empty.beatmap"
+expect_status 2 "named non-beatmaps"
+expect_out '^not_beatmap .*notes\.txt: not a beatmap: no format header' "a text without header"
+expect_out '^not_beatmap .*program: not a beatmap: not text' "a binary file"
+expect_out '^not_beatmap .*empty\.beatmap: not a beatmap: empty' "an empty file"
+expect_out '^files 4 \(beatmaps 1, not beatmaps 3\)' "named files counted apart"
 
 # ---------------------------------------------------------------- the report
 run "$work/mixed"
-expect_status 1 "a map with a dropped record"
-expect_out '^ +dropped +ignored +objects +file$' "table header"
-expect_out '^ +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
-expect_out '^ +0 +2 +2 +.*/mixed/story\.beatmap$' "the map with ignored event lines"
-grep -q 'good\.beatmap' "$work/out" && fail "a clean map is listed"
-expect_out '^files 3, .*dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
+expect_status 3 "rejected lines and a dangling link: both bits"
+expect_out '^status +dropped +ignored +objects +file$' "table header"
+expect_out '^rejected +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
+expect_out '^read_error .*/mixed/dangling\.beatmap: dangling link' "the dangling link"
+expect_no_out 'story|good|link\.beatmap' "problems only: a clean map is listed"
+expect_out '^files 3 .*$' "mixed/: the link to good.beatmap is taken once"
+expect_out '^dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
 
-# Without [Difficulty] nothing is rejected; ignored event lines alone are no failure.
-run --sections general,events,hitobjects "$work/mixed"
-expect_status 0 "--sections without [Difficulty]"
-expect_out 'story\.beatmap$' "--sections without [Difficulty]: the storyboard map"
+run --all "$work/mixed"
+expect_out '^clean +0 +2 +2 +.*/mixed/story\.beatmap$' "--all: the storyboard map"
+[[ $(grep -Ec 'good\.beatmap|link\.beatmap' "$work/out") == 1 ]] || fail "--all: the map and its link listed twice"
 
-# ---------------------------------------------------------------- errors
-run "$work/clean" "$work/no-such-dir"
-expect_status 2 "missing path"
-grep -q "no-such-dir" "$work/err" || fail "missing path: not reported on stderr"
-expect_out '^files 3,' "missing path: the other tree was still checked"
+# Without [Difficulty] nothing is rejected; only the dangling link is left.
+run --sections general,events,hit_objects "$work/mixed"
+expect_status 2 "--sections without [Difficulty]"
 
+# The JSON: one record per file, counters, problems, totals.
+run --format json --all "$work/mixed" "$work/clean/notes.txt"
+expect_status 3 "--format json"
+"$python" - "$work/out" <<'PY' || fail "the JSON report is not as expected: $(cat "$work/out")"
+import json, sys
+report = json.load(open(sys.argv[1]))
+by_name = {r["file"].rsplit("/", 1)[-1]: r for r in report["files"]}
+assert set(by_name) == {"bad.beatmap", "dangling.beatmap", "good.beatmap", "story.beatmap", "notes.txt"}, by_name
+assert by_name["bad.beatmap"]["status"] == "rejected" and by_name["bad.beatmap"]["dropped_records"] == 1
+assert by_name["good.beatmap"]["status"] == "clean" and by_name["good.beatmap"]["problem"] is None
+assert by_name["good.beatmap"]["hit_objects"] == 2
+assert by_name["dangling.beatmap"]["status"] == "read_error" and by_name["dangling.beatmap"]["bytes"] is None
+assert by_name["notes.txt"]["status"] == "not_beatmap" and by_name["notes.txt"]["dropped_records"] is None
+totals = report["totals"]
+assert (totals["beatmaps"], totals["not_beatmaps"], totals["read_errors"], totals["dropped_records"]) == (3, 1, 1, 1), totals
+PY
+run --format csv "$work/mixed"
+expect_out '^file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines$' "CSV header"
+expect_out '^.*/bad\.beatmap,rejected,1 rejected value or line,[0-9]+,2,1,0$' "CSV record"
+
+# --files-from: the paths of a find, totals once.
+find "$work/clean" "$work/mixed" -name '*.beatmap' -print0 | "$zarn" check --files-from - >"$work/out" 2>"$work/err" || true
+[[ $(grep -c '^files ' "$work/out") == 1 ]] || fail "--files-from: totals not printed once"
+expect_out '^files 6 \(beatmaps 5, not beatmaps 1\), read errors 1' "--files-from: every listed file"
+
+# ---------------------------------------------------------------- an unreadable file
+# Root reads every file, so this case runs as the user nobody.
+map locked >"$work/mixed/locked.beatmap"
+chmod 000 "$work/mixed/locked.beatmap"
+as_nobody=()
+if [[ $(id -u) == 0 ]]; then
+  if command -v setpriv >/dev/null && id nobody >/dev/null 2>&1 &&
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups test -x "$zarn"; then
+    as_nobody=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+  else
+    echo "check_command: note: no unprivileged user to run as, the unreadable-file case is skipped"
+  fi
+fi
+if [[ $(id -u) != 0 || ${#as_nobody[@]} != 0 ]]; then
+  status=0
+  "${as_nobody[@]}" "$zarn" check "$work/mixed" >"$work/out" 2>"$work/err" || status=$?
+  expect_status 3 "an unreadable file"
+  expect_out '^read_error .*/locked\.beatmap: Permission denied' "the unreadable file, reported"
+fi
+rm -f "$work/mixed/locked.beatmap"
+
+# ---------------------------------------------------------------- usage
 run
-expect_status 2 "no path"
-for bad in "-x" "-j 0" "-j x" "--sections nosuch"; do
+expect_status 4 "no path"
+for bad in "-x" "-j 0" "-j x" "--sections nosuch" "--sections 0xffffffff" "--format xml" "--ext"; do
   # shellcheck disable=SC2086 # the option and its value are two words
   run $bad "$work/clean"
-  expect_status 2 "option '$bad'"
+  expect_status 4 "option '$bad'"
   [[ ! -s "$work/out" ]] || fail "option '$bad': printed to stdout"
 done
+run --sections 0xffffffff "$work/clean"
+grep -q 'outside the defined ones' "$work/err" || fail "--sections 0xffffffff: no message"
 run --help
 expect_status 0 "--help"
 expect_out '^usage: zarn check' "--help"
 
-# The same report with one thread or several, and only the requested sections.
-run -j1 "$work/clean"
+# The same report with one thread or several.
+run -j1 --all "$work/clean"
 cp "$work/out" "$work/one-thread"
-run -j 3 --sections=all "$work/clean"
+run -j 3 --all --sections=all "$work/clean"
 diff <(grep -v '^time' "$work/one-thread") <(grep -v '^time' "$work/out") >/dev/null ||
   fail "one thread and three threads disagree"
 
-((failures == 0)) && echo "check_command: files, exit status and report as expected"
+((failures == 0)) && echo "check_command: files, exit bits and reports as expected"
 ((failures == 0))

@@ -1,8 +1,15 @@
 #include "beatmap_files.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
+
+#include "beatmap_kind.h"
+#include "text_file.h"
 
 namespace zarn_tool {
 
@@ -10,45 +17,89 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool is_beatmap(const fs::directory_entry& entry) {
-    std::error_code ignored;
-    return entry.path().extension() == ".beatmap" && entry.is_regular_file(ignored);
+// Why a path that lstat sees cannot be followed: a link to nothing, a link
+// loop, or the error stat gave.
+std::string unreachable_reason(const std::string& path, int stat_error) {
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (stat_error == ELOOP) return "link loop (too many levels of links)";
+        if (stat_error == ENOENT) return "dangling link: its target does not exist";
+    }
+    return std::strerror(stat_error);
 }
 
-// Directory links are not followed, so a link to a parent cannot loop. An
-// unreadable directory is reported and its siblings are still walked.
-void walk_directory(const fs::path& directory, std::vector<std::string>& found,
-                    std::vector<path_problem>& problems) {
-    std::error_code error;
-    fs::directory_iterator entries(directory, error), end;
-    for (; !error && entries != end; entries.increment(error)) {
-        const fs::directory_entry& entry = *entries;
-        std::error_code ignored;
-        if (entry.is_directory(ignored) && !entry.is_symlink(ignored)) {
-            walk_directory(entry.path(), found, problems);
-        } else if (is_beatmap(entry)) {
-            found.push_back(entry.path().string());
-        }
-    }
-    if (error) problems.push_back({directory.string(), error.message()});
+bool ends_with(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 }  // namespace
 
-void collect_beatmaps(const std::string& path, std::vector<std::string>& files,
-                      std::vector<path_problem>& problems) {
-    std::error_code error;
-    const fs::file_status status = fs::status(path, error);
-    if (error || !fs::exists(status)) {
-        problems.push_back({path, error ? error.message() : "No such file or directory"});
-    } else if (fs::is_directory(status)) {
-        std::vector<std::string> found;
-        walk_directory(path, found, problems);
-        std::sort(found.begin(), found.end());
-        files.insert(files.end(), found.begin(), found.end());
-    } else {
+std::string dotted_extension(const std::string& extension) {
+    if (extension.empty() || extension[0] == '.') return extension;
+    return "." + extension;
+}
+
+bool beatmap_collector::selected(const std::string& path) const {
+    if (!extension_.empty() && !ends_with(path, extension_)) return false;
+    std::string prefix, error;
+    if (!read_prefix(path.c_str(), kind_prefix_bytes, prefix, error)) return true;  // its read error is reported
+    return kind_of_text(prefix) == text_kind::beatmap;
+}
+
+void beatmap_collector::add(const std::string& path) {
+    if (path == "-") {
         files.push_back(path);
+        return;
     }
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        problems.push_back({path, unreachable_reason(path, errno)});
+        return;
+    }
+    if (!first_visit({target.st_dev, target.st_ino})) return;
+    if (!S_ISDIR(target.st_mode)) {
+        files.push_back(path);
+        return;
+    }
+    std::vector<std::string> found;
+    walking_.assign(1, {target.st_dev, target.st_ino});
+    walk(path, found);
+    walking_.clear();
+    std::sort(found.begin(), found.end());
+    files.insert(files.end(), found.begin(), found.end());
+}
+
+void beatmap_collector::take_entry(const std::string& path, std::vector<std::string>& found) {
+    struct stat target {};
+    if (::stat(path.c_str(), &target) != 0) {
+        problems.push_back({path, unreachable_reason(path, errno)});
+        return;
+    }
+    const identity id{target.st_dev, target.st_ino};
+    if (S_ISDIR(target.st_mode)) {
+        if (std::find(walking_.begin(), walking_.end(), id) != walking_.end()) {
+            problems.push_back({path, "link loop: leads back into a directory being walked"});
+        } else if (first_visit(id)) {
+            walking_.push_back(id);
+            walk(path, found);
+            walking_.pop_back();
+        }
+    } else if (S_ISREG(target.st_mode) && selected(path) && first_visit(id)) {
+        found.push_back(path);
+    }
+}
+
+// Entries are taken in name order, so which of two links to one file is
+// listed does not depend on the directory's order. An unreadable directory is
+// reported and its siblings are still walked.
+void beatmap_collector::walk(const std::string& directory, std::vector<std::string>& found) {
+    std::error_code error;
+    std::vector<std::string> names;
+    fs::directory_iterator entries(directory, error), end;
+    for (; !error && entries != end; entries.increment(error)) names.push_back(entries->path().string());
+    if (error) problems.push_back({directory, error.message()});
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) take_entry(name, found);
 }
 
 }  // namespace zarn_tool

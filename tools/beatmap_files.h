@@ -1,7 +1,11 @@
 // Expands command-line paths into the beatmap files to read.
 #pragma once
 
+#include <sys/types.h>
+
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zarn_tool {
@@ -11,11 +15,38 @@ struct path_problem {
     std::string reason;
 };
 
-// Appends the files that `path` names to `files`: a file as it is; for a
-// directory every regular file below it, at any depth, whose name ends in
-// ".beatmap", in sorted order. A path that does not exist, or a part of a tree
-// that cannot be read, is appended to `problems`; the rest is still taken.
-void collect_beatmaps(const std::string& path, std::vector<std::string>& files,
-                      std::vector<path_problem>& problems);
+// Collects files from the paths of one run. A file named is taken as it is,
+// whatever it holds. Below a directory, at any depth, a regular file is taken
+// when its first line holds the format header (and its name ends in the
+// extension, when one is given); a file that cannot be opened is taken too,
+// so that its read error is reported. Links are followed wherever they are
+// met, named or in a walk: a dangling link or a link that leads back into a
+// directory being walked is one problem, and a file or directory reached
+// twice is taken once. What cannot be read is appended to `problems`; the
+// rest is still taken.
+class beatmap_collector {
+public:
+    explicit beatmap_collector(std::string extension = {}) : extension_(std::move(extension)) {}
+
+    void add(const std::string& path);
+
+    std::vector<std::string> files;
+    std::vector<path_problem> problems;
+
+private:
+    using identity = std::pair<dev_t, ino_t>;
+
+    void walk(const std::string& directory, std::vector<std::string>& found);
+    void take_entry(const std::string& path, std::vector<std::string>& found);
+    bool first_visit(const identity& id) { return seen_.insert(id).second; }
+    bool selected(const std::string& path) const;
+
+    std::string extension_;          // ".beatmap", or empty for any name
+    std::set<identity> seen_;        // files and directories taken so far
+    std::vector<identity> walking_;  // the directories from a named one down to the current one
+};
+
+// ".beatmap" for "beatmap" or ".beatmap"; empty stays empty.
+std::string dotted_extension(const std::string& extension);
 
 }  // namespace zarn_tool

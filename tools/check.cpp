@@ -1,5 +1,5 @@
-// zarn check: parses many beatmaps on a few threads and lists the files whose
-// parse dropped records or ignored event lines, then the totals.
+// zarn check: parses many beatmaps on a few threads, then reports the files
+// with problems and the totals (check_report.h).
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,7 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "arguments.h"
 #include "beatmap_files.h"
+#include "beatmap_kind.h"
+#include "check_report.h"
 #include "commands.h"
 #include "result_storage.h"
 #include "section_names.h"
@@ -26,18 +29,11 @@ namespace {
 using clock_type = std::chrono::steady_clock;
 
 struct check_options {
-    uint32_t flags = ZARN_PARSE_ALL_SECTIONS;
+    uint32_t flags = default_sections;
     unsigned threads = 0;  // 0: one per core
+    std::string extension;
+    report_request report;
     std::vector<std::string> paths;
-};
-
-struct file_outcome {
-    uint64_t bytes = 0;
-    uint64_t objects = 0;
-    uint32_t dropped = 0;
-    uint32_t ignored = 0;
-    double parse_seconds = 0;
-    std::string read_error;  // empty when the file was read
 };
 
 // ---------------------------------------------------------------- one worker
@@ -45,6 +41,11 @@ struct file_outcome {
 file_outcome check_file(const std::string& path, uint32_t flags, result_storage& storage, std::string& text) {
     file_outcome outcome;
     if (!read_text(path.c_str(), text, outcome.read_error)) return outcome;
+    outcome.kind = kind_of_text(text);
+    if (outcome.kind != text_kind::beatmap) {
+        outcome.bytes = text.size();
+        return outcome;
+    }
     const clock_type::time_point start = clock_type::now();
     const zarn_result& result = storage.parse(text, flags);
     outcome.parse_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
@@ -99,74 +100,28 @@ unsigned thread_count(unsigned requested, size_t files) {
     return static_cast<unsigned>(std::min<size_t>(threads, std::max<size_t>(files, 1)));
 }
 
-// ---------------------------------------------------------------- the report
-
-struct totals {
-    uint64_t files = 0, bytes = 0, objects = 0, dropped = 0, ignored = 0, unreadable = 0, files_with_drops = 0;
-    double parse_seconds = 0;
-};
-
-totals print_table(const std::vector<std::string>& files, const std::vector<file_outcome>& outcomes) {
-    totals sum;
-    bool header_printed = false;
-    for (size_t i = 0; i < files.size(); ++i) {
-        const file_outcome& o = outcomes[i];
-        if (!o.read_error.empty()) {
-            std::fprintf(stderr, "zarn check: %s: %s\n", files[i].c_str(), o.read_error.c_str());
-            ++sum.unreadable;
-            continue;
-        }
-        ++sum.files;
-        sum.bytes += o.bytes;
-        sum.objects += o.objects;
-        sum.dropped += o.dropped;
-        sum.ignored += o.ignored;
-        sum.files_with_drops += o.dropped != 0;
-        sum.parse_seconds += o.parse_seconds;
-        if (o.dropped == 0 && o.ignored == 0) continue;
-        if (!header_printed) std::printf("%8s %8s %8s  %s\n", "dropped", "ignored", "objects", "file");
-        header_printed = true;
-        std::printf("%8u %8u %8llu  %s\n", o.dropped, o.ignored, static_cast<unsigned long long>(o.objects),
-                    files[i].c_str());
-    }
-    return sum;
-}
-
-void print_totals(const totals& sum, double wall_seconds, unsigned threads) {
-    const double megabytes = static_cast<double>(sum.bytes) / 1e6;
-    std::printf("files %llu, bytes %llu, objects %llu, dropped records %llu in %llu file%s, ignored event lines %llu\n",
-                static_cast<unsigned long long>(sum.files), static_cast<unsigned long long>(sum.bytes),
-                static_cast<unsigned long long>(sum.objects), static_cast<unsigned long long>(sum.dropped),
-                static_cast<unsigned long long>(sum.files_with_drops), sum.files_with_drops == 1 ? "" : "s",
-                static_cast<unsigned long long>(sum.ignored));
-    std::printf("time %.3f s on %u thread%s, %.1f MB/s; parsing alone %.3f s, %.1f MB/s per thread\n",
-                wall_seconds, threads, threads == 1 ? "" : "s", wall_seconds > 0 ? megabytes / wall_seconds : 0.0,
-                sum.parse_seconds, sum.parse_seconds > 0 ? megabytes / sum.parse_seconds : 0.0);
-}
-
 // ---------------------------------------------------------------- the command line
 
 int usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn check [-j THREADS] [--sections LIST] DIR|FILE...\n\n"
-                 "Parses every file named and every *.beatmap file below each directory, then lists\n"
-                 "the files whose parse dropped records or ignored event lines, and the totals.\n"
-                 "Exit status: 0 when no file dropped records, 1 when some did, 2 on usage or\n"
-                 "read errors (the other files are still checked).\n\n"
-                 "  -j THREADS       worker threads (default: one per core)\n"
-                 "  --sections LIST  sections to parse (default all):\n%s\n",
+                 "usage: zarn check [OPTIONS] DIR|FILE...\n"
+                 "       zarn check [OPTIONS] --files-from LIST|-\n\n"
+                 "Parses every file named and every beatmap below each directory (a file whose\n"
+                 "first line holds the format header), then lists the files with problems and\n"
+                 "the totals. A problem is a file with rejected values or lines, a file that is\n"
+                 "not a beatmap (empty, not text, or no format header line) or one that cannot be\n"
+                 "read (also a missing path, a dangling link or a link loop).\n\n"
+                 "  -j THREADS         worker threads (default: one per core)\n"
+                 "  --sections LIST    sections to parse (default all):\n%s\n"
+                 "  --ext EXT          below directories, only files whose name ends in .EXT\n"
+                 "  --all              list every file, not only those with problems\n"
+                 "  --format FORMAT    text (default), json or csv: one record per file\n"
+                 "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
+                 "                     line or NUL-separated, so that xargs is not needed\n\n"
+                 "Exit status, bits that add up: 0 no problem; 1 rejected values or lines;\n"
+                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
                  section_list_help());
-    return out == stdout ? 0 : 2;
-}
-
-// Takes the value of an option given as "-j 4", "-j4", "--sections X" or "--sections=X".
-const char* option_value(int argc, char** argv, int& i, const char* name) {
-    const size_t length = std::strlen(name);
-    if (std::strncmp(argv[i], name, length) != 0) return nullptr;
-    const char* rest = argv[i] + length;
-    if (*rest == '=' && name[1] == '-') return rest + 1;
-    if (*rest != '\0') return name[1] == '-' ? nullptr : rest;
-    return i + 1 < argc ? argv[++i] : nullptr;
+    return out == stdout ? 0 : exit_usage;
 }
 
 bool parse_threads(const char* text, unsigned& threads) {
@@ -177,31 +132,46 @@ bool parse_threads(const char* text, unsigned& threads) {
     return true;
 }
 
+bool parse_format(const std::string& name, report_format& format) {
+    if (name == "text") format = report_format::text;
+    else if (name == "json") format = report_format::json;
+    else if (name == "csv") format = report_format::csv;
+    else return false;
+    return true;
+}
+
 // Returns -1 when the arguments are good, else the exit status.
 int parse_arguments(int argc, char** argv, check_options& options) {
     bool paths_only = false;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
+        std::string error;
         if (paths_only || arg[0] != '-' || arg[1] == '\0') {
             options.paths.emplace_back(arg);
         } else if (std::strcmp(arg, "--") == 0) {
             paths_only = true;
         } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
             return usage(stdout);
+        } else if (std::strcmp(arg, "--all") == 0) {
+            options.report.every_file = true;
         } else if (const char* value = option_value(argc, argv, i, "-j")) {
-            if (!parse_threads(value, options.threads)) {
-                std::fprintf(stderr, "zarn check: -j needs a thread count from 1 to 1024\n");
-                return 2;
-            }
+            if (!parse_threads(value, options.threads)) error = "-j needs a thread count from 1 to 1024";
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
-            std::string error;
-            if (!parse_section_list(list, options.flags, error)) {
-                std::fprintf(stderr, "zarn check: %s\n", error.c_str());
-                return 2;
-            }
+            parse_section_list(list, options.flags, error);
+        } else if (const char* extension = option_value(argc, argv, i, "--ext")) {
+            options.extension = dotted_extension(extension);
+            if (options.extension.size() < 2) error = "--ext needs an extension such as beatmap";
+        } else if (const char* format = option_value(argc, argv, i, "--format")) {
+            if (!parse_format(format, options.report.format)) error = "--format is text, json or csv";
+        } else if (const char* list_file = option_value(argc, argv, i, "--files-from")) {
+            if (!read_path_list(list_file, options.paths, error)) error = std::string("--files-from: ") + error;
         } else {
-            std::fprintf(stderr, "zarn check: unknown option '%s'\n", arg);
+            std::fprintf(stderr, "zarn check: unknown option or missing value: '%s'\n", arg);
             return usage(stderr);
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "zarn check: %s\n", error.c_str());
+            return exit_usage;
         }
     }
     if (options.paths.empty()) return usage(stderr);
@@ -214,11 +184,9 @@ int run_check(int argc, char** argv) {
     check_options options;
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
 
-    std::vector<std::string> files;
-    std::vector<path_problem> problems;
-    for (const std::string& path : options.paths) collect_beatmaps(path, files, problems);
-    for (const path_problem& problem : problems)
-        std::fprintf(stderr, "zarn check: %s: %s\n", problem.path.c_str(), problem.reason.c_str());
+    beatmap_collector collector(options.extension);
+    for (const std::string& path : options.paths) collector.add(path);
+    const std::vector<std::string>& files = collector.files;
 
     std::vector<file_outcome> outcomes(files.size());
     shared_work work{files, outcomes, options.flags};
@@ -227,10 +195,7 @@ int run_check(int argc, char** argv) {
     check_all(work, threads, isatty(STDERR_FILENO) != 0 && !files.empty());
     const double wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
 
-    const totals sum = print_table(files, outcomes);
-    print_totals(sum, wall_seconds, threads);
-    if (!problems.empty() || sum.unreadable != 0) return 2;
-    return sum.dropped != 0 ? 1 : 0;
+    return report_check(options.report, files, outcomes, collector.problems, run_summary{threads, wall_seconds});
 }
 
 }  // namespace zarn_tool

@@ -20,7 +20,7 @@ int dump_usage(FILE* out) {
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
                  "with every section requested and prints the result as JSON.\n"
                  "  --compact        print the JSON on one line\n"
-                 "  --sections LIST  option bits to parse with (default all,pastunrecognised):\n%s\n",
+                 "  --sections LIST  sections to parse (default all):\n%s\n",
                  section_list_help());
     return out == stdout ? 0 : 2;
 }
@@ -31,7 +31,7 @@ int run_dump(int argc, char** argv) {
     const char* path = ZARN_SAMPLE_PATH;
     bool compact = false;
     bool have_path = false;
-    uint32_t flags = ZARN_PARSE_ALL_SECTIONS | ZARN_PARSE_PAST_UNRECOGNISED;
+    uint32_t flags = default_sections;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return dump_usage(stdout);
         if (std::strcmp(argv[i], "--compact") == 0) {

@@ -34,14 +34,14 @@ void add_general(json& out, const zarn_result& r) {
     out["countdown"] = r.countdown;
     out["sample_set"] = r.sample_set;
     out["sample_volume"] = r.sample_volume;
-    out["stack_leniency"] = double_to_json(r.stack_leniency);
+    out["stack_leniency"] = single_to_json(r.stack_leniency);
     out["mode"] = r.mode;
-    out["letterbox_in_breaks"] = r.letterbox_in_breaks;
-    out["widescreen_storyboard"] = r.widescreen_storyboard;
-    out["epilepsy_warning"] = r.epilepsy_warning;
-    out["special_style"] = r.special_style;
-    out["use_skin_sprites"] = r.use_skin_sprites;
-    out["samples_match_playback_rate"] = r.samples_match_playback_rate;
+    out["letterbox_in_breaks"] = r.letterbox_in_breaks != 0;
+    out["widescreen_storyboard"] = r.widescreen_storyboard != 0;
+    out["epilepsy_warning"] = r.epilepsy_warning != 0;
+    out["special_style"] = r.special_style != 0;
+    out["use_skin_sprites"] = r.use_skin_sprites != 0;
+    out["samples_match_playback_rate"] = r.samples_match_playback_rate != 0;
     out["countdown_offset"] = r.countdown_offset;
     out["overlay_position"] = span_to_json(r.overlay_position);
     out["skin_preference"] = span_to_json(r.skin_preference);
@@ -69,10 +69,10 @@ void add_metadata(json& out, const zarn_result& r) {
 }
 
 void add_difficulty(json& out, const zarn_result& r) {
-    out["hp_drain_rate"] = double_to_json(r.hp_drain_rate);
-    out["circle_size"] = double_to_json(r.circle_size);
-    out["overall_difficulty"] = double_to_json(r.overall_difficulty);
-    out["approach_rate"] = double_to_json(r.approach_rate);
+    out["hp_drain_rate"] = single_to_json(r.hp_drain_rate);
+    out["circle_size"] = single_to_json(r.circle_size);
+    out["overall_difficulty"] = single_to_json(r.overall_difficulty);
+    out["approach_rate"] = single_to_json(r.approach_rate);
     out["slider_multiplier"] = double_to_json(r.slider_multiplier);
     out["slider_tick_rate"] = double_to_json(r.slider_tick_rate);
 }
@@ -100,7 +100,7 @@ void add_counters(json& out, const zarn_result& r) {
 }  // namespace
 
 json span_to_json(const zarn_span& span) {
-    if (span.length == 0 || span.data == nullptr) return "";
+    if (span.data == nullptr) return nullptr;  // never set: the text has no such value
     return std::string(span.data, static_cast<size_t>(span.length));
 }
 
@@ -118,6 +118,20 @@ json float_to_json(float value) {
     const auto end = std::to_chars(digits, digits + sizeof digits - 1, value).ptr;
     *end = '\0';
     return std::strtod(digits, nullptr);
+}
+
+json single_to_json(double value) {
+    const float single = static_cast<float>(value);
+    return static_cast<double>(single) == value ? float_to_json(single) : double_to_json(value);
+}
+
+json kind_to_json(int32_t type) {
+    // The first kind bit that is set decides, as in the engine.
+    if (type & 1) return "circle";
+    if (type & 2) return "slider";
+    if (type & 8) return "spinner";
+    if (type & 128) return "hold";
+    return nullptr;
 }
 
 json colour_to_json(uint32_t colour) {
@@ -138,7 +152,7 @@ json timing_point_to_json(const zarn_timing_point& p) {
         {"sample_set", p.sample_set},
         {"sample_index", p.sample_index},
         {"volume", p.volume},
-        {"uninherited", p.uninherited},
+        {"uninherited", p.uninherited != 0},
         {"effects", p.effects},
     };
 }
@@ -147,12 +161,13 @@ json hit_object_to_json(const zarn_hit_object& h) {
     return json{
         {"x", float_to_json(h.x)},
         {"y", float_to_json(h.y)},
+        {"kind", kind_to_json(h.type)},
         {"type", h.type},
         {"hit_sound", h.hit_sound},
         {"time", double_to_json(h.time)},
         {"end_time", double_to_json(h.end_time)},
         {"slider_index", h.slider_index},
-        {"new_combo", h.new_combo},
+        {"new_combo", h.new_combo != 0},
         {"combo_skip", h.combo_skip},
         {"hit_sample", span_to_json(h.hit_sample)},
     };
@@ -176,7 +191,7 @@ json curve_segment_to_json(const zarn_curve_segment& s) {
     return json{
         {"curve_type", letter_to_json(s.curve_type)},
         {"degree", s.degree},
-        {"has_degree", s.has_degree},
+        {"has_degree", s.has_degree != 0},
         {"first_point", s.first_point},
         {"point_count", s.point_count},
     };

@@ -26,12 +26,19 @@ json curve_point_to_json(const zarn_curve_point& record);
 json colour_to_json(uint32_t colour);
 
 // Values: a span's bytes as they are (invalid UTF-8 is replaced when the
-// JSON is written, see to_text); a real number, with non-finite values as
-// the strings "nan", "inf" and "-inf"; a float with the shortest digits that
-// give it back.
+// JSON is written, see to_text), null when the engine never set it; a real
+// number, with non-finite values as the strings "nan", "inf" and "-inf"; a
+// float with the shortest digits that give it back; a double that holds a
+// single-precision value (the difficulty settings, the stack leniency) as
+// that float; flags as true and false.
 json span_to_json(const zarn_span& span);
 json double_to_json(double value);
 json float_to_json(float value);
+json single_to_json(double value);
+
+// The kind of a hit object from its type bits: "circle", "slider",
+// "spinner", "hold", or null when no kind bit is set.
+json kind_to_json(int32_t type);
 
 // Serialises with `indent` spaces per level (-1: one line). Invalid UTF-8 in
 // strings becomes U+FFFD instead of failing.

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 
 #include "zarn.h"
 
@@ -50,8 +51,23 @@ bool parse_number(std::string_view item, uint32_t& bits) {
     return error == std::errc() && end == item.data() + item.size();
 }
 
-bool parse_item(std::string_view item, uint32_t& bits) {
-    if (!item.empty() && std::isdigit(static_cast<unsigned char>(item[0]))) return parse_number(item, bits);
+constexpr uint32_t defined_bits = ZARN_PARSE_ALL_SECTIONS | ZARN_PARSE_PAST_UNRECOGNISED;
+
+bool parse_item(std::string_view item, uint32_t& bits, std::string& error) {
+    if (!item.empty() && std::isdigit(static_cast<unsigned char>(item[0]))) {
+        if (!parse_number(item, bits)) {
+            error = "'" + std::string(item) + "' is not a number of 32 bits";
+            return false;
+        }
+        if ((bits & ~defined_bits) != 0) {
+            char text[96];
+            std::snprintf(text, sizeof text, "'%.*s' sets bits 0x%x outside the defined ones (0x%x)",
+                          static_cast<int>(item.size()), item.data(), bits & ~defined_bits, defined_bits);
+            error = text;
+            return false;
+        }
+        return true;
+    }
     const std::string name = normalised(item);
     for (const named_bits& entry : names) {
         if (entry.name == name) {
@@ -59,6 +75,7 @@ bool parse_item(std::string_view item, uint32_t& bits) {
             return true;
         }
     }
+    error = "unknown section '" + std::string(item) + "'";
     return false;
 }
 
@@ -70,10 +87,7 @@ bool parse_section_list(std::string_view list, uint32_t& flags, std::string& err
         const size_t comma = list.find(',');
         const std::string_view item = list.substr(0, comma);
         uint32_t bits = 0;
-        if (!parse_item(item, bits)) {
-            error = "unknown section '" + std::string(item) + "'";
-            return false;
-        }
+        if (!parse_item(item, bits, error)) return false;
         collected |= bits;
         if (comma == std::string_view::npos) break;
         list.remove_prefix(comma + 1);
@@ -83,8 +97,9 @@ bool parse_section_list(std::string_view list, uint32_t& flags, std::string& err
 }
 
 const char* section_list_help() {
-    return "                   general, editor, metadata, difficulty, events, timingpoints,\n"
-           "                   colours, hitobjects, all, pastunrecognised, or a number (0x1fe)";
+    return "                   general, editor, metadata, difficulty, events, timing_points,\n"
+           "                   colours, hit_objects (also without '_'), all,\n"
+           "                   past_unrecognised, or a number of those bits (0x1fe)";
 }
 
 }  // namespace zarn_tool

@@ -43,4 +43,18 @@ bool read_file(const char* path, std::string& text, std::string& error) {
     return ok;
 }
 
+bool read_prefix(const char* path, size_t limit, std::string& text, std::string& error) {
+    text.assign(limit, '\0');
+    std::FILE* stream = std::fopen(path, "rb");
+    if (stream == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    text.resize(std::fread(text.data(), 1, limit, stream));
+    const bool ok = std::ferror(stream) == 0;
+    if (!ok) error = std::strerror(errno);
+    std::fclose(stream);
+    return ok;
+}
+
 }  // namespace zarn_tool
