@@ -57,17 +57,28 @@ fi
 # --sections picks the option bits by name; the default is all sections.
 "$zarn" dump --compact --sections metadata "$sample" >"$work/metadata"
 grep -q '"title":"[^"]' "$work/metadata" || fail "--sections metadata: no title"
-grep -q '"audio_filename":""' "$work/metadata" || fail "--sections metadata: [General] was read"
+grep -q '"audio_filename":null' "$work/metadata" || fail "--sections metadata: [General] was read"
 "$zarn" dump --compact --sections=general,hit-objects "$sample" >"$work/general"
-grep -q '"title":""' "$work/general" || fail "--sections general,hit-objects: [Metadata] was read"
+grep -q '"title":null' "$work/general" || fail "--sections general,hit-objects: [Metadata] was read"
 grep -q '"audio_filename":"[^"]' "$work/general" || fail "--sections general,hit-objects: no audio file"
-for list in all,pastunrecognised 0x3fe; do
+for list in all 0x1fe general,editor,metadata,difficulty,events,timing_points,colours,hitobjects; do
   "$zarn" dump --compact --sections "$list" "$sample" >"$work/sections" || fail "--sections $list failed"
   cmp -s "$work/compact.raw" "$work/sections" || fail "--sections $list differs from the default"
 done
-status=0
-"$zarn" dump --sections nosuch "$sample" >/dev/null 2>&1 || status=$?
-[[ $status == 2 ]] || fail "--sections nosuch: exit status $status instead of 2"
+for list in nosuch 0xffffffff 0x400; do
+  status=0
+  "$zarn" dump --sections "$list" "$sample" >/dev/null 2>"$work/err" || status=$?
+  [[ $status == 2 && -s $work/err ]] || fail "--sections $list: exit status $status instead of 2, or no message"
+done
+
+# One vocabulary: flags as true/false, a kind on every hit object, the
+# shortest digits of single-precision values, null for what was never set.
+printf 'osu file format v14\n[Difficulty]\nCircleSize:4.2\nOverallDifficulty:0.6\n[HitObjects]\n1,2,3,5,0\n' >"$work/small.beatmap"
+"$zarn" dump --compact "$work/small.beatmap" >"$work/small"
+for expected in '"circle_size":4.2,' '"overall_difficulty":0.6,' '"approach_rate":0.6,' '"kind":"circle"' \
+  '"new_combo":true' '"letterbox_in_breaks":false' '"hit_sample":null' '"video_file":null'; do
+  grep -qF "$expected" "$work/small" || fail "dump of a small map: no $expected in $(cat "$work/small")"
+done
 
 ((failures == 0)) && echo "check_dump: all forms agree and bad input is refused"
 ((failures == 0))

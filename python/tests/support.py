@@ -59,13 +59,7 @@ def single(value):
     return struct.unpack("=f", struct.pack("=f", value))[0]
 
 
-def _text(value):
-    return "" if value is None else value
-
-
 def _number(value):
-    if isinstance(value, bool):
-        return int(value)
     if isinstance(value, float):
         return _real(value)
     return value
@@ -75,12 +69,12 @@ def _record(record, fields):
     out = {}
     for name in fields:
         value = getattr(record, name)
-        out[name] = _text(value) if name in ("hit_sample", "edge_sounds", "edge_sets") else _number(value)
+        out[name] = value if name in ("hit_sample", "edge_sounds", "edge_sets", "kind") else _number(value)
     return out
 
 
 _HIT_OBJECT_FIELDS = (
-    "x", "y", "type", "hit_sound", "time", "end_time", "slider_index", "new_combo", "combo_skip", "hit_sample",
+    "x", "y", "kind", "type", "hit_sound", "time", "end_time", "slider_index", "new_combo", "combo_skip", "hit_sample",
 )
 _SLIDER_FIELDS = (
     "first_point", "point_count", "first_segment", "segment_count", "slides", "curve_type", "length",
@@ -95,7 +89,7 @@ def as_dump(beatmap):
     stay Python floats; compare them after `single`)."""
     out = {}
     for name, value in beatmap.settings().items():
-        out[name] = _text(value) if isinstance(value, (str, type(None))) else _number(value)
+        out[name] = _number(value)
     out["breaks"] = [_record(b, ("start_time", "end_time")) for b in beatmap.breaks]
     out["combo_colours"] = [f"0x{c:08X}" for c in beatmap.combo_colours]
     out["timing_points"] = [_record(p, _TIMING_FIELDS) for p in beatmap.timing_points]
@@ -111,8 +105,17 @@ def as_dump(beatmap):
     return out
 
 
+# Settings the engine rounds to single precision; the dump prints the
+# shortest digits of the float, Python holds the float's exact value.
+_SINGLE_SETTINGS = ("stack_leniency", "hp_drain_rate", "circle_size", "overall_difficulty", "approach_rate")
+
+
 def single_precision_fields(dumped):
-    """Rounds the x and y of hit objects and curve points to single precision."""
+    """Rounds the x and y of hit objects and curve points, and the
+    single-precision settings, to single precision."""
+    for name in _SINGLE_SETTINGS:
+        if isinstance(dumped.get(name), float):
+            dumped[name] = _real(single(dumped[name]))
     for name in ("hit_objects", "curve_points"):
         for record in dumped.get(name, ()):
             for axis in ("x", "y"):

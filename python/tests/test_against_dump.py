@@ -11,7 +11,7 @@ import zarn
 from . import mapgen
 from .support import SAMPLE, ToolMissing, as_dump, dump, find_tool, single_precision_fields
 
-# What `zarn dump` requests.
+# The widest choice: every section, and past unknown section headers.
 DUMP_SECTIONS = zarn.PARSE_ALL_SECTIONS | zarn.PARSE_PAST_UNRECOGNISED
 
 

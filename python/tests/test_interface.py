@@ -84,6 +84,8 @@ class OptionsTest(unittest.TestCase):
         cases = [
             ("all", zarn.PARSE_ALL_SECTIONS),
             ("hit_objects", zarn.PARSE_HIT_OBJECTS),
+            ("hitobjects", zarn.PARSE_HIT_OBJECTS),
+            (["TimingPoints", "past-unrecognised"], 0x240),
             (["general", "editor"], zarn.PARSE_GENERAL | zarn.PARSE_EDITOR),
             (("timing_points", "colours", "events"), 0xE0),
             (["metadata", "difficulty", "past_unrecognised"], 0x218),
@@ -97,8 +99,9 @@ class OptionsTest(unittest.TestCase):
                 self.assertEqual(zarn.parse(b"", sections).flags, flags)
 
     def test_wrong_sections(self):
-        for sections, error in (("hitobjects", ValueError), (["all", 3], ValueError), (-1, ValueError),
-                                (1 << 32, ValueError), (True, TypeError)):
+        for sections, error in (("hit_object", ValueError), (["all", 3], ValueError), (-1, ValueError),
+                                (1 << 32, ValueError), (0xFFFFFFFF, ValueError), (0x401, ValueError),
+                                (True, TypeError)):
             with self.subTest(sections=sections), self.assertRaises(error):
                 zarn.parse(SMALL_MAP, sections)
 

@@ -9,6 +9,8 @@ from ._loader import load
 _library, _api, library_path = load()
 _engine_parse = _api.parse
 
+# The names of the zarn tool; "hit_objects", "hitobjects" and "Hit-Objects"
+# are one name (case, "_" and "-" do not matter).
 SECTION_FLAGS = {
     "general": _abi.PARSE_GENERAL,
     "editor": _abi.PARSE_EDITOR,
@@ -17,10 +19,22 @@ SECTION_FLAGS = {
     "events": _abi.PARSE_EVENTS,
     "timing_points": _abi.PARSE_TIMING_POINTS,
     "colours": _abi.PARSE_COLOURS,
+    "colors": _abi.PARSE_COLOURS,
     "hit_objects": _abi.PARSE_HIT_OBJECTS,
     "past_unrecognised": _abi.PARSE_PAST_UNRECOGNISED,
+    "past_unrecognized": _abi.PARSE_PAST_UNRECOGNISED,
     "all": _abi.PARSE_ALL_SECTIONS,
 }
+
+
+_DEFINED_BITS = _abi.PARSE_ALL_SECTIONS | _abi.PARSE_PAST_UNRECOGNISED
+
+
+def _plain(name):
+    return name.replace("_", "").replace("-", "").replace(" ", "").lower()
+
+
+_FLAGS_BY_PLAIN_NAME = {_plain(name): flags for name, flags in SECTION_FLAGS.items()}
 
 
 def section_flags(sections) -> int:
@@ -30,14 +44,19 @@ def section_flags(sections) -> int:
     if isinstance(sections, int):
         if not 0 <= sections <= 0xFFFFFFFF:
             raise ValueError(f"section flags {sections:#x} do not fit 32 bits")
+        if sections & ~_DEFINED_BITS:
+            raise ValueError(
+                f"section flags {sections:#x} set bits {sections & ~_DEFINED_BITS:#x} "
+                f"outside the defined ones ({_DEFINED_BITS:#x})"
+            )
         return sections
     if isinstance(sections, str):
         sections = (sections,)
     flags = 0
     for name in sections:
         try:
-            flags |= SECTION_FLAGS[name]
-        except (KeyError, TypeError):
+            flags |= _FLAGS_BY_PLAIN_NAME[_plain(name)]
+        except (KeyError, TypeError, AttributeError):
             known = ", ".join(SECTION_FLAGS)
             raise ValueError(f"unknown section {name!r}; known: {known}") from None
     return flags
