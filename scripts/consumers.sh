@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Builds the release library, installs it into a temporary prefix and builds
-# what a host would build against that installed tree:
+# Builds the release library and the zarn tool, installs them into a temporary
+# prefix and builds what a host would build against that installed tree:
 #   - a consumer through find_package(zarn) (tests/consumers/cmake),
 #   - a consumer through pkg-config (plain cc),
+#   - the C host of the README with its link line (plain cc),
 #   - the host examples (examples/), which are then run on a sample beatmap.
+# Nothing runs with LD_LIBRARY_PATH: every program finds the installed
+# library through the run-time path its link gave it.
 #
 #   scripts/consumers.sh [BUILD_DIR]     (default build/consumers)
 #
@@ -37,14 +40,15 @@ quiet() {
 
 # ---------------------------------------------------------------- install
 quiet cmake -S "$root" -B "$build/engine" -DCMAKE_BUILD_TYPE=Release \
-  -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_TOOLS=OFF -DZARN_BUILD_BENCH=OFF
-quiet cmake --build "$build/engine" -j"$jobs" --target zarn_engine_neon
+  -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_TOOLS=ON -DZARN_BUILD_BENCH=OFF
+quiet cmake --build "$build/engine" -j"$jobs" --target zarn_engine_neon zarn
 quiet cmake --install "$build/engine" --prefix "$prefix"
 
 libdir=$(find "$prefix" -name 'libzarn_engine_neon.so' -printf '%h\n' | head -n 1)
 [[ -n $libdir ]] || fail "no libzarn_engine_neon.so under $prefix"
 for file in "$prefix/include/zarn.h" "$libdir/libzarn_engine_neon.so.2" "$libdir/pkgconfig/zarn.pc" \
-  "$libdir/cmake/zarn/zarnConfig.cmake" "$libdir/cmake/zarn/zarnConfigVersion.cmake"; do
+  "$libdir/cmake/zarn/zarnConfig.cmake" "$libdir/cmake/zarn/zarnConfigVersion.cmake" "$prefix/bin/zarn" \
+  "$prefix/share/zarn/sample.beatmap"; do
   [[ -e $file ]] || fail "not installed: ${file#"$prefix"/}"
 done
 real=$(readlink -f "$libdir/libzarn_engine_neon.so")
@@ -52,7 +56,7 @@ real=$(readlink -f "$libdir/libzarn_engine_neon.so")
   fail "libzarn_engine_neon.so does not lead to a versioned file: $real"
 soname=$(readelf -d "$real" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
 [[ $soname == libzarn_engine_neon.so.2 ]] || fail "SONAME is '$soname'"
-echo "installed: ${real#"$prefix"/} (SONAME $soname), header, zarn.pc, zarnConfig.cmake"
+echo "installed: ${real#"$prefix"/} (SONAME $soname), header, zarn.pc, zarnConfig.cmake, bin/zarn"
 
 # A sample to parse: the project's own, or a small one written here.
 sample=$root/samples/sample.beatmap
@@ -75,7 +79,22 @@ prefix=$moved
 libdir=$prefix/${libdir#"$work/prefix/"}
 flags=$(PKG_CONFIG_PATH=$libdir/pkgconfig pkg-config --cflags --libs zarn | xargs)
 quiet cc -std=c11 -Wall -Wextra -Werror -o "$work/pc-consumer" "$root/tests/consumers/consumer.c" $flags
-echo "pkg-config consumer ($flags): $(LD_LIBRARY_PATH=$libdir "$work/pc-consumer")"
+echo "pkg-config consumer ($flags): $("$work/pc-consumer")"
+
+# ---------------------------------------------------------------- the README's link line
+quiet cc -std=c99 -I"$prefix/include" "$root/samples/host.c" -L"$libdir" -Wl,-rpath,"$libdir" \
+  -lzarn_engine_neon -o "$work/readme-host"
+echo "README link line: $("$work/readme-host" "$sample" | head -n 1)"
+
+# ---------------------------------------------------------------- the installed tool
+# It runs from the moved tree and finds the sample installed beside it.
+"$prefix/bin/zarn" --version | grep -q '^zarn [0-9]' || fail "zarn --version printed no version"
+"$prefix/bin/zarn" --help | grep -q '^EXIT STATUS' || fail "zarn --help printed no manual"
+"$prefix/bin/zarn" dump --compact | grep -q '"format_version":' || fail "the installed zarn dump found no sample"
+status=0
+"$prefix/bin/zarn" check "$sample" >"$work/check.out" || status=$?
+[[ $status == 0 ]] || fail "the installed zarn check failed on the sample ($status): $(cat "$work/check.out")"
+echo "installed tool: $("$prefix/bin/zarn" --version | head -n 1), check of the sample: exit 0"
 
 # ---------------------------------------------------------------- examples
 quiet cmake -S "$root/examples" -B "$work/examples" -DCMAKE_PREFIX_PATH="$prefix" \
@@ -84,8 +103,8 @@ quiet cmake --build "$work/examples" -j"$jobs"
 
 echo "---- zarn_link_host $sample"
 "$work/examples/zarn_link_host" "$sample" | tee "$work/link.out"
-echo "---- zarn_dlopen_host $sample (library found by its SONAME)"
-LD_LIBRARY_PATH=$libdir "$work/examples/zarn_dlopen_host" "$sample" | tee "$work/dlopen.out"
+echo "---- zarn_dlopen_host $sample (library found by its SONAME through the run-time path)"
+"$work/examples/zarn_dlopen_host" "$sample" | tee "$work/dlopen.out"
 # Both hosts see the same objects, and the sample has some.
 linked=$(sed -n 's/^  hit objects \([0-9]*\),.*/\1/p' "$work/link.out")
 loaded=$(sed -n 's/^objects *\([0-9]*\) .*/\1/p' "$work/dlopen.out")

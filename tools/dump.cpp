@@ -1,5 +1,7 @@
 // zarn dump: parses a beatmap with every section requested and prints the
 // whole result record as JSON.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,10 +27,24 @@ int dump_usage(FILE* out) {
     return out == stdout ? 0 : 2;
 }
 
+// The sample installed beside the tool (share/zarn next to bin), else the
+// one in the source tree the tool was built from.
+std::string bundled_sample_path() {
+    char program[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
+    if (length > 0) {
+        const std::string directory(program, static_cast<size_t>(length));
+        const std::string installed = directory.substr(0, directory.rfind('/')) + "/../" ZARN_INSTALLED_SAMPLE;
+        if (::access(installed.c_str(), R_OK) == 0) return installed;
+    }
+    return ZARN_SAMPLE_PATH;
+}
+
 }  // namespace
 
 int run_dump(int argc, char** argv) {
-    const char* path = ZARN_SAMPLE_PATH;
+    const std::string sample = bundled_sample_path();
+    const char* path = sample.c_str();
     bool compact = false;
     bool have_path = false;
     uint32_t flags = default_sections;

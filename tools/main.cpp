@@ -3,6 +3,8 @@
 #include <cstring>
 
 #include "commands.h"
+#include "check_report.h"
+#include "zarn.h"
 
 namespace {
 
@@ -14,21 +16,69 @@ struct command {
 
 constexpr command commands[] = {
     {"dump", zarn_tool::run_dump, "parse a beatmap and print the whole result as JSON"},
-    {"check", zarn_tool::run_check, "parse many beatmaps and report dropped records"},
+    {"check", zarn_tool::run_check, "parse many beatmaps and report the files with problems"},
     {"bench", zarn_tool::run_bench, "measure parse throughput against baselines"},
 };
 
+// The whole manual, printed by "zarn --help"; each command has its own
+// "zarn COMMAND --help" with every option.
+constexpr const char* manual =
+    "NAME\n"
+    "    zarn - read, check and measure beatmaps with the zarn engine\n"
+    "\n"
+    "SYNOPSIS\n"
+    "    zarn dump [--compact] [--sections LIST] [FILE]\n"
+    "    zarn check [-j N] [--sections LIST] [--ext EXT] [--all] [--format text|json|csv]\n"
+    "               [--files-from LIST|-] DIR|FILE...\n"
+    "    zarn bench [--rounds N] [--size MB] [--seed N] [FILE|DIR...]\n"
+    "    zarn --version | --help\n"
+    "\n"
+    "DESCRIPTION\n"
+    "    dump   parses one beatmap (\"-\" for standard input, the bundled sample\n"
+    "           without FILE) and prints the whole result record as JSON.\n"
+    "    check  parses every file named and every beatmap below each directory\n"
+    "           (a file whose first line holds the format header \"osu file format v\")\n"
+    "           and lists the files with problems: rejected values or lines, files\n"
+    "           that are not beatmaps (empty, not text, no format header) and read\n"
+    "           errors, then the totals.\n"
+
+    "    bench  measures the engine against baselines on a generated corpus.\n"
+    "\n"
+    "    LIST names sections: general, editor, metadata, difficulty, events,\n"
+    "    timing_points, colours, hit_objects (also hitobjects, timingpoints), all,\n"
+    "    past_unrecognised, or a number of those option bits such as 0x1fe. The\n"
+    "    default is all. The field meanings are in docs/fields.md.\n"
+    "\n"
+    "EXIT STATUS\n"
+    "    check: bits that add up: 0 no problem, 1 rejected values or lines,\n"
+    "    2 read errors or files that are not beatmaps, 4 usage error.\n"
+    "    dump: 0, 1 when the file cannot be read, 2 on usage errors.\n"
+    "\n"
+    "FILES\n"
+    "    share/zarn/sample.beatmap beside the installed tool: the bundled sample.\n";
+
 int usage(FILE* out) {
-    std::fprintf(out, "usage: zarn COMMAND [ARGS...]\n\ncommands:\n");
+    std::fprintf(out, "usage: zarn COMMAND [ARGS...]   (zarn --help for the manual)\n\ncommands:\n");
     for (const command& c : commands) std::fprintf(out, "  %-6s %s\n", c.name, c.summary);
-    return out == stdout ? 0 : 2;
+    return out == stdout ? 0 : zarn_tool::exit_usage;
+}
+
+int version() {
+    const zarn_api* api = zarn_engine_v2();
+    std::printf("zarn %s\nengine: zarn_engine_v2, API version %llu, library libzarn_engine_neon.so.%s\n",
+                ZARN_VERSION, static_cast<unsigned long long>(api->version), ZARN_VERSION);
+    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return usage(stderr);
-    if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) return usage(stdout);
+    if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
+        std::fputs(manual, stdout);
+        return 0;
+    }
+    if (std::strcmp(argv[1], "--version") == 0) return version();
     for (const command& c : commands) {
         if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
     }
