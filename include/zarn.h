@@ -9,6 +9,9 @@
  * number of elements written. Spans point into the caller's text and live as
  * long as that buffer does.
  *
+ * What every field means (units, ranges, codes and bits, with examples):
+ * docs/fields.md.
+ *
  * The records below are a binary interface: field order and widths are fixed.
  */
 #ifndef ZARN_H
