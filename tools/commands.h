@@ -7,5 +7,6 @@ namespace zarn_tool {
 int run_dump(int argc, char** argv);
 int run_check(int argc, char** argv);
 int run_bench(int argc, char** argv);
+int run_lint(int argc, char** argv);
 
 }  // namespace zarn_tool

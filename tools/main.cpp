@@ -17,6 +17,7 @@ struct command {
 constexpr command commands[] = {
     {"dump", zarn_tool::run_dump, "parse a beatmap and print the whole result as JSON"},
     {"check", zarn_tool::run_check, "parse many beatmaps and report the files with problems"},
+    {"lint", zarn_tool::run_lint, "list every rejected value and line with its number and reason"},
     {"bench", zarn_tool::run_bench, "measure parse throughput against baselines"},
 };
 

@@ -1,5 +1,6 @@
 #include "engine/dispatch.h"
 
+#include "base/diagnostics.h"
 #include "engine/key_tables.h"
 #include "engine/key_value.h"
 #include "fields/approach_rate.h"
@@ -17,12 +18,15 @@ bool key_is(const zarn_key_value& kv, const char (&name)[N]) {
     return zarn_key_equals(kv.key, kv.key_length, N - 1, name) == 0;
 }
 
-void count_rejected(zarn_result* result) { ++result->dropped_records; }
+void count_rejected(zarn_result* result, zarn_finding finding, const uint8_t* value) {
+    ++result->dropped_records;
+    zarn_report(result, finding, value);
+}
 
 // The end of the document writes approach_rate, so the value is only kept.
 void take_approach_rate(zarn_settings_state* state, const zarn_key_value& kv) {
     const zarn_double_field read = zarn_read_approach_rate(kv.value_length, kv.value);
-    if (!read.ok) return count_rejected(state->result);
+    if (!read.ok) return count_rejected(state->result, zarn_finding::key_value_rejected, kv.value);
     state->approach_rate = read.value;
     state->approach_rate_accepted = true;
 }
@@ -31,15 +35,15 @@ void take_approach_rate(zarn_settings_state* state, const zarn_key_value& kv) {
 void take_velocity_presets(zarn_settings_state* state, const zarn_key_value& kv) {
     state->velocity_presets_handled = true;
     if (!zarn_read_velocity_presets(state->result, state->velocity_preset_count, kv.value_length, kv.value))
-        count_rejected(state->result);
+        count_rejected(state->result, zarn_finding::velocity_presets_full, kv.value);
 }
 
 template <size_t Count>
 void call_handler(const zarn_lookup_table<zarn_key_handler, Count>& table, zarn_result* result,
                   const zarn_key_value& kv) {
     const zarn_key_entry* entry = zarn_table_find(table, kv.key, kv.key_length);
-    if (entry == nullptr) return;
-    if (!entry->value(result, kv.value_length, kv.value)) count_rejected(result);
+    if (entry == nullptr) return zarn_report(result, zarn_finding::unknown_key, kv.key);
+    if (!entry->value(result, kv.value_length, kv.value)) count_rejected(result, zarn_finding::key_value_rejected, kv.value);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // colour, in text order; a malformed colour is counted whatever its key.
 #include <cstring>
 
+#include "base/diagnostics.h"
 #include "engine/lines.h"
 #include "scan/int_scan.h"
 #include "sections/sections.h"
@@ -94,18 +95,22 @@ void zarn_parse_colour_line(zarn_colour_state* state, size_t length, const uint8
     uint32_t colour = 0;
     if (length == 0 || colon == last) {
         ++result->dropped_records;
+        zarn_report(result, zarn_finding::colour_without_colon, line);
         return;
     }
     const text_range value = trim_spaces_and_tabs(colon + 1, last);
     if (value.empty() || !read_colour(value, &colour)) {
         ++result->dropped_records;
+        zarn_report(result, value.empty() ? zarn_finding::colour_without_value : zarn_finding::colour_malformed,
+                    value.first);
         return;
     }
-    if (!is_combo_key(trim_spaces_and_tabs(line, colon))) return;
+    if (!is_combo_key(trim_spaces_and_tabs(line, colon))) return zarn_report(result, zarn_finding::colour_key_ignored, line);
     if (*state->colour_count < result->combo_colours_count) {
         result->combo_colours[(*state->colour_count)++] = colour;
     } else {
         ++result->dropped_records;  // the array is full
+        zarn_report(result, zarn_finding::array_full, line);
     }
 }
 

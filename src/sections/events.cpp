@@ -1,6 +1,7 @@
 // The [Events] section: background and video file names, break periods, and
 // a count of every other event line (storyboard objects and commands,
 // unknown kinds).
+#include "base/diagnostics.h"
 #include "engine/event_kinds.h"
 #include "engine/lines.h"
 #include "sections/event_lines.h"
@@ -21,6 +22,7 @@ void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_li
     const uint64_t kind_commas = window.commas & zarn_low_bits(line.length) & zarn_low_bits(longest_kind + 1);
     if (kind_commas == 0) {
         ++result->ignored_event_lines;  // no comma, or a first field too long for any kind
+        zarn_report(result, zarn_finding::event_not_decoded, line.start);
         return;
     }
     const size_t kind_length = static_cast<size_t>(__builtin_ctzll(kind_commas));
@@ -38,6 +40,7 @@ void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_li
             break;
         case zarn_event_kind::unknown:
             ++result->ignored_event_lines;
+            zarn_report(result, zarn_finding::event_not_decoded, line.start);
             break;
     }
 }
@@ -56,6 +59,7 @@ const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count, con
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             if (counted_without_lookup(line, data)) {
                 ++result->ignored_event_lines;
+                zarn_report(result, zarn_finding::event_not_decoded, line.start);
             } else {
                 handle_event_line(result, break_count, window, line, time_offset);
             }

@@ -4,14 +4,16 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "zarn.h"
 
 namespace zarn {
 
 // The general rules. `data` is the first non-blank byte of the line,
 // `line_end` its terminator (or the text end). Returns false when the line
-// is rejected; `out` is then unspecified.
+// is rejected, with its reason in `why` (diagnostic build only); `out` is
+// then unspecified.
 bool zarn_read_timing_point_line(const uint8_t* data, const uint8_t* line_end, int32_t time_offset,
-                                 zarn_timing_point* out);
+                                 zarn_timing_point* out, zarn_why why = zarn_why());
 
 }  // namespace zarn

@@ -1,6 +1,7 @@
 // The [TimingPoints] section: one record per data line, appended in text
 // order. Rejected lines and records that no longer fit are counted in
 // dropped_records when the section ends.
+#include "base/diagnostics.h"
 #include "engine/config.h"
 #include "engine/lines.h"
 #include "sections/line_window.h"
@@ -13,13 +14,13 @@ namespace zarn {
 namespace {
 
 bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
-                    int32_t time_offset, zarn_timing_point* record) {
+                    int32_t time_offset, zarn_timing_point* record, zarn_why why) {
 #if ZARN_FAST_PATHS
     if (data == line.start && zarn_read_timing_point_fast(window, line.length, time_offset, record)) return true;
 #else
     (void)window;
 #endif
-    return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record);
+    return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record, why);
 }
 
 }  // namespace
@@ -30,12 +31,15 @@ const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_co
     const uint8_t* stop = zarn_walk_window_lines(
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             zarn_timing_point record;
-            if (!read_data_line(window, line, data, time_offset, &record)) {
+            zarn_why_slot reason;
+            if (!read_data_line(window, line, data, time_offset, &record, zarn_why(&reason))) {
                 ++dropped;
+                zarn_report_why(result, reason, zarn_finding::line_rejected, line.start);
             } else if (*timing_count < result->timing_points_count) {
                 result->timing_points[(*timing_count)++] = record;
             } else {
                 ++dropped;  // the array is full
+                zarn_report(result, zarn_finding::array_full, line.start);
             }
         });
     result->dropped_records += dropped;

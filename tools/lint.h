@@ -1,0 +1,34 @@
+// zarn lint: every rejected value and line of a beatmap with its line
+// number, section, text and reason in plain words, from the diagnostic build
+// of the general path (src/base/diagnostics.h); on request also the lines
+// that are passed over (storyboard lines, unknown keys).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "zarn.h"
+
+namespace zarn_tool {
+
+struct lint_finding {
+    size_t line = 0;        // 1-based
+    size_t column = 0;      // 1-based byte column of the value or field at fault
+    std::string section;    // "[HitObjects]", or "" before the first section
+    std::string text;       // the whole line, without its line end
+    std::string reason;     // plain words
+    bool rejected = true;   // false: passed over, not counted as dropped
+};
+
+// Parses `text` with the diagnostic build into `result` (prepared by the
+// caller: arrays, capacities, starting values) and returns what it found,
+// in the order the engine met it. Passed-over lines only when asked.
+std::vector<lint_finding> diagnose(std::string_view text, zarn_result& result, uint32_t flags, bool with_ignored);
+
+// The same with arrays large enough for anything the text holds.
+std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored);
+
+}  // namespace zarn_tool

@@ -1,0 +1,145 @@
+// zarn lint FILE...: prints every rejected value and line (and, with
+// --ignored, every line passed over) of each beatmap, then a summary.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "arguments.h"
+#include "beatmap_kind.h"
+#include "check_report.h"
+#include "commands.h"
+#include "lint.h"
+#include "result_json.h"
+#include "section_names.h"
+#include "text_file.h"
+
+namespace zarn_tool {
+
+namespace {
+
+struct lint_options {
+    uint32_t flags = default_sections;
+    bool with_ignored = false;
+    bool json_output = false;
+    std::vector<std::string> paths;
+};
+
+int usage(FILE* out) {
+    std::fprintf(out,
+                 "usage: zarn lint [--sections LIST] [--ignored] [--format text|json] FILE...\n\n"
+                 "Lists every value and line of each beatmap that the engine rejects, with its\n"
+                 "line number, column, section, the text of the line and the reason in plain\n"
+                 "words (\"-\" reads standard input). The lines are those the shipped library\n"
+                 "drops: the reasons come from a diagnostic build of the same rules.\n\n"
+                 "  --sections LIST  sections to read (default all):\n%s\n"
+                 "  --ignored        also the lines that are passed over: storyboard lines,\n"
+                 "                   unknown keys, colour keys other than Combo1 to Combo8\n"
+                 "  --format FORMAT  text (default) or json\n\n"
+                 "Exit status, bits that add up: 0 nothing rejected; 1 rejected values or lines;\n"
+                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
+                 section_list_help());
+    return out == stdout ? 0 : exit_usage;
+}
+
+int parse_arguments(int argc, char** argv, lint_options& options) {
+    for (int i = 0; i < argc; ++i) {
+        const char* arg = argv[i];
+        std::string error;
+        if (arg[0] != '-' || arg[1] == '\0') {
+            options.paths.emplace_back(arg);
+        } else if (std::strcmp(arg, "-h") == 0 || std::strcmp(arg, "--help") == 0) {
+            return usage(stdout);
+        } else if (std::strcmp(arg, "--ignored") == 0) {
+            options.with_ignored = true;
+        } else if (const char* list = option_value(argc, argv, i, "--sections")) {
+            parse_section_list(list, options.flags, error);
+        } else if (const char* format = option_value(argc, argv, i, "--format")) {
+            if (std::strcmp(format, "json") == 0) options.json_output = true;
+            else if (std::strcmp(format, "text") != 0) error = "--format is text or json";
+        } else {
+            std::fprintf(stderr, "zarn lint: unknown option or missing value: '%s'\n", arg);
+            return usage(stderr);
+        }
+        if (!error.empty()) {
+            std::fprintf(stderr, "zarn lint: %s\n", error.c_str());
+            return exit_usage;
+        }
+    }
+    if (options.paths.empty()) return usage(stderr);
+    return -1;
+}
+
+void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
+    for (const lint_finding& f : findings) {
+        std::printf("%s:%zu:%zu: %s %s: %s\n    %s\n", path.c_str(), f.line, f.column,
+                    f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
+                    f.reason.c_str(), f.text.c_str());
+    }
+}
+
+json findings_to_json(const std::vector<lint_finding>& findings) {
+    json list = json::array();
+    for (const lint_finding& f : findings) {
+        list.push_back(json{{"line", f.line},
+                            {"column", f.column},
+                            {"section", f.section.empty() ? json(nullptr) : json(f.section)},
+                            {"kind", f.rejected ? "rejected" : "ignored"},
+                            {"reason", f.reason},
+                            {"text", f.text}});
+    }
+    return list;
+}
+
+}  // namespace
+
+json lint_findings_to_json(const std::vector<lint_finding>& findings) { return findings_to_json(findings); }
+
+void print_lint_findings(const std::string& path, const std::vector<lint_finding>& findings) {
+    print_text(path, findings);
+}
+
+int run_lint(int argc, char** argv) {
+    lint_options options;
+    if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
+
+    int status = 0;
+    size_t rejected = 0, ignored = 0;
+    json files = json::array();
+    for (const std::string& path : options.paths) {
+        std::string text, error;
+        json record = json{{"file", path}, {"problem", nullptr}};
+        if (!read_text(path.c_str(), text, error)) {
+            error = "cannot read: " + error;
+        } else if (const text_kind kind = kind_of_text(text); kind != text_kind::beatmap) {
+            error = std::string("not a beatmap: ") + describe(kind);
+        }
+        if (!error.empty()) {
+            status |= exit_unreadable_or_not_beatmap;
+            if (!options.json_output) std::fprintf(stderr, "zarn lint: %s: %s\n", path.c_str(), error.c_str());
+            record["problem"] = error;
+            files.push_back(std::move(record));
+            continue;
+        }
+        const std::vector<lint_finding> findings = lint_text(text, options.flags, options.with_ignored);
+        for (const lint_finding& f : findings) ++(f.rejected ? rejected : ignored);
+        if (std::any_of(findings.begin(), findings.end(), [](const lint_finding& f) { return f.rejected; }))
+            status |= exit_rejected_lines;
+        if (options.json_output) {
+            record["findings"] = findings_to_json(findings);
+            files.push_back(std::move(record));
+        } else {
+            print_text(path, findings);
+        }
+    }
+    if (options.json_output) {
+        std::printf("%s\n", to_text(json{{"files", std::move(files)}}, 2).c_str());
+    } else {
+        std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
+        if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");
+        std::printf(" in %zu file%s\n", options.paths.size(), options.paths.size() == 1 ? "" : "s");
+    }
+    return status;
+}
+
+}  // namespace zarn_tool
