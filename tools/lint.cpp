@@ -5,7 +5,6 @@
 
 #include "base/diagnostics.h"
 #include "lint_words.h"
-#include "result_storage.h"
 
 // The diagnostic build, linked into the tool under its own name.
 extern "C" const zarn_api* zarn_engine_v2_diagnostic(void);
@@ -104,12 +103,6 @@ std::vector<lint_finding> diagnose(std::string_view text, zarn_result& result, u
             findings.push_back(describe_finding(lines, text, raw));
     }
     return findings;
-}
-
-std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored) {
-    result_storage storage(text_extent::of(text));
-    zarn_result result = storage.fresh_result();
-    return diagnose(text, result, flags, with_ignored);
 }
 
 }  // namespace zarn_tool

@@ -1,5 +1,6 @@
 // zarn lint FILE...: prints every rejected value and line (and, with
 // --ignored, every line passed over) of each beatmap, then a summary.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -11,6 +12,7 @@
 #include "commands.h"
 #include "lint.h"
 #include "result_json.h"
+#include "result_storage.h"
 #include "section_names.h"
 #include "text_file.h"
 
@@ -92,6 +94,12 @@ json findings_to_json(const std::vector<lint_finding>& findings) {
 }
 
 }  // namespace
+
+std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored) {
+    result_storage storage(text_extent::of(text));
+    zarn_result result = storage.fresh_result();
+    return diagnose(text, result, flags, with_ignored);
+}
 
 json lint_findings_to_json(const std::vector<lint_finding>& findings) { return findings_to_json(findings); }
 
