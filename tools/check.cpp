@@ -115,6 +115,8 @@ int usage(FILE* out) {
                  "  --sections LIST    sections to parse (default all):\n%s\n"
                  "  --ext EXT          below directories, only files whose name ends in .EXT\n"
                  "  --all              list every file, not only those with problems\n"
+                 "  --explain          list the rejected lines of each file with their reasons,\n"
+                 "                     as zarn lint does (in JSON: rejected_lines of each record)\n"
                  "  --format FORMAT    text (default), json or csv: one record per file\n"
                  "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
                  "                     line or NUL-separated, so that xargs is not needed\n\n"
@@ -154,6 +156,8 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             return usage(stdout);
         } else if (std::strcmp(arg, "--all") == 0) {
             options.report.every_file = true;
+        } else if (std::strcmp(arg, "--explain") == 0) {
+            options.report.explain = true;
         } else if (const char* value = option_value(argc, argv, i, "-j")) {
             if (!parse_threads(value, options.threads)) error = "-j needs a thread count from 1 to 1024";
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
@@ -175,6 +179,7 @@ int parse_arguments(int argc, char** argv, check_options& options) {
         }
     }
     if (options.paths.empty()) return usage(stderr);
+    options.report.flags = options.flags;
     return -1;
 }
 

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "lint_output.h"
 #include "result_json.h"
+#include "text_file.h"
 
 namespace zarn_tool {
 
@@ -66,6 +68,20 @@ std::vector<report_row> rows_of(const std::vector<std::string>& files, const std
 }
 
 bool parsed(const report_row& row) { return row.outcome != nullptr && row.outcome->kind == text_kind::beatmap; }
+
+// The rejected lines of a file with dropped records, read again for lint.
+std::vector<lint_finding> explanation(const report_row& row, uint32_t flags) {
+    std::string text, error;
+    if (!parsed(row) || row.outcome->dropped == 0 || !read_text(row.path.c_str(), text, error)) return {};
+    return lint_text(text, flags, false);
+}
+
+void print_explanations(const std::vector<report_row>& rows, uint32_t flags) {
+    for (const report_row& row : rows) {
+        const std::vector<lint_finding> findings = explanation(row, flags);
+        if (!findings.empty()) print_lint_findings(row.path, findings);
+    }
+}
 bool listed(const report_row& row, bool every_file) { return every_file || !row.problem.empty(); }
 
 // ---------------------------------------------------------------- text
@@ -115,11 +131,16 @@ json row_to_json(const report_row& row) {
     return out;
 }
 
-void print_json(const std::vector<report_row>& rows, bool every_file, const totals& sum, const run_summary& run) {
+void print_json(const std::vector<report_row>& rows, const report_request& request, const totals& sum,
+                const run_summary& run) {
     json out = json::object();
     json listed_rows = json::array();
-    for (const report_row& row : rows)
-        if (listed(row, every_file)) listed_rows.push_back(row_to_json(row));
+    for (const report_row& row : rows) {
+        if (!listed(row, request.every_file)) continue;
+        json record = row_to_json(row);
+        if (request.explain) record["rejected_lines"] = lint_findings_to_json(explanation(row, request.flags));
+        listed_rows.push_back(std::move(record));
+    }
     out["files"] = std::move(listed_rows);
     out["totals"] = json{{"files", sum.files},
                          {"beatmaps", sum.beatmaps},
@@ -175,9 +196,10 @@ int report_check(const report_request& request, const std::vector<std::string>& 
     switch (request.format) {
         case report_format::text:
             print_table(rows, request.every_file);
+            if (request.explain) print_explanations(rows, request.flags);
             print_totals(sum, run);
             break;
-        case report_format::json: print_json(rows, request.every_file, sum, run); break;
+        case report_format::json: print_json(rows, request, sum, run); break;
         case report_format::csv: print_csv(rows, request.every_file); break;
     }
     int status = 0;

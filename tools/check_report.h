@@ -32,6 +32,8 @@ constexpr int exit_usage = 4;
 struct report_request {
     report_format format = report_format::text;
     bool every_file = false;  // --all: clean files too
+    bool explain = false;     // --explain: the rejected lines of each file, as zarn lint prints them
+    uint32_t flags = 0;       // the sections parsed, for --explain
 };
 
 struct run_summary {

@@ -28,8 +28,4 @@ struct lint_finding {
 // in the order the engine met it. Passed-over lines only when asked.
 std::vector<lint_finding> diagnose(std::string_view text, zarn_result& result, uint32_t flags, bool with_ignored);
 
-// The same with arrays large enough for anything the text holds (defined
-// with the command, which owns the tool's caller storage).
-std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored);
-
 }  // namespace zarn_tool

@@ -10,7 +10,7 @@
 #include "beatmap_kind.h"
 #include "check_report.h"
 #include "commands.h"
-#include "lint.h"
+#include "lint_output.h"
 #include "result_json.h"
 #include "result_storage.h"
 #include "section_names.h"
