@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# zarn lint from the outside: the line, column, section and reason of each
+# rejected line, --ignored, the JSON records, non-beatmaps and the exit bits
+# (1 rejected lines, 2 read errors or non-beatmaps, 4 usage).
+set -euo pipefail
+
+zarn=${1:?usage: check_lint.sh ZARN [PYTHON]}
+python=${2:-/usr/bin/python3}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() {
+  echo "check_lint: $*" >&2
+  failures=$((failures + 1))
+}
+
+printf 'osu file format v14\r\n[General]\r\nMode: 4\r\nNoSuchKey: 1\r\n[Events]\r\nSprite,Foreground,Centre,"a.png",320,240\r\n[HitObjects]\r\n256,192,1000,5,0\r\n256,192,2147483648,1,0\r\n' \
+  >"$work/broken.beatmap"
+printf 'osu file format v14\n[HitObjects]\n256,192,1000,5,0\n' >"$work/good.beatmap"
+printf 'just text\n' >"$work/notes.txt"
+
+status=0
+"$zarn" lint "$work/broken.beatmap" >"$work/out" 2>"$work/err" || status=$?
+[[ $status == 1 ]] || fail "broken map: exit status $status instead of 1"
+grep -q "broken.beatmap:3:7: rejected \[General\]: Mode '4' is not 0, 1, 2 or 3" "$work/out" ||
+  fail "the rejected Mode value: $(cat "$work/out")"
+grep -q "broken.beatmap:9:9: rejected \[HitObjects\]: time '2147483648' is not a number" "$work/out" ||
+  fail "the hit object with its time out of range: $(cat "$work/out")"
+grep -q '^    256,192,2147483648,1,0$' "$work/out" || fail "the text of the rejected line is not shown"
+grep -q '^2 rejected values or lines in 1 file$' "$work/out" || fail "summary: $(tail -n 1 "$work/out")"
+grep -q 'ignored' "$work/out" && fail "passed-over lines shown without --ignored"
+
+"$zarn" lint --ignored "$work/broken.beatmap" >"$work/out" || true
+grep -q ':4:1: ignored \[General\]: unknown key' "$work/out" || fail "--ignored: the unknown key"
+grep -q ':6:1: ignored \[Events\]: event line not decoded' "$work/out" || fail "--ignored: the storyboard line"
+
+status=0
+"$zarn" lint "$work/good.beatmap" >"$work/out" || status=$?
+[[ $status == 0 ]] || fail "good map: exit status $status"
+
+status=0
+"$zarn" lint --format json "$work/broken.beatmap" "$work/good.beatmap" "$work/notes.txt" "$work/absent.beatmap" \
+  >"$work/out" 2>"$work/err" || status=$?
+[[ $status == 3 ]] || fail "mixed files: exit status $status instead of 3"
+"$python" - "$work/out" <<'PY' || fail "the JSON of lint is not as expected: $(cat "$work/out")"
+import json, sys
+files = json.load(open(sys.argv[1]))["files"]
+broken, good, notes, absent = files
+assert [(f["line"], f["column"], f["section"], f["kind"]) for f in broken["findings"]] == [
+    (3, 7, "[General]", "rejected"), (9, 9, "[HitObjects]", "rejected")], broken
+assert broken["problem"] is None and good["findings"] == []
+assert notes["problem"].startswith("not a beatmap") and absent["problem"].startswith("cannot read")
+PY
+
+status=0
+"$zarn" lint --sections nosuch "$work/good.beatmap" >/dev/null 2>&1 || status=$?
+[[ $status == 4 ]] || fail "--sections nosuch: exit status $status instead of 4"
+
+((failures == 0)) && echo "check_lint: lines, reasons and exit bits as expected"
+((failures == 0))
