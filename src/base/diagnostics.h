@@ -118,6 +118,15 @@ inline void zarn_report_why(const zarn_result* result, const zarn_why_slot& slot
     zarn_report(result, fallback, line);
 }
 
+// A reader that gives reasons takes `ZARN_WHY_PARAMETER` last and returns
+// `ZARN_WHY(finding, at)` where it rejects; its caller passes
+// `ZARN_WHY_ARGUMENT(zarn_why(&slot))`. In the shipped builds the parameter
+// does not exist and ZARN_WHY is plain false, so the readers' signatures and
+// machine code stay exactly as they are without diagnostics.
+#define ZARN_WHY_PARAMETER , zarn_why why
+#define ZARN_WHY_ARGUMENT(why) , why
+#define ZARN_WHY(finding, at) why(finding, at)
+
 #else
 
 inline void zarn_report(const zarn_result*, zarn_finding, const uint8_t*) {}
@@ -132,6 +141,10 @@ public:
 };
 
 inline void zarn_report_why(const zarn_result*, const zarn_why_slot&, zarn_finding, const uint8_t*) {}
+
+#define ZARN_WHY_PARAMETER
+#define ZARN_WHY_ARGUMENT(why)
+#define ZARN_WHY(finding, at) false
 
 #endif
 

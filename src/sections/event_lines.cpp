@@ -64,10 +64,10 @@ void zarn_parse_break_event(zarn_result* result, uint64_t* break_count, const ui
                             const uint8_t* line_end, int32_t time_offset) {
     double start = 0.0;
     double end = 0.0;
-    const bool malformed = !read_break(rest, line_end, &start, &end);
-    if (malformed || *break_count >= result->breaks_count) {
-        ++result->dropped_records;
-        zarn_report(result, malformed ? zarn_finding::break_malformed : zarn_finding::array_full, rest);
+    if (!read_break(rest, line_end, &start, &end) || *break_count >= result->breaks_count) {
+        ++result->dropped_records;  // malformed, or the array is full
+        zarn_report(result, *break_count < result->breaks_count ? zarn_finding::break_malformed : zarn_finding::array_full,
+                    rest);
         return;
     }
     zarn_break& record = result->breaks[(*break_count)++];

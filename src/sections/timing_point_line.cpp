@@ -48,10 +48,6 @@ bool read_optional_field(int index, const uint8_t* field, const uint8_t* field_e
     }
 }
 
-zarn_finding optional_field_finding(int index) {
-    return index == 0 ? zarn_finding::timing_meter : zarn_finding::timing_whole_number;
-}
-
 void set_defaults(zarn_timing_point* out) {
     out->meter = 4;
     out->sample_set = 0;
@@ -65,35 +61,38 @@ void set_defaults(zarn_timing_point* out) {
 }  // namespace
 
 bool zarn_read_timing_point_line(const uint8_t* data, const uint8_t* line_end, int32_t time_offset,
-                                 zarn_timing_point* out, zarn_why why) {
+                                 zarn_timing_point* out ZARN_WHY_PARAMETER) {
     double time = 0.0;
     const uint8_t* p = zarn_scan_double(data, line_end, &time);
-    if (p == data || !(std::fabs(time) <= max_time_magnitude)) return why(zarn_finding::timing_time, data);
+    if (p == data || !(std::fabs(time) <= max_time_magnitude)) return ZARN_WHY(zarn_finding::timing_time, data);
     p = skip_blanks(p, line_end);
-    if (p == line_end || *p != ',') return why(zarn_finding::timing_no_beat_length, p);
+    if (p == line_end || *p != ',') return ZARN_WHY(zarn_finding::timing_no_beat_length, p);
 
     const uint8_t* beat_start = p + 1;
     double beat_length = 0.0;
     p = zarn_scan_double_or_nan(beat_start, line_end, &beat_length);
-    if (p == beat_start) return why(zarn_finding::timing_beat_length, beat_start);
+    if (p == beat_start) return ZARN_WHY(zarn_finding::timing_beat_length, beat_start);
 
     set_defaults(out);
     out->time = static_cast<double>(time_offset) + time;
     out->beat_length = beat_length;
     if (p != line_end) {
-        if (*p != ',') return why(zarn_finding::timing_beat_length, beat_start);
+        if (*p != ',') return ZARN_WHY(zarn_finding::timing_beat_length, beat_start);
         // Up to six more fields; whatever follows the sixth is not read.
         for (int index = 0; index < 6 && p != line_end; ++index) {
             const uint8_t* field = p + 1;
             const uint8_t* field_end = zarn_find_byte(field, line_end, ',');
-            if (field == field_end) return why(zarn_finding::timing_empty_field, field);
-            if (!read_optional_field(index, field, field_end, out)) return why(optional_field_finding(index), field);
+            if (field == field_end) return ZARN_WHY(zarn_finding::timing_empty_field, field);
+            if (!read_optional_field(index, field, field_end, out)) {
+                return ZARN_WHY(index == 0 ? zarn_finding::timing_meter : zarn_finding::timing_whole_number, field);
+            }
             p = field_end;
         }
     }
-    if (out->uninherited == 1 && std::isnan(beat_length)) return why(zarn_finding::timing_nan_uninherited, data);
-    if (out->sample_set < 0 || out->sample_set > 3) return why(zarn_finding::timing_sample_set, data);
-    return true;
+    if (out->uninherited == 1 && std::isnan(beat_length)) return ZARN_WHY(zarn_finding::timing_nan_uninherited, data);
+    const bool known_sample_set = out->sample_set >= 0 && out->sample_set <= 3;
+    if (!known_sample_set) (void)ZARN_WHY(zarn_finding::timing_sample_set, data);
+    return known_sample_set;
 }
 
 }  // namespace zarn

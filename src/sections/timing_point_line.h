@@ -14,6 +14,6 @@ namespace zarn {
 // is rejected, with its reason in `why` (diagnostic build only); `out` is
 // then unspecified.
 bool zarn_read_timing_point_line(const uint8_t* data, const uint8_t* line_end, int32_t time_offset,
-                                 zarn_timing_point* out, zarn_why why = zarn_why());
+                                 zarn_timing_point* out ZARN_WHY_PARAMETER);
 
 }  // namespace zarn

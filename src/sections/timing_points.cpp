@@ -14,13 +14,13 @@ namespace zarn {
 namespace {
 
 bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
-                    int32_t time_offset, zarn_timing_point* record, zarn_why why) {
+                    int32_t time_offset, zarn_timing_point* record ZARN_WHY_PARAMETER) {
 #if ZARN_FAST_PATHS
     if (data == line.start && zarn_read_timing_point_fast(window, line.length, time_offset, record)) return true;
 #else
     (void)window;
 #endif
-    return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record, why);
+    return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record ZARN_WHY_ARGUMENT(why));
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_co
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             zarn_timing_point record;
             zarn_why_slot reason;
-            if (!read_data_line(window, line, data, time_offset, &record, zarn_why(&reason))) {
+            if (!read_data_line(window, line, data, time_offset, &record ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
                 ++dropped;
                 zarn_report_why(result, reason, zarn_finding::line_rejected, line.start);
             } else if (*timing_count < result->timing_points_count) {
