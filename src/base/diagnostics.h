@@ -126,6 +126,8 @@ inline void zarn_report_why(const zarn_result* result, const zarn_why_slot& slot
 #define ZARN_WHY_PARAMETER , zarn_why why
 #define ZARN_WHY_ARGUMENT(why) , why
 #define ZARN_WHY(finding, at) why(finding, at)
+// The same for a reader that returns something else: notes the reason.
+#define ZARN_WHY_NOTE(reasons, finding, at) (void)(reasons)(finding, at)
 
 #else
 
@@ -145,6 +147,7 @@ inline void zarn_report_why(const zarn_result*, const zarn_why_slot&, zarn_findi
 #define ZARN_WHY_PARAMETER
 #define ZARN_WHY_ARGUMENT(why)
 #define ZARN_WHY(finding, at) false
+#define ZARN_WHY_NOTE(reasons, finding, at) (void)0
 
 #endif
 
