@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "support/hit_object_run.h"
 
 #if ZARN_FAST_PATHS

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "scan/always_inline.h"
 #include "scan/blanks.h"
 #include "scan/digit_pair_shuffles.h"

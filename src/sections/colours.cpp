@@ -3,7 +3,7 @@
 // colour, in text order; a malformed colour is counted whatever its key.
 #include <cstring>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "scan/int_scan.h"
 #include "sections/sections.h"
 #include "simd/block.h"

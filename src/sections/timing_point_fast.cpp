@@ -1,7 +1,7 @@
 // The fast path for timing point lines of the common shape, such as
 // "1250,361.445783132530,4,2,1,60,1,0": the fields are cut out of the comma
 // mask of the line window and the digits are converted eight at a time.
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 

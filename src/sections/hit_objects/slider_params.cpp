@@ -1,12 +1,12 @@
-#include "sections/slider_params.h"
+#include "sections/hit_objects/slider_params.h"
 
-#include "engine/config.h"
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/config.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
-#include "sections/slider_path.h"
-#include "sections/slider_tail_fast.h"
+#include "sections/hit_objects/slider_path.h"
+#include "sections/hit_objects/slides_length_text.h"
 
 namespace zarn {
 

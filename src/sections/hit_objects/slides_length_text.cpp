@@ -1,16 +1,16 @@
 // Slides, length and text fields of a slider in their commonest forms.
-#include "sections/slider_tail_fast.h"
+#include "sections/hit_objects/slides_length_text.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cstring>
 #include <iterator>
 
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/blanks.h"
-#include "sections/line_loads.h"
-#include "sections/plain_fields.h"
+#include "sections/hit_objects/line_loads.h"
+#include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 
 namespace zarn {

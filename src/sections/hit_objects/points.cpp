@@ -4,12 +4,12 @@
 // when a point as a whole does not qualify. Common digit counts get no
 // branch of their own: the counts are data, and a branch on them would often
 // be guessed wrong.
-#include "sections/hit_object_fast.h"
+#include "sections/hit_objects/points.h"
 
 #if ZARN_FAST_PATHS
 
-#include "sections/line_loads.h"
-#include "sections/point_table.h"
+#include "sections/hit_objects/line_loads.h"
+#include "sections/hit_objects/point_table.h"
 #include "simd/block.h"
 
 namespace zarn {

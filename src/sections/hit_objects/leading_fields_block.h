@@ -5,16 +5,16 @@
 // the line walk of the [HitObjects] section. Only when ZARN_FAST_PATHS is 1.
 #pragma once
 
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cstdint>
 
-#include "sections/hit_object_line.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_field_table.h"
-#include "sections/plain_fields.h"
+#include "sections/hit_objects/line.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_field_table.h"
+#include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 
 namespace zarn {

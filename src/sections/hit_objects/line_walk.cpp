@@ -3,16 +3,16 @@
 // block when the fast decoder takes the line, or else read by the general
 // path after the line was classified. The kind-specific parameters follow,
 // then the record is completed and appended.
-#include "engine/config.h"
-#include "engine/lines.h"
-#include "engine/spans.h"
-#include "sections/leading_fields_fast.h"
-#include "sections/hit_object_line.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_fields.h"
-#include "sections/object_params.h"
+#include "base/config.h"
+#include "base/lines.h"
+#include "base/spans.h"
+#include "sections/hit_objects/leading_fields_block.h"
+#include "sections/hit_objects/line.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_fields.h"
+#include "sections/hit_objects/object_params.h"
 #include "sections/sections.h"
-#include "sections/slider_params.h"
+#include "sections/hit_objects/slider_params.h"
 
 namespace zarn {
 
