@@ -52,13 +52,10 @@ const uint8_t* zarn_find_byte(const uint8_t* p, const uint8_t* last, uint8_t byt
         if (mask != 0) return p + __builtin_ctz(mask);
         p += 32;
     }
-    if (p >= last) return p;
-    // The rest (under 32 bytes) in one zero-filled block; only bits inside
-    // the text count, so that a search for a zero byte does not stop in the
-    // filling.
-    const uint32_t inside = (uint32_t{1} << (last - p)) - 1;
-    const uint32_t mask = simd::eq_mask32(simd::load32_bounded(p, last), byte) & inside;
-    return mask != 0 ? p + __builtin_ctz(mask) : last;
+    // The rest, under 32 bytes, byte by byte: the byte sought is often near,
+    // and a copy of the rest into a block would cost more.
+    while (p < last && *p != byte) ++p;
+    return p;
 }
 
 const uint8_t* zarn_find_section_header(const uint8_t* first, const uint8_t* last) {
