@@ -2,7 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "engine/key_tables.h"
-#include "engine/key_value.h"
+#include "base/key_value.h"
 #include "fields/approach_rate.h"
 #include "fields/velocity_presets.h"
 

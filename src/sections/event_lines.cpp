@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "base/diagnostics.h"
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 
