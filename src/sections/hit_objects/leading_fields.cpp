@@ -22,26 +22,27 @@ const uint8_t* scan_int32(const uint8_t* p, const uint8_t* line_end, int32_t* ou
 
 }  // namespace
 
-bool zarn_read_leading_fields(const uint8_t* p, const uint8_t* line_end, zarn_leading_fields* fields) {
+bool zarn_read_leading_fields(const uint8_t* p, const uint8_t* line_end,
+                              zarn_leading_fields* fields ZARN_WHY_PARAMETER) {
     const uint8_t* stop = zarn_scan_float_limited(p, line_end, &fields->x, zarn_coordinate_limit);
-    if (!stopped_on_comma(p, stop, line_end)) return false;
+    if (!stopped_on_comma(p, stop, line_end)) return ZARN_WHY(zarn_finding::hit_x, p);
 
     p = stop + 1;
     stop = zarn_scan_float_limited(p, line_end, &fields->y, zarn_coordinate_limit);
-    if (!stopped_on_comma(p, stop, line_end)) return false;
+    if (!stopped_on_comma(p, stop, line_end)) return ZARN_WHY(zarn_finding::hit_y, p);
 
     p = stop + 1;
     stop = zarn_scan_double_limited(p, line_end, &fields->time, zarn_time_limit);
-    if (!stopped_on_comma(p, stop, line_end)) return false;
+    if (!stopped_on_comma(p, stop, line_end)) return ZARN_WHY(zarn_finding::hit_time, p);
 
     p = stop + 1;
     stop = scan_int32(p, line_end, &fields->type);
-    if (!stopped_on_comma(p, stop, line_end)) return false;
+    if (!stopped_on_comma(p, stop, line_end)) return ZARN_WHY(zarn_finding::hit_type, p);
 
     // The hit sound may end the line.
     p = stop + 1;
     stop = scan_int32(p, line_end, &fields->hit_sound);
-    if (stop == p || (stop != line_end && *stop != ',')) return false;
+    if (stop == p || (stop != line_end && *stop != ',')) return ZARN_WHY(zarn_finding::hit_sound, p);
     fields->after_hit_sound = stop;
     return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "sections/hit_objects/record.h"
 
 namespace zarn {
@@ -16,6 +17,7 @@ constexpr double zarn_time_limit = 2147483647.0;
 // Reads the fields from `p` (the line's first byte, or its first non-blank)
 // up to `line_end`. False rejects the line; `fields` is then unspecified.
 // The coordinates are returned as read, before the version rule.
-bool zarn_read_leading_fields(const uint8_t* p, const uint8_t* line_end, zarn_leading_fields* fields);
+bool zarn_read_leading_fields(const uint8_t* p, const uint8_t* line_end,
+                              zarn_leading_fields* fields ZARN_WHY_PARAMETER);
 
 }  // namespace zarn

@@ -4,6 +4,7 @@
 // path after the line was classified. The kind-specific parameters follow,
 // then the record is completed and appended.
 #include "base/config.h"
+#include "base/diagnostics.h"
 #include "base/lines.h"
 #include "base/spans.h"
 #include "sections/hit_objects/leading_fields_block.h"
@@ -101,6 +102,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     }
     if (counts->hit_objects >= result->hit_objects_count) {
         ++walk->rejected_lines;
+        zarn_report(result, zarn_finding::array_full, fields.after_hit_sound);
         return;
     }
     // The record is written in its slot, past the count until it is taken;
@@ -113,7 +115,10 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     const bool accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
 #else
-    const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
+    zarn_why_slot reason;
+    const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound,
+                                                   line_end ZARN_WHY_ARGUMENT(zarn_why(&reason)));
+    if (!accepted) zarn_report_why(result, reason, zarn_finding::line_rejected, fields.after_hit_sound);
 #endif
     if (!accepted) {
         ++walk->rejected_lines;
@@ -143,8 +148,10 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
         case zarn_line_kind::data:
             break;
     }
-    if (!zarn_read_leading_fields(classified.data, line.end, &fields)) {
+    zarn_why_slot reason;
+    if (!zarn_read_leading_fields(classified.data, line.end, &fields ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
         ++walk->rejected_lines;
+        zarn_report_why(walk->result, reason, zarn_finding::line_rejected, line.start);
         return line_outcome::next_line;
     }
     ++walk->slow_lines;

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "base/parse_state.h"
 #include "zarn.h"
 
@@ -14,6 +15,6 @@ namespace zarn {
 // spinners and hold notes its `end_time` holds the end time as read. Slider
 // parameters go to zarn_parse_slider_params, which also stores the slider.
 bool zarn_parse_object_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                              const uint8_t* p, const uint8_t* line_end);
+                              const uint8_t* p, const uint8_t* line_end ZARN_WHY_PARAMETER);
 
 }  // namespace zarn

@@ -47,7 +47,7 @@ void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* t
 
 // One edge set per slide end, so only the items up to one past the larger
 // of 1 and the slides are checked; items after them are not looked at.
-bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides) {
+bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides ZARN_WHY_PARAMETER) {
     if (edge_sets.length == 0) return true;
 #if ZARN_FAST_PATHS
     if (zarn_is_plain_edge_sets(edge_sets)) return true;
@@ -57,17 +57,21 @@ bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides) {
     const int64_t checked_items = (slides > 1 ? slides : 1) + 1;
     for (int64_t item = 0; item < checked_items; ++item) {
         const uint8_t* bar = zarn_find_byte(p, end, '|');
-        if (!zarn_check_colon_ints(static_cast<size_t>(bar - p), p, false)) return false;
+        if (!zarn_check_colon_ints(static_cast<size_t>(bar - p), p, false)) {
+            return ZARN_WHY(zarn_finding::slider_edge_sets, reinterpret_cast<const uint8_t*>(edge_sets.data));
+        }
         if (bar == end) return true;
         p = bar + 1;
     }
     return true;
 }
 
-bool text_fields_pass(const slider_tail& tail) {
+bool text_fields_pass(const slider_tail& tail ZARN_WHY_PARAMETER) {
     const zarn_span& sample = tail.hit_sample;
-    if (!zarn_check_colon_ints(sample.length, reinterpret_cast<const uint8_t*>(sample.data), true)) return false;
-    return edge_sets_pass(tail.edge_sets, tail.slides);
+    if (!zarn_check_colon_ints(sample.length, reinterpret_cast<const uint8_t*>(sample.data), true)) {
+        return ZARN_WHY(zarn_finding::slider_hit_sample, reinterpret_cast<const uint8_t*>(sample.data));
+    }
+    return edge_sets_pass(tail.edge_sets, tail.slides ZARN_WHY_ARGUMENT(why));
 }
 
 // The slides count after its comma, and the blanks around it.
@@ -87,17 +91,17 @@ const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, double* le
 
 // ",slides" was read up to `p` (after its comma); then optionally ",length"
 // and ",edge sounds,edge sets,hit sample".
-bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, slider_tail* tail) {
+bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                      slider_tail* tail ZARN_WHY_PARAMETER) {
     const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);
-    if (stop == p || tail->slides > slides_limit) return false;
+    if (stop == p || tail->slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
     if (stop == line_end) return true;
-    if (*stop != ',') return false;
-
+    if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
     p = stop + 1;
     stop = scan_length(p, line_end, &tail->length);
-    if (stop == p) return false;
+    if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
     if (stop == line_end) return true;
-    if (*stop != ',') return false;
+    if (*stop != ',') return ZARN_WHY(zarn_finding::slider_length, p);
 
 #if ZARN_FAST_PATHS
     if (zarn_take_plain_text_fields(stop + 1, line_end, &tail->edge_sounds, &tail->edge_sets, &tail->hit_sample)) {
@@ -105,7 +109,7 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
     }
 #endif
     cut_text_fields(stop + 1, line_end, text_end, tail);
-    return text_fields_pass(*tail);
+    return text_fields_pass(*tail ZARN_WHY_ARGUMENT(why));
 }
 
 bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hit_object* record) {
@@ -132,19 +136,25 @@ bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hi
 }  // namespace
 
 bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                              const uint8_t* p, const uint8_t* line_end) {
-    return zarn_parse_slider_params_in_text(result, counts, record, p, line_end, line_end);
+                              const uint8_t* p, const uint8_t* line_end ZARN_WHY_PARAMETER) {
+    return zarn_parse_slider_params_in_text(result, counts, record, p, line_end, line_end ZARN_WHY_ARGUMENT(why));
 }
 
 bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                                      const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+                                      const uint8_t* p, const uint8_t* line_end,
+                                      const uint8_t* text_end ZARN_WHY_PARAMETER) {
     zarn_slider_path path = zarn_begin_slider_path(result, counts, text_end);
+#if ZARN_DIAGNOSTICS
+    path.why = why;
+#endif
     slider_tail tail;
     const uint8_t* list_end = zarn_read_slider_path(&path, p, line_end);
-    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, text_end, &tail) &&
+    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, text_end, &tail ZARN_WHY_ARGUMENT(why)) &&
         zarn_close_slider_path(&path) && store_slider(path, tail, record)) {
         return true;
     }
+    // A full segment or slider array: the steps before gave no reason.
+    ZARN_WHY_NOTE(why, zarn_finding::array_full, p);
     zarn_roll_back_slider_path(path);
     return false;
 }

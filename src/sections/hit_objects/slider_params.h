@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "base/parse_state.h"
 #include "zarn.h"
 
@@ -15,12 +16,13 @@ namespace zarn {
 // `hit_sample`. False: nothing was appended (the point and segment counts
 // are put back) and `record` is untouched.
 bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                              const uint8_t* p, const uint8_t* line_end);
+                              const uint8_t* p, const uint8_t* line_end ZARN_WHY_PARAMETER);
 
 // The same, for a line that lies in a text ending at `text_end`: the block
 // decoders may load bytes past the line end up to there (they use none of
 // them), which spares them bounded copies near the end of the line.
 bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                                      const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end);
+                                      const uint8_t* p, const uint8_t* line_end,
+                                      const uint8_t* text_end ZARN_WHY_PARAMETER);
 
 }  // namespace zarn

@@ -100,11 +100,21 @@ const uint8_t* scan_coordinate(const uint8_t* p, const uint8_t* line_end, const 
 const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
     zarn_curve_point point;
     const uint8_t* stop = scan_coordinate<axis::x>(p, line_end, path->text_end, &point.x);
-    if (stop == p || stop == line_end || *stop != ':') return nullptr;
+    if (stop == p || stop == line_end || *stop != ':') {
+        ZARN_WHY_NOTE(path->why, p < line_end && is_curve_letter(*p) ? zarn_finding::slider_segment_letter
+                                                                      : zarn_finding::slider_point_x, p);
+        return nullptr;
+    }
     p = stop + 1;
     stop = scan_coordinate<axis::y>(p, line_end, path->text_end, &point.y);
-    if (stop == p) return nullptr;
-    if (!append_point(path, point)) return nullptr;
+    if (stop == p) {
+        ZARN_WHY_NOTE(path->why, zarn_finding::slider_point_y, p);
+        return nullptr;
+    }
+    if (!append_point(path, point)) {
+        ZARN_WHY_NOTE(path->why, zarn_finding::array_full, p);
+        return nullptr;
+    }
     return stop;
 }
 
@@ -115,15 +125,25 @@ const uint8_t* read_segment_start(zarn_slider_path* path, const uint8_t* p, cons
     uint32_t degree = path->degree;
     uint8_t has_degree = 0;
     if (carries_degree(letter, p, line_end)) {
+        [[maybe_unused]] const uint8_t* digits = p;
         p = read_degree(p, line_end, &degree);
-        if (p == nullptr) return nullptr;
+        if (p == nullptr) {
+            ZARN_WHY_NOTE(path->why, zarn_finding::slider_degree, digits);
+            return nullptr;
+        }
         has_degree = 1;
     }
-    if (p == line_end || *p != '|') return nullptr;
+    if (p == line_end || *p != '|') {
+        ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
+        return nullptr;
+    }
     p = read_point(path, p + 1, line_end);
     if (p == nullptr) return nullptr;
     const uint64_t shared_point = zarn_slider_point_count(*path) - 1;
-    if (!append_segment(path, shared_point + 1)) return nullptr;
+    if (!append_segment(path, shared_point + 1)) {
+        ZARN_WHY_NOTE(path->why, zarn_finding::curve_segments_full, p);
+        return nullptr;
+    }
     path->letter = letter;
     path->degree = degree;
     path->has_degree = has_degree;
@@ -141,16 +161,24 @@ const uint8_t* read_list_item(zarn_slider_path* path, const uint8_t* bar, const 
 
 // The first letter, and the degree a 'B' may carry. The line goes on after them.
 const uint8_t* read_curve_type(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
-    if (p == line_end || !is_curve_letter(*p)) return nullptr;
+    if (p == line_end || !is_curve_letter(*p)) {
+        ZARN_WHY_NOTE(path->why, zarn_finding::slider_curve_type, p);
+        return nullptr;
+    }
     path->curve_type = *p;
     path->letter = *p;
     ++p;
     if (carries_degree(path->letter, p, line_end)) {
+        [[maybe_unused]] const uint8_t* digits = p;
         p = read_degree(p, line_end, &path->degree);
-        if (p == nullptr) return nullptr;
+        if (p == nullptr) {
+            ZARN_WHY_NOTE(path->why, zarn_finding::slider_degree, digits);
+            return nullptr;
+        }
         path->has_degree = 1;
         path->has_segments = path->segment_letters;
     }
+    if (p == line_end) ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
     return p == line_end ? nullptr : p;
 }
 
@@ -183,8 +211,12 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
         }
 #endif
         p = read_list_item(path, p, line_end);
-        if (p == nullptr || p == line_end) return nullptr;
+        if (p == nullptr || p == line_end) {
+            if (p == line_end) ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
+            return nullptr;
+        }
     }
+    if (*p != ',') ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
     return *p == ',' ? p : nullptr;
 }
 

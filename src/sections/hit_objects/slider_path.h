@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/diagnostics.h"
 #include "base/parse_state.h"
 #include "zarn.h"
 
@@ -26,6 +27,9 @@ struct zarn_slider_path {
     uint8_t has_degree;
     uint32_t degree;
     uint64_t segment_first;  // its first point, counted from the slider's first
+#if ZARN_DIAGNOSTICS
+    zarn_why why;  // where the reason of a rejection goes
+#endif
 };
 
 // Remembers the point and segment counts as they are before the slider. The
