@@ -106,8 +106,8 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::hold_end_time: return quoted("hold note end time", field, "a number from -2147483647 to 2147483647");
         case f::slider_curve_type: return quoted("curve type", field, "B, C, L or P");
         case f::slider_degree: return quoted("Bezier degree", field, "a whole number of at least 1");
-        case f::slider_point_x: return "slider point '" + std::string(field) + "' has no x from -131072 to 131072 and ':'";
-        case f::slider_point_y: return "slider point without y (from -131072 to 131072)";
+        case f::slider_point_x: return "slider point '" + std::string(field) + "' has no x from -131072 to 131072";
+        case f::slider_point_y: return "slider point '" + std::string(field) + "' without y (x:y, each from -131072 to 131072)";
         case f::slider_segment_letter: return "a curve type inside the path needs format version 128 or newer";
         case f::slider_path_end: return "slider path does not end with ',' and the slides";
         case f::slider_slides: return quoted("slides", field, "a whole number up to 9000");

@@ -53,7 +53,7 @@ enum class zarn_finding : uint8_t {
     slider_curve_type,       // at: the letter
     slider_degree,           // at: the degree
     slider_point_x,          // at: the point
-    slider_point_y,          // at: the point's y
+    slider_point_y,          // at: the point
     slider_segment_letter,   // at: the letter (format version 127 or older)
     slider_path_end,         // at: the byte after the path
     slider_slides,           // at: the field
@@ -119,12 +119,15 @@ inline void zarn_report_why(const zarn_result* result, const zarn_why_slot& slot
 }
 
 // A reader that gives reasons takes `ZARN_WHY_PARAMETER` last and returns
-// `ZARN_WHY(finding, at)` where it rejects; its caller passes
-// `ZARN_WHY_ARGUMENT(zarn_why(&slot))`. In the shipped builds the parameter
-// does not exist and ZARN_WHY is plain false, so the readers' signatures and
-// machine code stay exactly as they are without diagnostics.
+// `ZARN_WHY(finding, at)` where it rejects; its caller declares
+// `ZARN_WHY_SLOT(slot);`, passes `ZARN_WHY_ARGUMENT(zarn_why(&slot))` and
+// reports with `ZARN_REPORT_WHY(...)` where it counts the line. In the
+// shipped builds all of these are nothing and ZARN_WHY is plain false, so
+// the readers' signatures and machine code stay exactly as without them.
 #define ZARN_WHY_PARAMETER , zarn_why why
 #define ZARN_WHY_ARGUMENT(why) , why
+#define ZARN_WHY_SLOT(name) zarn_why_slot name
+#define ZARN_REPORT_WHY(result, slot, fallback, at) zarn_report_why(result, slot, fallback, at)
 #define ZARN_WHY(finding, at) why(finding, at)
 // The same for a reader that returns something else: notes the reason.
 #define ZARN_WHY_NOTE(reasons, finding, at) (void)(reasons)(finding, at)
@@ -133,19 +136,10 @@ inline void zarn_report_why(const zarn_result* result, const zarn_why_slot& slot
 
 inline void zarn_report(const zarn_result*, zarn_finding, const uint8_t*) {}
 
-struct zarn_why_slot {};
-
-class zarn_why {
-public:
-    zarn_why() = default;
-    explicit zarn_why(zarn_why_slot*) {}
-    bool operator()(zarn_finding, const uint8_t*) const { return false; }
-};
-
-inline void zarn_report_why(const zarn_result*, const zarn_why_slot&, zarn_finding, const uint8_t*) {}
-
 #define ZARN_WHY_PARAMETER
 #define ZARN_WHY_ARGUMENT(why)
+#define ZARN_WHY_SLOT(name) static_assert(true)
+#define ZARN_REPORT_WHY(result, slot, fallback, at) (void)0
 #define ZARN_WHY(finding, at) false
 #define ZARN_WHY_NOTE(reasons, finding, at) (void)0
 

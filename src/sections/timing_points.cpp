@@ -31,10 +31,10 @@ const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_co
     const uint8_t* stop = zarn_walk_window_lines(
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             zarn_timing_point record;
-            zarn_why_slot reason;
+            ZARN_WHY_SLOT(reason);
             if (!read_data_line(window, line, data, time_offset, &record ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
                 ++dropped;
-                zarn_report_why(result, reason, zarn_finding::line_rejected, line.start);
+                ZARN_REPORT_WHY(result, reason, zarn_finding::line_rejected, line.start);
             } else if (*timing_count < result->timing_points_count) {
                 result->timing_points[(*timing_count)++] = record;
             } else {

@@ -115,13 +115,13 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     const bool accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
 #else
-    zarn_why_slot reason;
+    ZARN_WHY_SLOT(reason);
     const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound,
                                                    line_end ZARN_WHY_ARGUMENT(zarn_why(&reason)));
-    if (!accepted) zarn_report_why(result, reason, zarn_finding::line_rejected, fields.after_hit_sound);
 #endif
     if (!accepted) {
         ++walk->rejected_lines;
+        ZARN_REPORT_WHY(result, reason, zarn_finding::line_rejected, fields.after_hit_sound);
         return;
     }
     commit_record(walk, &record, kind);
@@ -148,10 +148,10 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
         case zarn_line_kind::data:
             break;
     }
-    zarn_why_slot reason;
+    ZARN_WHY_SLOT(reason);
     if (!zarn_read_leading_fields(classified.data, line.end, &fields ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
         ++walk->rejected_lines;
-        zarn_report_why(walk->result, reason, zarn_finding::line_rejected, line.start);
+        ZARN_REPORT_WHY(walk->result, reason, zarn_finding::line_rejected, line.start);
         return line_outcome::next_line;
     }
     ++walk->slow_lines;

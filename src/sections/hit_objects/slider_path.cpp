@@ -98,17 +98,20 @@ const uint8_t* scan_coordinate(const uint8_t* p, const uint8_t* line_end, const 
 
 // "x:y" from `p`; returns the position where y ended.
 const uint8_t* read_point(zarn_slider_path* path, const uint8_t* p, const uint8_t* line_end) {
+    [[maybe_unused]] const uint8_t* point_start = p;
     zarn_curve_point point;
     const uint8_t* stop = scan_coordinate<axis::x>(p, line_end, path->text_end, &point.x);
     if (stop == p || stop == line_end || *stop != ':') {
+        // An x without its ':' is a point without y.
         ZARN_WHY_NOTE(path->why, p < line_end && is_curve_letter(*p) ? zarn_finding::slider_segment_letter
-                                                                      : zarn_finding::slider_point_x, p);
+                                 : stop == p                          ? zarn_finding::slider_point_x
+                                                                      : zarn_finding::slider_point_y, p);
         return nullptr;
     }
     p = stop + 1;
     stop = scan_coordinate<axis::y>(p, line_end, path->text_end, &point.y);
     if (stop == p) {
-        ZARN_WHY_NOTE(path->why, zarn_finding::slider_point_y, p);
+        ZARN_WHY_NOTE(path->why, zarn_finding::slider_point_y, point_start);
         return nullptr;
     }
     if (!append_point(path, point)) {
