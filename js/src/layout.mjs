@@ -8,7 +8,7 @@
 export const RESULT_SIZE = 560;
 export const OPTIONS_SIZE = 12;
 
-// Field kinds: i32, u32, i64, f32, f64, flag (a byte read as a boolean),
+// Field kinds: u8, i32, u32, i64, f32, f64, flag (a byte read as a boolean),
 // letter (a byte read as a one-letter string) and text (a span).
 
 // The settings of zarn_result: [name, offset, kind].
@@ -82,7 +82,7 @@ export const RECORDS = {
     size: 56,
     fields: [
       ['x', 0, 'f32'], ['y', 4, 'f32'], ['type', 8, 'i32'], ['hitSound', 12, 'i32'], ['time', 16, 'f64'],
-      ['endTime', 24, 'f64'], ['sliderIndex', 32, 'i32'], ['newCombo', 36, 'flag'], ['comboSkip', 37, 'flag'],
+      ['endTime', 24, 'f64'], ['sliderIndex', 32, 'i32'], ['newCombo', 36, 'flag'], ['comboSkip', 37, 'u8'],
       ['hitSample', 40, 'text'],
     ],
   },

@@ -10,6 +10,7 @@ const decoder = new TextDecoder();
 // lay in the module's memory). An unset span reads as null.
 export function readField(view, offset, kind, text, textAddress) {
   switch (kind) {
+    case 'u8': return view.getUint8(offset);
     case 'i32': return view.getInt32(offset, true);
     case 'u32': return view.getUint32(offset, true);
     case 'i64': return Number(view.getBigInt64(offset, true));
