@@ -7,16 +7,14 @@ import assert from 'node:assert/strict';
 import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join } from 'node:path';
-import { fileURLToPath } from 'node:url';
 import { after, before, test } from 'node:test';
 
 import puppeteer from 'puppeteer-core';
 
 import { load } from '../../js/src/index.mjs';
+import { REPOSITORY, SAMPLE } from '../../js/test/support.mjs';
 import { serve } from './static_server.mjs';
 
-const REPOSITORY = fileURLToPath(new URL('../../', import.meta.url));
-const SAMPLE = join(REPOSITORY, 'samples', 'sample.osu');
 const SCREENSHOT = process.env.ZARN_SCREENSHOT ?? join(REPOSITORY, 'build', 'web', 'viewer.png');
 const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
 
