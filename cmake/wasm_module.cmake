@@ -24,3 +24,10 @@ target_link_options(zarn_wasm PRIVATE
 if(ZARN_LTO)
   target_link_options(zarn_wasm PRIVATE -flto -O3)
 endif()
+
+# The check of the block primitives on this build's backend, for the
+# package's tests; never shipped.
+add_executable(zarn_block_check ${PROJECT_SOURCE_DIR}/tests/wasm/block_check.cpp)
+zarn_engine_settings(zarn_block_check)
+set_target_properties(zarn_block_check PROPERTIES OUTPUT_NAME zarn-block-check SUFFIX .wasm)
+target_link_options(zarn_block_check PRIVATE -nostartfiles -Wl,--no-entry -Wl,--strip-all)

@@ -17,6 +17,6 @@ for backend in simd128 scalar; do
   [[ $backend == scalar ]] && scalar=ON
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-wasi.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DZARN_SIMD_SCALAR=$scalar >/dev/null
-  cmake --build "$dir" -j"$jobs" --target zarn_wasm >/dev/null
+  cmake --build "$dir" -j"$jobs" --target zarn_wasm zarn_block_check >/dev/null
   cp "$dir/zarn-$backend.wasm" "$root/js/wasm/"
 done
