@@ -1,6 +1,7 @@
 // WebAssembly backend of the block primitives (the 128-bit SIMD proposal,
 // built with -msimd128). Each primitive maps onto one or two instructions;
-// a new primitive goes here next to its NEON and x86-64 siblings.
+// a new primitive goes here next to its NEON and x86-64 siblings, and its
+// check into tests/wasm/block_check.cpp.
 #pragma once
 
 #include <cstdint>
