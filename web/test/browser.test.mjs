@@ -68,16 +68,16 @@ function inkOn(id) {
   }, id);
 }
 
-const text = (selector) => page.$eval(selector, (node) => node.textContent);
+const textOf = (selector) => page.$eval(selector, (node) => node.textContent);
 
 test('the bundled sample is parsed in the page and drawn', async () => {
   const expected = (await load()).parse(readFileSync(SAMPLE));
   await page.click('#sample-button');
   await page.waitForSelector('#map:not([hidden])', { timeout: 10000 });
 
-  assert.match(await text('#object-count'), new RegExp(`^${expected.hitObjects.length} hit objects \\(`));
-  assert.match(await text('#rejected-count'), new RegExp(`^${expected.droppedRecords} rejected`));
-  assert.match(await text('#map-title'), new RegExp(expected.title.replace(/[()]/g, '\\$&')));
+  assert.match(await textOf('#object-count'), new RegExp(`^${expected.hitObjects.length} hit objects \\(`));
+  assert.match(await textOf('#rejected-count'), new RegExp(`^${expected.droppedRecords} rejected`));
+  assert.match(await textOf('#map-title'), new RegExp(expected.title.replace(/[()]/g, '\\$&')));
   const settings = await page.$$eval('#settings td:first-child', (cells) => cells.map((cell) => cell.textContent));
   assert.ok(settings.includes('circleSize') && settings.includes('title'), settings.join(' '));
 
@@ -91,6 +91,19 @@ test('the bundled sample is parsed in the page and drawn', async () => {
   assert.deepEqual(problems, []);
 });
 
+test('a file dropped on the page is opened', async () => {
+  const text = 'osu file format v14\n[Metadata]\nTitle:Dropped\n[HitObjects]\n100,100,500,1,0\n200,200,900,5,0\n';
+  await page.evaluate((content) => {
+    const transfer = new DataTransfer();
+    transfer.items.add(new File([content], 'dropped.beatmap'));
+    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+  }, text);
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('dropped.beatmap'));
+  assert.match(await textOf('#object-count'), /^2 hit objects/);
+  assert.match(await textOf('#map-title'), /Dropped/);
+  assert.deepEqual(problems, []);
+});
+
 test('a broken file shows its error instead of a map', async () => {
   const folder = mkdtempSync(join(tmpdir(), 'zarn-broken-'));
   try {
@@ -99,7 +112,7 @@ test('a broken file shows its error instead of a map', async () => {
     const input = await page.$('#file-input');
     await input.uploadFile(broken);
     await page.waitForSelector('#error:not([hidden])', { timeout: 10000 });
-    assert.match(await text('#error'), /^broken\.beatmap is not a beatmap: .*no format header line/);
+    assert.match(await textOf('#error'), /^broken\.beatmap is not a beatmap: .*no format header line/);
     assert.equal(await page.$eval('#map', (node) => node.hidden), true);
   } finally {
     rmSync(folder, { recursive: true, force: true });
