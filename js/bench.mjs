@@ -5,7 +5,8 @@
 //     (text already in the module's memory, result record armed) and the
 //     package's whole parse() (copy in, call, copy out, settings decoded);
 //   - the native library, measured by `zarn bench` on the same files.
-// The best of --rounds rounds (default 7) counts.
+// The best of --rounds rounds (default 7) counts; a round repeats the pass
+// for at least 0.1 s, as in `zarn bench`.
 //
 //   node bench.mjs [--size MB] [--rounds N]      ZARN_TOOL names the native tool
 import { execFileSync } from 'node:child_process';
@@ -22,10 +23,22 @@ function option(name, fallback) {
 
 const ALL_SECTIONS = 0x1fe;
 
-// Seconds of the best round; `round` returns seconds of one round.
-function best(rounds, round) {
+// Seconds of one pass over the corpus in the best round, as `zarn bench`
+// times: a round repeats the pass until it has run for 0.1 s. `pass`
+// returns the seconds it measured.
+const MIN_ROUND_SECONDS = 0.1;
+
+function bestPassSeconds(rounds, pass) {
   let fastest = Infinity;
-  for (let i = 0; i < rounds; ++i) fastest = Math.min(fastest, round());
+  for (let round = 0; round < rounds; ++round) {
+    let total = 0;
+    let passes = 0;
+    do {
+      total += pass();
+      ++passes;
+    } while (total < MIN_ROUND_SECONDS);
+    fastest = Math.min(fastest, total / passes);
+  }
   return fastest;
 }
 
@@ -70,8 +83,8 @@ try {
   for (const backend of ['simd128', 'scalar']) {
     const engine = await load({ backend });
     engineCallRound(engine, texts); // the memory grows once, outside the rounds
-    rows.push([`wasm ${backend}, engine call`, megabytes / best(rounds, () => engineCallRound(engine, texts))]);
-    rows.push([`wasm ${backend}, parse()`, megabytes / best(rounds, () => parseRound(engine, texts))]);
+    rows.push([`wasm ${backend}, engine call`, megabytes / bestPassSeconds(rounds, () => engineCallRound(engine, texts))]);
+    rows.push([`wasm ${backend}, parse()`, megabytes / bestPassSeconds(rounds, () => parseRound(engine, texts))]);
   }
   const native = nativeMegabytesPerSecond(tool, folder, rounds);
   rows.push(['native, engine call (zarn bench)', native]);
