@@ -17,8 +17,6 @@ inline v16 splat(uint8_t c) { return wasm_u8x16_splat(c); }
 inline v16 cmpeq(v16 a, v16 b) { return wasm_i8x16_eq(a, b); }
 inline v16 le_u8(v16 a, v16 b) { return wasm_u8x16_le(a, b); }
 inline v16 bor(v16 a, v16 b) { return wasm_v128_or(a, b); }
-inline v16 band(v16 a, v16 b) { return wasm_v128_and(a, b); }
-inline v16 bxor(v16 a, v16 b) { return wasm_v128_xor(a, b); }
 inline v16 sub8(v16 a, v16 b) { return wasm_i8x16_sub(a, b); }
 
 inline uint16_t movemask16(v16 m) { return static_cast<uint16_t>(wasm_i8x16_bitmask(m)); }
@@ -26,7 +24,6 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
     return static_cast<uint32_t>(wasm_i8x16_bitmask(lo)) | (static_cast<uint32_t>(wasm_i8x16_bitmask(hi)) << 16);
 }
 inline bool all_set(v16 m) { return wasm_i8x16_all_true(m); }
-inline bool any_set(v16 m) { return wasm_v128_any_true(m); }
 
 // swizzle gives 0 for every index of 16 and above, as the other backends do.
 inline v16 shuffle(v16 table, v16 index) { return wasm_i8x16_swizzle(table, index); }

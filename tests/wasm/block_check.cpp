@@ -68,10 +68,10 @@ uint32_t plain_movemask(const block& m) {
 enum primitive : uint32_t {
     cmpeq = 1u << 0,
     le_u8 = 1u << 1,
-    bitwise = 1u << 2,  // bor, band, bxor
+    bor = 1u << 2,
     sub8 = 1u << 3,
     movemask = 1u << 4,  // movemask16, movemask_pair
-    all_any = 1u << 5,   // all_set, any_set on lane masks
+    all_set = 1u << 5,  // on lane masks
     shuffle = 1u << 6,
     shuffle_pair = 1u << 7,
     digit_quads = 1u << 8,
@@ -90,18 +90,15 @@ uint32_t check_round() {
                     same(stored(simd::cmpeq(va, va)), lanewise(a, a, [](int, int) { return 0xFF; })),
                 cmpeq);
     fail_unless(same(stored(simd::le_u8(va, vb)), lanewise(a, b, [](int x, int y) { return x <= y ? 0xFF : 0; })), le_u8);
-    fail_unless(same(stored(simd::bor(va, vb)), lanewise(a, b, [](int x, int y) { return x | y; })) &&
-                    same(stored(simd::band(va, vb)), lanewise(a, b, [](int x, int y) { return x & y; })) &&
-                    same(stored(simd::bxor(va, vb)), lanewise(a, b, [](int x, int y) { return x ^ y; })),
-                bitwise);
+    fail_unless(same(stored(simd::bor(va, vb)), lanewise(a, b, [](int x, int y) { return x | y; })), bor);
     fail_unless(same(stored(simd::sub8(va, vb)), lanewise(a, b, [](int x, int y) { return x - y; })), sub8);
     fail_unless(simd::movemask16(va) == plain_movemask(a) &&
                     simd::movemask_pair(va, vb) == (plain_movemask(a) | plain_movemask(b) << 16),
                 movemask);
     const simd::v16 vm = simd::load16(m.b);
-    fail_unless(simd::all_set(vm) == (plain_movemask(m) == 0xFFFF) && simd::any_set(vm) == (plain_movemask(m) != 0) &&
-                    simd::all_set(simd::splat(0xFF)) && !simd::any_set(simd::splat(0)),
-                all_any);
+    fail_unless(simd::all_set(vm) == (plain_movemask(m) == 0xFFFF) && simd::all_set(simd::splat(0xFF)) &&
+                    !simd::all_set(simd::splat(0)),
+                all_set);
 
     block looked_up, looked_up_pair;
     for (int i = 0; i < 16; ++i) {
