@@ -14,6 +14,16 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The field at `index` (from 0) of a comma-separated line.
+std::string_view nth_field(std::string_view line, size_t index) {
+    for (; index > 0; --index) {
+        const size_t comma = line.find(',');
+        if (comma == std::string_view::npos) return {};
+        line.remove_prefix(comma + 1);
+    }
+    return line.substr(0, line.find(','));
+}
+
 struct key_rule {
     std::string_view key;
     std::string_view rule;
@@ -67,6 +77,7 @@ std::string_view field_at(zarn_finding finding, std::string_view rest) {
         finding == zarn_finding::slider_curve_type || finding == zarn_finding::slider_degree ||
         finding == zarn_finding::slider_segment_letter)
         stops = ",|"sv;
+    if (finding == zarn_finding::hold_end_time) stops = ",:"sv;  // the end time leads the hit sample
     size_t end = rest.size();
     for (char stop : stops) end = std::min(end, rest.find(stop));
     return rest.substr(0, end);
@@ -98,8 +109,9 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::hit_time: return quoted("time", field, "a number from -2147483647 to 2147483647 followed by ','");
         case f::hit_type: return quoted("type", field, "a whole number followed by ','");
         case f::hit_sound: return quoted("hit sound", field, "a whole number");
-        case f::hit_no_kind: return "hit object has no kind bit (type " + std::string(field) +
-                                    "; 1 circle, 2 slider, 8 spinner, 128 hold note)";
+        case f::hit_no_kind:
+            return "hit object has no kind bit: type " + std::string(trimmed(nth_field(line, 3))) +
+                   " sets none of 1 circle, 2 slider, 8 spinner, 128 hold note";
         case f::hit_sample: return quoted("hit sample", field, "colon-separated whole numbers (0:0:0:0:)");
         case f::hit_missing_params: return "hit object has no parameters for its kind after the hit sound";
         case f::spinner_end_time: return quoted("spinner end time", field, "a number from -2147483647 to 2147483647");
