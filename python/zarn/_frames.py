@@ -13,6 +13,7 @@ import ctypes
 import mmap
 import os
 import struct
+import threading
 
 import numpy as np
 import pandas as pd
@@ -81,18 +82,24 @@ class Frames:
 
 
 # ------------------------------------------------------------------ storage
+def populated(size):
+    """Anonymous memory of `size` bytes, its pages faulted in by one call
+    (a page faulted in one at a time costs many times more)."""
+    return mmap.mmap(-1, max(size, 1), flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | mmap.MAP_POPULATE)
+
+
 class _Arena:
     """Records of consecutive files, back to back in an anonymous map that
-    doubles when full. Pages past the written end are never touched."""
+    doubles when full. One per array and thread, reused from batch to batch."""
 
     __slots__ = ("region", "address", "_anchor", "size", "used")
 
-    def __init__(self, size=1 << 16):
+    def __init__(self, size=1 << 20):
         self.used = 0
         self._map(size)
 
     def _map(self, size):
-        self.region = mmap.mmap(-1, size, flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+        self.region = populated(size)
         self._anchor = ctypes.c_char.from_buffer(self.region)  # pins the address
         self.address = ctypes.addressof(self._anchor)
         self.size = size
@@ -107,8 +114,30 @@ class _Arena:
             del old
         return self.address + self.used
 
-    def records(self, dtype):
-        return np.frombuffer(self.region, dtype, count=self.used // dtype.itemsize)
+    def take(self, dtype):
+        """The records written since the last take, moved into memory of
+        their own; the arena starts over, smaller when it had grown far
+        beyond what this batch needed."""
+        store = populated(self.used)
+        ctypes.memmove(ctypes.addressof(ctypes.c_char.from_buffer(store)), self.address, self.used)
+        records = np.frombuffer(store, dtype, count=self.used // dtype.itemsize)
+        if self.size > 16 << 20 and self.size > 4 * self.used:
+            self._map(1 << 20)
+        self.used = 0
+        return records
+
+
+_scratch = threading.local()
+
+
+def _thread_arenas(names):
+    arenas = getattr(_scratch, "arenas", None)
+    if arenas is None:
+        arenas = _scratch.arenas = {}
+    for name in names:
+        if name not in arenas:
+            arenas[name] = _Arena()
+    return arenas
 
 
 def read_file(path):
@@ -131,7 +160,8 @@ class _Batch:
         self.wanted = [
             (name, bound, _ELEMENT_SIZES[name], 2 * _ARRAY_NAMES.index(name)) for name, bound in _arrays_for(flags)
         ]
-        self.arenas = {name: _Arena() for name, _, _, _ in self.wanted}
+        self.arenas = _thread_arenas(name for name, _, _, _ in self.wanted)
+        self.records = {}
         self.results = bytearray()
         self.errors = []
         self.bases = []
@@ -141,7 +171,7 @@ class _Batch:
             (frame, span)
             for frame, spans in RECORD_TEXT_COLUMNS.items()
             for span in spans
-            if span in strings and frame in self.arenas
+            if span in strings and any(frame == name for name, _, _, _ in self.wanted)
         ]
         self.record_text = {span: [] for _, span in self.record_strings}
 
@@ -201,6 +231,13 @@ class _Batch:
             _decode(text, address - base, length) if address else None for length, address in zip(lengths, addresses)
         )
 
+    def finish(self):
+        """Moves the records out of the thread's arenas."""
+        for name, _, _, _ in self.wanted:
+            self.records[name] = self.arenas[name].take(_dtypes.ELEMENTS[name])
+        self.arenas = None
+        return self
+
 
 _SPAN_AT = {name: getattr(_abi.zarn_result, name).offset for name in _abi.SPAN_FIELDS}
 
@@ -211,42 +248,36 @@ def _decode(text, offset, length):
 
 def parse_batch(paths, flags, template, strings, read=read_file):
     batch = _Batch(flags, template, strings)
-    for path in paths:
-        batch.add(path, read)
-    return batch
+    try:
+        for path in paths:
+            batch.add(path, read)
+    except BaseException:
+        for arena in batch.arenas.values():
+            arena.used = 0
+        raise
+    return batch.finish()
 
 
 # ------------------------------------------------------------------ frames
 def assemble(paths, batches, first_map=0):
     """The Frames of the files of `batches` (in order), whose first file is
-    row `first_map` of the whole collection. Row columns point within
-    these files; `shift_rows` moves them when frames are put together."""
+    row `first_map` of the whole collection."""
     results = np.frombuffer(b"".join(bytes(b.results) for b in batches), _dtypes.RESULT)
     bases = np.array([base for b in batches for base in b.bases], dtype=np.int64)
-    map_rows = np.arange(first_map, first_map + len(results), dtype=np.int64)
     strings = set()
     for b in batches:
         strings.update(b.map_strings)
         strings.update(span for _, span in b.record_strings)
-    frames = {"maps": _maps_frame(paths, batches, results, bases, strings)}
     counts = {array: results[array + "_count"].astype(np.int64) for array in RECORD_FRAMES.values()}
+    # Per batch: its files' rows in `maps` and, per array, where its records start.
+    file_ranges, start = [], 0
+    for b in batches:
+        file_ranges.append((start, start + len(b.errors)))
+        start += len(b.errors)
+    frames = {"maps": _maps_frame(paths, batches, results, bases, strings)}
     for frame, array in RECORD_FRAMES.items():
-        pieces = [b.arenas[array].records(_dtypes.ELEMENTS[array]) for b in batches if array in b.arenas]
-        frames[frame] = _record_frame(frame, array, pieces, counts[array], map_rows, bases, batches, strings)
-    for frame, columns in _ROW_COLUMNS.items():
-        for column, target in columns:
-            target_counts = counts[RECORD_FRAMES[target]]
-            _to_rows(frames[frame], column, np.cumsum(target_counts) - target_counts, counts[RECORD_FRAMES[frame]])
+        frames[frame] = _record_frame(frame, array, batches, file_ranges, counts, first_map, bases, strings)
     return Frames(frames)
-
-
-def _to_rows(frame, column, target_starts, counts):
-    """Turns an index among the records of its own file into a row number."""
-    values = frame[column].to_numpy()
-    shift = np.repeat(target_starts, counts)
-    if column == "slider_index":
-        shift = np.where(values >= 0, shift, 0)  # -1: not a slider
-    frame[column] = values + shift.astype(values.dtype)
 
 
 def _maps_frame(paths, batches, results, bases, strings):
@@ -254,44 +285,97 @@ def _maps_frame(paths, batches, results, bases, strings):
     for name in results.dtype.names:
         if name.endswith("_length") or name.endswith("_offset"):
             continue
-        columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name]
+        columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name].copy()
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for b in batches for value in b.map_text[name]]
         else:
-            columns[name + "_offset"], columns[name + "_length"] = _offsets(results, name, bases)
+            address = results[name + "_offset"]
+            columns[name + "_offset"] = np.where(address != 0, address - bases, -1)
+            columns[name + "_length"] = results[name + "_length"].astype(np.int64)
     return pd.DataFrame(columns)
 
 
-def _offsets(records, span, bases):
-    address = records[span + "_offset"]
-    offsets = np.where(address != 0, address - bases, -1)
-    return offsets, records[span + "_length"].astype(np.int64)
-
-
-def _record_frame(frame, array, pieces, counts, map_rows, bases, batches, strings):
-    dtype = _dtypes.ELEMENTS[array]
-    columns = {"map": np.repeat(map_rows, counts)}
+def _columns_of(frame, dtype, strings):
+    """(column, dtype, source field, kind) of a record frame."""
+    out = [("map", np.dtype(np.int64), None, "map")]
     if dtype.names is None:  # colours: one word per record
-        columns["colour"] = np.concatenate(pieces) if pieces else np.empty(0, dtype)
-        return pd.DataFrame(columns)
-    records = np.concatenate(pieces) if pieces else np.empty(0, dtype)
-    spans = RECORD_TEXT_COLUMNS.get(frame, ())
+        return out + [("colour", dtype, None, "word")]
     for name in dtype.names:
         if name.endswith("_length") or name.endswith("_offset"):
             continue
-        values = records[name]
         if name in _FLAG_COLUMNS:
-            values = values.astype(bool)
+            out.append((name, np.dtype(bool), name, "flag"))
         elif name in _LETTER_COLUMNS:
-            values = values.view("S1").astype("U1")
-        columns[name] = values
-    for span in spans:
-        if span in strings:
-            columns[span] = [value for b in batches for value in b.record_text.get(span, ())]
+            out.append((name, np.dtype("U1"), name, "letter"))
         else:
-            columns[span + "_offset"], columns[span + "_length"] = _offsets(records, span, np.repeat(bases, counts))
-    return pd.DataFrame(columns)
+            out.append((name, dtype.fields[name][0], name, "value"))
+    for span in RECORD_TEXT_COLUMNS.get(frame, ()):
+        if span in strings:
+            out.append((span, np.dtype(object), span, "text"))
+        else:
+            out.append((span + "_offset", np.dtype(np.int64), span, "offset"))
+            out.append((span + "_length", np.dtype(np.int64), span + "_length", "value"))
+    return out
+
+
+def _record_frame(frame, array, batches, file_ranges, counts, first_map, bases, strings):
+    """One record frame, written column by column into memory faulted in at
+    once; pandas takes the columns as they are (no consolidation copy)."""
+    dtype = _dtypes.ELEMENTS[array]
+    rows = int(counts[array].sum())
+    layout = _columns_of(frame, dtype, strings)
+    columns = _column_memory(layout, rows)
+    row_shifts = {column: np.cumsum(counts[RECORD_FRAMES[target]]) - counts[RECORD_FRAMES[target]]
+                  for column, target in _ROW_COLUMNS.get(frame, ())}
+    row = 0
+    for b, (first_file, end_file) in zip(batches, file_ranges):
+        records = b.records.get(array)
+        if records is None or not len(records):
+            continue
+        per_file = counts[array][first_file:end_file]
+        end = row + len(records)
+        for column, _, field, kind in layout:
+            out = columns[column][row:end]
+            if kind == "map":
+                out[:] = np.repeat(np.arange(first_map + first_file, first_map + end_file), per_file)
+            elif kind == "word":
+                out[:] = records
+            elif kind == "flag":
+                np.not_equal(records[field], 0, out=out)
+            elif kind == "letter":
+                out[:] = records[field].view("S1")
+            elif kind == "offset":
+                address = records[field + "_offset"]
+                np.subtract(address, np.repeat(bases[first_file:end_file], per_file), out=out)
+                out[address == 0] = -1
+            elif kind == "text":
+                out[:] = b.record_text[field]
+            else:
+                out[:] = records[field]
+            if column in row_shifts:
+                shift = np.repeat(row_shifts[column][first_file:end_file], per_file)
+                if column == "slider_index":
+                    shift[out < 0] = 0  # -1: not a slider
+                out += shift.astype(out.dtype)
+        row = end
+    return pd.DataFrame(columns, copy=False)
+
+
+def _column_memory(layout, rows):
+    """Empty columns for `rows` rows; the numeric ones share one populated map."""
+    sizes = [(-(-rows * dtype.itemsize // 64) * 64 if dtype != object else 0) for _, dtype, _, _ in layout]
+    store = populated(sum(sizes)) if rows else None
+    columns, offset = {}, 0
+    for (column, dtype, _, _), size in zip(layout, sizes):
+        if dtype == object:
+            columns[column] = np.empty(rows, dtype=object)
+        elif rows:
+            columns[column] = np.frombuffer(store, dtype, count=rows, offset=offset)
+        else:
+            columns[column] = np.empty(0, dtype)
+        offset += size
+    return columns
 
 
 def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None):
