@@ -84,7 +84,9 @@ class Beatmap:
         array = getattr(self._arrays, name)
         dtype = _dtypes.ELEMENTS[name]
         if not len(array):
-            return np.empty(0, dtype)
+            empty = np.empty(0, dtype)
+            empty.flags.writeable = False
+            return empty
         records = np.frombuffer(array, dtype=dtype)
         if name not in self._offset_arrays and _dtypes.SPANS.get(name):
             # Once, in place: the view must not depend on where the text

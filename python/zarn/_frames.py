@@ -282,8 +282,9 @@ def assemble(paths, batches, first_map=0):
 
 def _maps_frame(paths, batches, results, bases, strings):
     columns = {"path": [os.fspath(path) for path in paths], "error": [e for b in batches for e in b.errors]}
+    span_words = _span_words(_abi.SPAN_FIELDS)
     for name in results.dtype.names:
-        if name.endswith("_length") or name.endswith("_offset"):
+        if name in span_words:
             continue
         columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name].copy()
     for name in MAP_TEXT_COLUMNS:
@@ -296,13 +297,18 @@ def _maps_frame(paths, batches, results, bases, strings):
     return pd.DataFrame(columns)
 
 
+def _span_words(spans):
+    return {span + suffix for span in spans for suffix in ("_length", "_offset")}
+
+
 def _columns_of(frame, dtype, strings):
     """(column, dtype, source field, kind) of a record frame."""
     out = [("map", np.dtype(np.int64), None, "map")]
     if dtype.names is None:  # colours: one word per record
         return out + [("colour", dtype, None, "word")]
+    span_words = _span_words(RECORD_TEXT_COLUMNS.get(frame, ()))
     for name in dtype.names:
-        if name.endswith("_length") or name.endswith("_offset"):
+        if name in span_words:
             continue
         if name in _FLAG_COLUMNS:
             out.append((name, np.dtype(bool), name, "flag"))
