@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python scalar aarch64 sanitize hosts fuzz)
+all_jobs=(native python scalar aarch64 sanitize tsan hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -60,6 +60,27 @@ job_aarch64() {
 # sanitizers, and keeps the assertions.
 job_sanitize() {
   cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+}
+
+# ThreadSanitizer: the engine driven by many threads over shared texts, and
+# the worker pool of `zarn check` on a generated corpus. Only these two
+# programs are built; any report of the sanitizer fails the job.
+job_tsan() {
+  local dir=$root/build/tsan
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_TSAN=ON -DZARN_BUILD_BENCH=OFF || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_threads zarn || return 1
+  export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+  "$dir/tests/zarn_engine_threads" "$root/samples/sample.osu" || return 1
+  local corpus=$dir/corpus
+  rm -rf "$corpus"
+  logged "$dir/tools/zarn" bench --write-corpus "$corpus" --size 2 || return 1
+  local status=0
+  "$dir/tools/zarn" check -j 4 "$corpus" "$root/samples" >"$dir/check.out" 2>&1 || status=$?
+  tail -n 2 "$dir/check.out"
+  if ((status == 66)) || grep -q ThreadSanitizer "$dir/check.out"; then
+    cat "$dir/check.out"
+    return 1
+  fi
 }
 
 # What a host builds against: the installed tree through find_package and
