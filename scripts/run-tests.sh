@@ -98,7 +98,23 @@ job_python() {
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
   logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
   (cd "$root/python" &&
-    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
+    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
+    return 1
+  python_install_check "$dir"
+}
+
+# pip installs the package, with the engine bundled, into a virtual
+# environment on Debian's interpreter and its site packages (numpy, pandas,
+# dask); the installed copy must import from anywhere without ZARN_LIBRARY.
+python_install_check() {
+  local venv=$root/build/python-venv
+  rm -rf "$venv" "$root/python/build" "$root/python/zarn.egg-info"
+  logged /usr/bin/python3 -m venv --system-site-packages "$venv" || return 1
+  logged env ZARN_LIBRARY="$1/libzarn_engine_neon.so" \
+    "$venv/bin/pip" install --no-build-isolation --no-index "$root/python" || return 1
+  rm -rf "$root/python/build" "$root/python/zarn.egg-info"
+  (cd / && env -u ZARN_LIBRARY "$venv/bin/python" -c \
+    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)')
 }
 
 # libFuzzer targets (fuzz/), built with clang and the address and undefined

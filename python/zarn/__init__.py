@@ -21,11 +21,12 @@ from ._abi import (
     PARSE_TIMING_POINTS,
 )
 from ._beatmap import Arrays, Beatmap
+from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 
 __version__ = "2.0.0"
-API_VERSION = _abi.API_VERSION  # the engine record's version this binding speaks
+API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
 
 
 def read_frames(paths, sections="all", workers=None, **options):
