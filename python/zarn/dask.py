@@ -64,7 +64,7 @@ def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, default
 
 # ------------------------------------------------------------ on the workers
 def _parse_partition(paths, first_map, options):
-    from ._frames import assemble, parse_batch
+    from ._frames import collect
     from ._parse import _template_for, section_flags
 
     sections, strings, defaults, storage_options = options
@@ -76,8 +76,7 @@ def _parse_partition(paths, first_map, options):
 
     flags = section_flags(sections)
     strings = {strings} if isinstance(strings, str) else set(strings)
-    batch = parse_batch(paths, flags, _template_for(defaults), frozenset(strings), read)
-    return assemble(paths, [batch], first_map)
+    return collect(paths, flags, _template_for(defaults), frozenset(strings), read, first_map=first_map)
 
 
 def _counts(frames):
