@@ -235,7 +235,9 @@ def main():
             corpus_figures(folder, texts, engine_rates, native, tool, options.seconds)
         else:
             print("\nnumpy or pandas missing: no read_frames figures")
-        if options.big_map:
+        if options.big_map and not shutil.which("/usr/bin/time"):
+            print("\n/usr/bin/time missing (Debian package time): no memory figures")
+        elif options.big_map:
             big_map_figures(tool, options.big_map, scratch)
 
 
@@ -299,13 +301,13 @@ def best_seconds(work, seconds):
 
 
 def peak_resident(command, **options):
-    """(exit status, peak resident bytes) of a child process."""
-    child = subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, **options)
-    _, status, usage = os.wait4(child.pid, 0)
-    child.stderr.read()
-    child.stderr.close()
-    child.returncode = os.waitstatus_to_exitcode(status)
-    return child.returncode, usage.ru_maxrss * 1024
+    """(exit status, peak resident bytes) of a command, from GNU time: a
+    child forked from this process would start from its high-water mark."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, **options)
+        kilobytes = int(report.read().split()[-1])
+    return run.returncode, kilobytes * 1024
 
 
 def check_rate(tool, folder, threads):
@@ -338,12 +340,17 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
 
-    code = ("import sys, zarn; from pathlib import Path; "
-            f"zarn.read_frames(sorted(str(p) for p in Path({folder!r}).glob('*.osu')), workers={cores})")
-    _, peak = peak_resident([sys.executable, "-c", code], cwd=HERE)
-    limit = size + 2 * frame_bytes + 100e6
-    print(f"  peak resident     {peak / 1e6:8.1f} MB  (corpus + 2 x frames + 100 MB = {limit / 1e6:.1f} MB) "
-          f"{'PASS' if peak <= limit else 'FAIL'}")
+    if not shutil.which("/usr/bin/time"):
+        print("  peak resident: /usr/bin/time missing (Debian package time)")
+        code = None
+    else:
+        code = ("import sys, zarn; from pathlib import Path; "
+                f"zarn.read_frames(sorted(str(p) for p in Path({folder!r}).glob('*.osu')), workers={cores})")
+    if code:
+        _, peak = peak_resident([sys.executable, "-c", code], cwd=HERE)
+        limit = size + 2 * frame_bytes + 100e6
+        print(f"  peak resident     {peak / 1e6:8.1f} MB  (corpus + 2 x frames + 100 MB = {limit / 1e6:.1f} MB) "
+              f"{'PASS' if peak <= limit else 'FAIL'}")
 
     if tool is None or isinstance(native, str):
         print("  zarn check: no figure (zarn tool or `zarn bench` missing)")

@@ -10,6 +10,7 @@ packages=(
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
   clang libclang-rt-14-dev
   python3-numpy python3-pandas python3-dask python3-distributed python3-venv python3-pip python3-setuptools
+  time
 )
 
 missing=()
