@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check_result(general, input.setup);
     ZARN_FUZZ_CHECK(general.result.fast_hit_objects == input.setup.counters_start, general.result.fast_hit_objects);
 
-    result_comparison("fast/general", fast, general).compare(path_counters::same_sum);
+    result_comparison("fast/general", fast, general).compare(path_counters::fast_over_general);
 
     const parse_run scalar(input.setup, zarn_engine_v2_scalar(), text.bytes(), text.size());
     result_comparison("x86/scalar block layer", fast, scalar).compare(path_counters::equal);

@@ -14,7 +14,10 @@
 
 namespace zarn_fuzz {
 
-enum class path_counters { equal, same_sum };
+// With `fast_over_general` hit object lines may have moved from the slow to
+// the fast counter, and a line whose hit sound a zero byte follows is
+// counted by the fast build before it is rejected, never by the general one.
+enum class path_counters { equal, fast_over_general };
 
 // Spans of two parses of the same text point at the same offsets; spans of
 // two texts that differ only in their line ends hold the same bytes.
@@ -27,8 +30,7 @@ public:
                       span_rule spans = span_rule::same_offset)
         : pair_(pair), a_(a), b_(b), spans_(spans) {}
 
-    // Everything equal; with `same_sum` hit object lines may have moved
-    // between the fast and the slow counter.
+    // Everything equal but, with `fast_over_general`, the path counters.
     void compare(path_counters counters) const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
@@ -91,8 +93,10 @@ private:
             same("fast_hit_objects", -1, x.fast_hit_objects, y.fast_hit_objects);
             same("slow_hit_objects", -1, x.slow_hit_objects, y.slow_hit_objects);
         } else {
-            same("fast_hit_objects + slow_hit_objects", -1, x.fast_hit_objects + x.slow_hit_objects,
-                 y.fast_hit_objects + y.slow_hit_objects);
+            const uint64_t x_lines = uint64_t{x.fast_hit_objects} + x.slow_hit_objects;
+            const uint64_t y_lines = uint64_t{y.fast_hit_objects} + y.slow_hit_objects;
+            const bool within = x_lines >= y_lines && x_lines - y_lines <= x.dropped_records;
+            if (!within) same("fast_hit_objects + slow_hit_objects", -1, x_lines, y_lines);
         }
     }
 

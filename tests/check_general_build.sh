@@ -15,7 +15,7 @@ general=${2:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 # functions themselves, but keeps these under their names.
 fast_only=(
   leading_field_gathers
-  point_gathers second_point_gathers
+  point_gathers
   powers_of_ten_u64 exact_powers_of_ten_f64
   read_long_plain_fraction
 )

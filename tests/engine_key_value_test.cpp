@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/key_value.h"
+#include "base/key_value.h"
 #include "support/guard_buffer.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/event_kinds.h"
+#include "base/event_kinds.h"
 #include "engine/key_tables.h"
-#include "engine/name_tables.h"
+#include "base/name_tables.h"
 #include "support/guard_buffer.h"
 
 namespace {

@@ -2,7 +2,8 @@
 // both loaded by path like a host loads them, on the same generated texts:
 // every setting, record, count and counter must agree. The one freedom is
 // where a hit object line is counted: the shipped engine may count it in
-// fast_hit_objects where the general build counts it in slow_hit_objects.
+// fast_hit_objects where the general build counts it in slow_hit_objects, or
+// count a line that a zero byte after the hit sound has both builds reject.
 // Every text ends at an unreadable page.
 //
 // ZARN_DIFF_COUNT sets the number of generated documents (default 1500) and

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "support/hit_object_run.h"
 
 #if ZARN_FAST_PATHS
@@ -69,7 +69,10 @@ const counting_case counting_cases[] = {
     {"eleven-digit time", "1,2,00000001000,1,0", 0, 1, 0, 1000},
     {"no kind bit: read, then rejected", "1,2,3,0,0", 1, 0, 1},
     {"letter after the hit sound", "1,2,3,1,0x", 0, 0, 1},
-    {"zero byte after the hit sound", std::string_view("1,2,3,1,0\0", 10), 0, 0, 1},
+    {"zero byte after the hit sound: read, then rejected", std::string_view("1,2,3,1,0\0", 10), 1, 0, 1},
+    {"zero byte after a slider's hit sound", std::string_view("1,2,3,2,0\0,B|4:5,1,10", 21), 1, 0, 1},
+    {"zero byte after a spinner's hit sound", std::string_view("1,2,3,12,0\0,3000", 16), 1, 0, 1},
+    {"zero byte after two hit sound digits", std::string_view("1,2,3,1,10\0", 11), 1, 0, 1},
     {"slider without parameters", "1,2,3,2,0", 1, 0, 1},
     {"spinner", "1,2,3,12,0,3000", 1, 0, 0, 3},
 };

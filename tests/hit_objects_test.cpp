@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/config.h"
 #include "support/hit_object_run.h"
 #include "support/hit_object_section.h"
 
@@ -209,8 +210,10 @@ const object_case leading_field_cases[] = {
      .dropped = 1},
     {.name = "hit sound followed by junk", .body = "100,100,1000,1,0x", .stored = false, .records = 0,
      .read = 0, .dropped = 1},
+    // The block decoder reads the leading fields before the parameters
+    // reject the line; the general reading stops at the hit sound.
     {.name = "zero byte after the hit sound", .body = std::string_view("1,2,3,1,0\0", 10), .stored = false,
-     .records = 0, .read = 0, .dropped = 1},
+     .records = 0, .read = ZARN_FAST_PATHS ? 1u : 0u, .dropped = 1},
     {.name = "fractional type", .body = "100,100,1000,1.5,0", .stored = false, .records = 0, .read = 0,
      .dropped = 1},
     {.name = "type beyond 32 bits", .body = "1,2,3,2147483648,0", .stored = false, .records = 0, .read = 0,

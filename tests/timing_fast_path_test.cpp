@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/config.h"
-#include "engine/lines.h"
+#include "base/config.h"
+#include "base/lines.h"
 #include "sections/line_window.h"
 #include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"

@@ -1,7 +1,7 @@
 #include "engine/dispatch.h"
 
 #include "engine/key_tables.h"
-#include "engine/key_value.h"
+#include "base/key_value.h"
 #include "fields/approach_rate.h"
 #include "fields/velocity_presets.h"
 

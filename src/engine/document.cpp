@@ -5,9 +5,9 @@
 
 #include "engine/dispatch.h"
 #include "engine/format_header.h"
-#include "engine/lines.h"
-#include "engine/name_tables.h"
-#include "engine/parse_state.h"
+#include "base/lines.h"
+#include "base/name_tables.h"
+#include "base/parse_state.h"
 #include "sections/sections.h"
 
 namespace zarn {

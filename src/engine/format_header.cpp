@@ -1,6 +1,6 @@
 #include "engine/format_header.h"
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "simd/block.h"
 
 namespace zarn {

@@ -2,7 +2,7 @@
 // ApproachRate and VelocityPresets are taken before these tables.
 #pragma once
 
-#include "engine/lookup_table.h"
+#include "base/lookup_table.h"
 #include "fields/handlers.h"
 
 namespace zarn {

@@ -1,6 +1,6 @@
 // Countdown and SampleSet: a number or words of their enumeration.
-#include "engine/name_tables.h"
-#include "engine/lines.h"
+#include "base/name_tables.h"
+#include "base/lines.h"
 #include "fields/enum_lookup.h"
 #include "fields/handlers.h"
 

@@ -1,6 +1,6 @@
 #include "fields/enum_lookup.h"
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "scan/blanks.h"
 
 namespace zarn {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/name_tables.h"
+#include "base/name_tables.h"
 
 namespace zarn {
 

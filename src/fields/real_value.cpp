@@ -1,6 +1,6 @@
 #include "fields/real_value.h"
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "scan/decimal_scan.h"
 
 namespace zarn {

@@ -1,6 +1,6 @@
 // Text settings are stored as spans into the caller's text: not copied, not
 // validated, not unescaped. They never reject.
-#include "engine/spans.h"
+#include "base/spans.h"
 #include "fields/handlers.h"
 
 namespace zarn {

@@ -1,6 +1,6 @@
 #include "fields/velocity_presets.h"
 
-#include "engine/key_value.h"
+#include "base/key_value.h"
 #include "fields/real_value.h"
 
 namespace zarn {

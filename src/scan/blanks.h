@@ -7,8 +7,8 @@
 #include <bit>
 #include <cstdint>
 
-#include "engine/config.h"
-#include "engine/lines.h"
+#include "base/config.h"
+#include "base/lines.h"
 #include "scan/always_inline.h"
 #include "simd/block.h"
 

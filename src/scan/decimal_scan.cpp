@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "scan/always_inline.h"
 #include "scan/blanks.h"
 #include "scan/decimal_conversion.h"

@@ -2,10 +2,10 @@
 // (magnitude at most 2147483647) for every integer of the format.
 #include "scan/int_scan.h"
 
-#include <bit>
 #include <cstring>
 
-#include "engine/config.h"
+#include "base/config.h"
+#include "base/lines.h"
 #include "scan/always_inline.h"
 #include "scan/blanks.h"
 #include "scan/digit_pair_shuffles.h"
@@ -133,24 +133,6 @@ bool check_colon_list(const uint8_t* p, const uint8_t* end, int wanted_colons) {
     }
 }
 
-// First ',' in [p, end), or `end`.
-const uint8_t* find_comma(const uint8_t* p, const uint8_t* end) {
-#if ZARN_FAST_PATHS
-    // Whole 32-byte blocks, then a zero-filled copy of the rest (a zero byte
-    // is never a ',').
-    while (p < end) {
-        const uint32_t commas = simd::eq_mask32(simd::load32_bounded(p, end), ',');
-        if (commas != 0) return p + std::countr_zero(commas);
-        if (end - p <= 32) break;
-        p += 32;
-    }
-    return end;
-#else
-    while (p < end && *p != ',') ++p;
-    return p;
-#endif
-}
-
 }  // namespace
 
 bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form) {
@@ -163,7 +145,7 @@ bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form) 
 zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end, bool short_form) {
     // A hit sample such as 0:0:0:0: that ends the line needs no search.
     if (end - p == 8 && is_four_digit_colon_list(p)) return {8, p, 1};
-    const size_t length = static_cast<size_t>(find_comma(p, end) - p);
+    const size_t length = static_cast<size_t>(zarn_find_byte(p, end, ',') - p);
     if (!zarn_check_colon_ints(length, p, short_form)) return {0, nullptr, 0};
     return {length, p, 1};
 }

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 
 namespace zarn {
 

@@ -3,7 +3,7 @@
 // colour, in text order; a malformed colour is counted whatever its key.
 #include <cstring>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "scan/int_scan.h"
 #include "sections/sections.h"
 #include "simd/block.h"
@@ -31,11 +31,6 @@ const uint8_t* skip_spaces_and_tabs(const uint8_t* p, const uint8_t* last) {
 text_range trim_spaces_and_tabs(const uint8_t* first, const uint8_t* last) {
     first = skip_spaces_and_tabs(first, last);
     return {first, first + zarn_trim_header_trailer(first, static_cast<size_t>(last - first))};
-}
-
-const uint8_t* find_comma(const uint8_t* p, const uint8_t* last) {
-    const void* comma = std::memchr(p, ',', static_cast<size_t>(last - p));
-    return comma != nullptr ? static_cast<const uint8_t*>(comma) : last;
 }
 
 // The line up to its first "//".
@@ -68,12 +63,12 @@ bool read_colour(text_range value, uint32_t* colour) {
     *colour = 0;
     const uint8_t* p = value.first;
     for (int i = 0; i < 3; ++i) {
-        const uint8_t* comma = find_comma(p, value.last);
+        const uint8_t* comma = zarn_find_byte(p, value.last, ',');
         if (!read_component({p, comma}, colour)) return false;
         if (comma == value.last) return i == 2;
         p = comma + 1;
     }
-    return find_comma(p, value.last) == value.last;
+    return zarn_find_byte(p, value.last, ',') == value.last;
 }
 
 // "Combo" followed by a whole integer 1 to 8 (blanks and a sign allowed).

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 

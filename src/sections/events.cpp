@@ -1,8 +1,8 @@
 // The [Events] section: background and video file names, break periods, and
 // a count of every other event line (storyboard objects and commands,
 // unknown kinds).
-#include "engine/event_kinds.h"
-#include "engine/lines.h"
+#include "base/event_kinds.h"
+#include "base/lines.h"
 #include "sections/event_lines.h"
 #include "sections/line_window.h"
 #include "sections/sections.h"

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "simd/block.h"
 
 namespace zarn {

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/parse_state.h"
+#include "base/parse_state.h"
 #include "zarn.h"
 
 namespace zarn {

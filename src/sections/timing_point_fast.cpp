@@ -1,7 +1,7 @@
 // The fast path for timing point lines of the common shape, such as
 // "1250,361.445783132530,4,2,1,60,1,0": the fields are cut out of the comma
 // mask of the line window and the digits are converted eight at a time.
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
@@ -28,13 +28,6 @@ uint64_t eight_digits_value(const uint8_t* p, int count) {
     uint64_t word;
     std::memcpy(&word, p, 8);
     return digits_value(word, static_cast<unsigned>(count));
-}
-
-// 1 to 16 digits.
-uint64_t digits_value(const uint8_t* p, int count) {
-    if (count <= 8) return eight_digits_value(p, count);
-    const int high = count - 8;
-    return eight_digits_value(p, high) * powers_of_ten_u64[8] + eight_digits_value(p + high, 8);
 }
 
 struct field {
@@ -92,25 +85,12 @@ bool shape_beat_length(const zarn_line_window& window, uint64_t in_line, uint64_
            shape->whole_digits + shape->fraction_digits <= max_beat_digits;
 }
 
-// The beat length as the general decimal rules give it: while all its digits
-// form an integer of at most 2^53, that integer over the exact power of ten
-// of the fraction is correctly rounded; beyond it the decimal scanner reads
-// the field.
-bool beat_length_value(const uint8_t* bytes, field beat, const beat_shape& shape, double* out) {
-    const uint8_t* digits = bytes + shape.digits_start;
-    uint64_t mantissa = digits_value(digits, shape.whole_digits);
-    if (shape.fraction_digits != 0) {
-        const uint64_t fraction = digits_value(digits + shape.whole_digits + 1, shape.fraction_digits);
-        mantissa = mantissa * powers_of_ten_u64[shape.fraction_digits] + fraction;
-        if (mantissa > exact_mantissa_limit_f64) {
-            const uint8_t* start = bytes + beat.start;
-            const uint8_t* end = start + beat.length;
-            return zarn_scan_double_or_nan(start, end, out) == end;
-        }
-    }
-    const double magnitude = static_cast<double>(mantissa) / exact_powers_of_ten_f64[shape.fraction_digits];
-    *out = shape.negative ? -magnitude : magnitude;
-    return true;
+// The beat length, whose shape was checked, read by the decimal scanner
+// (whose plain-number path takes the common forms).
+bool beat_length_value(const uint8_t* bytes, field beat, double* out) {
+    const uint8_t* start = bytes + beat.start;
+    const uint8_t* end = start + beat.length;
+    return zarn_scan_double_or_nan(start, end, out) == end;
 }
 
 bool small_field_lengths_fit(const field (&fields)[8]) {
@@ -147,7 +127,7 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, 
     const int32_t sample_set = small_field_value(bytes, fields[3]);
     if (sample_set > 3) return false;  // the general rules reject it
     double beat_length = 0.0;
-    if (!beat_length_value(bytes, fields[1], shape, &beat_length)) return false;
+    if (!beat_length_value(bytes, fields[1], &beat_length)) return false;
 
     out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(bytes, fields[0]));
     out->beat_length = beat_length;

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/config.h"
+#include "base/config.h"
 #include "sections/line_window.h"
 #include "zarn.h"
 

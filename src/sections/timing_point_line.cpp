@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "scan/blanks.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"

@@ -1,8 +1,8 @@
 // The [TimingPoints] section: one record per data line, appended in text
 // order. Rejected lines and records that no longer fit are counted in
 // dropped_records when the section ends.
-#include "engine/config.h"
-#include "engine/lines.h"
+#include "base/config.h"
+#include "base/lines.h"
 #include "sections/line_window.h"
 #include "sections/sections.h"
 #include "sections/timing_point_fast.h"

@@ -7,8 +7,8 @@
 // movemask turns them into one bit per byte (bit i = byte i).
 //
 // load16/load32 read exactly 16/32 bytes: callers guarantee that many bytes
-// are readable. Near the end of a text use load16_bounded/load32_bounded,
-// which copy what is left into a zero-filled buffer and never read past `end`.
+// are readable. Near the end of a text use load32_bounded, which copies what
+// is left into a zero-filled buffer and never reads past `end`.
 #pragma once
 
 #include <cstddef>
@@ -48,14 +48,6 @@ struct v32 {
 
 inline v32 load32(const uint8_t* p) { return {load16(p), load16(p + 16)}; }
 
-// Reads min(16, end - p) bytes; the rest of the block is zero.
-inline v16 load16_bounded(const uint8_t* p, const uint8_t* end) {
-    if (end - p >= 16) return load16(p);
-    alignas(16) uint8_t buffer[16] = {};
-    if (end > p) std::memcpy(buffer, p, static_cast<size_t>(end - p));
-    return load16(buffer);
-}
-
 // Reads min(32, end - p) bytes; the rest of the block is zero.
 inline v32 load32_bounded(const uint8_t* p, const uint8_t* end) {
     if (end - p >= 32) return load32(p);
@@ -64,14 +56,10 @@ inline v32 load32_bounded(const uint8_t* p, const uint8_t* end) {
     return load32(buffer);
 }
 
-inline uint32_t movemask32(v32 m) { return movemask_pair(m.lo, m.hi); }
-
 inline uint32_t eq_mask32(v32 b, uint8_t c) {
     const v16 s = splat(c);
     return movemask_pair(cmpeq(b.lo, s), cmpeq(b.hi, s));
 }
-
-inline uint16_t eq_mask16(v16 b, uint8_t c) { return movemask16(cmpeq(b, splat(c))); }
 
 // Lanes holding c1 or c2.
 inline v16 eq_either(v16 b, uint8_t c1, uint8_t c2) {

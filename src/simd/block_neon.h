@@ -14,8 +14,6 @@ inline v16 splat(uint8_t c) { return vdupq_n_u8(c); }
 inline v16 cmpeq(v16 a, v16 b) { return vceqq_u8(a, b); }
 inline v16 le_u8(v16 a, v16 b) { return vcleq_u8(a, b); }
 inline v16 bor(v16 a, v16 b) { return vorrq_u8(a, b); }
-inline v16 band(v16 a, v16 b) { return vandq_u8(a, b); }
-inline v16 bxor(v16 a, v16 b) { return veorq_u8(a, b); }
 inline v16 sub8(v16 a, v16 b) { return vsubq_u8(a, b); }
 
 // Each lane is AND-ed with its weight 1, 2, 4, ..., 128 and neighbours are
@@ -39,7 +37,6 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
     return vgetq_lane_u32(vreinterpretq_u32_u8(c), 0);
 }
 inline bool all_set(v16 m) { return vminvq_u8(m) == 0xFF; }
-inline bool any_set(v16 m) { return vmaxvq_u8(m) != 0; }
 
 // tbl gives 0 for every index of 16 (32 for two registers) and above.
 inline v16 shuffle(v16 table, v16 index) { return vqtbl1q_u8(table, index); }

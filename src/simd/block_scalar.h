@@ -34,8 +34,6 @@ inline v16 splat(uint8_t c) {
 ZARN_SCALAR_LANEWISE(cmpeq, x == y ? 0xFF : 0)
 ZARN_SCALAR_LANEWISE(le_u8, x <= y ? 0xFF : 0)
 ZARN_SCALAR_LANEWISE(bor, x | y)
-ZARN_SCALAR_LANEWISE(band, x & y)
-ZARN_SCALAR_LANEWISE(bxor, x ^ y)
 ZARN_SCALAR_LANEWISE(sub8, x - y)
 #undef ZARN_SCALAR_LANEWISE
 
@@ -48,7 +46,6 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
     return static_cast<uint32_t>(movemask16(lo)) | (static_cast<uint32_t>(movemask16(hi)) << 16);
 }
 inline bool all_set(v16 m) { return movemask16(m) == 0xFFFF; }
-inline bool any_set(v16 m) { return movemask16(m) != 0; }
 
 // Table lookup: index 0..15 picks a byte, 16 and above give 0.
 inline v16 shuffle(v16 table, v16 index) {

@@ -15,8 +15,6 @@ inline v16 splat(uint8_t c) { return _mm_set1_epi8(static_cast<char>(c)); }
 inline v16 cmpeq(v16 a, v16 b) { return _mm_cmpeq_epi8(a, b); }
 inline v16 le_u8(v16 a, v16 b) { return _mm_cmpeq_epi8(_mm_min_epu8(a, b), a); }
 inline v16 bor(v16 a, v16 b) { return _mm_or_si128(a, b); }
-inline v16 band(v16 a, v16 b) { return _mm_and_si128(a, b); }
-inline v16 bxor(v16 a, v16 b) { return _mm_xor_si128(a, b); }
 inline v16 sub8(v16 a, v16 b) { return _mm_sub_epi8(a, b); }
 
 inline uint16_t movemask16(v16 m) { return static_cast<uint16_t>(_mm_movemask_epi8(m)); }
@@ -25,7 +23,6 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
            (static_cast<uint32_t>(_mm_movemask_epi8(hi)) << 16);
 }
 inline bool all_set(v16 m) { return _mm_movemask_epi8(m) == 0xFFFF; }
-inline bool any_set(v16 m) { return _mm_movemask_epi8(m) != 0; }
 
 // pshufb zeroes a lane only when the index has its high bit set; the
 // saturating add maps 16..127 onto the high half so that every index of 16

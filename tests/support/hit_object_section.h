@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/parse_state.h"
+#include "base/parse_state.h"
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"

@@ -87,12 +87,17 @@ inline std::string compare_settings(const zarn_result& a, const zarn_result& b) 
 
 }  // namespace comparison_detail
 
-// Everything but the split of hit object lines between the fast and the
-// general counters, whose sum must agree.
+// Everything but the counters of hit object lines, with `a` the fast build
+// and `b` the general one: lines may move from the slow to the fast counter,
+// and a line whose hit sound a zero byte follows is counted by the fast
+// build before it is rejected, never by the general one. So `a` counts at
+// least the lines `b` counts, and no more extra lines than it rejected.
 inline result_difference compare_results(const zarn_result& a, const zarn_result& b) {
     using namespace comparison_detail;
     std::string where = compare_settings(a, b);
-    if (where.empty() && a.fast_hit_objects + a.slow_hit_objects != b.fast_hit_objects + b.slow_hit_objects) {
+    const uint64_t a_lines = uint64_t{a.fast_hit_objects} + a.slow_hit_objects;
+    const uint64_t b_lines = uint64_t{b.fast_hit_objects} + b.slow_hit_objects;
+    if (where.empty() && (a_lines < b_lines || a_lines - b_lines > a.dropped_records)) {
         where = "fast_hit_objects + slow_hit_objects";
     }
     if (where.empty()) where = compare_array(a.breaks, a.breaks_count, b.breaks, b.breaks_count, "breaks");

@@ -1,16 +1,15 @@
-// Slides, length and text fields of a slider in their commonest forms.
-#include "sections/slider_tail_fast.h"
+// Slides and text fields of a slider in their commonest forms.
+#include "sections/hit_objects/slider_tail.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cstring>
-#include <iterator>
 
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/blanks.h"
-#include "sections/line_loads.h"
-#include "sections/plain_fields.h"
+#include "sections/hit_objects/line_loads.h"
+#include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -18,10 +17,6 @@ namespace zarn {
 namespace {
 
 constexpr unsigned max_slides_digits = 7;
-constexpr unsigned max_length_whole_digits = 8;
-constexpr unsigned max_length_fraction_digits = 13;
-constexpr unsigned max_length_digits = 18;
-static_assert(max_length_fraction_digits < std::size(exact_powers_of_ten_f64));
 
 }  // namespace
 
@@ -40,60 +35,6 @@ const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, 
     }
     *slides = static_cast<int64_t>(digits_value(word, count));
     return skip_blanks(p + count, line_end);
-}
-
-namespace {
-
-struct digit_count {
-    uint64_t value;
-    unsigned digits;
-};
-
-// The fraction digits after a '.', a word at a time, while there are at most
-// `max_digits` of them; more than that are counted as max_digits + 1.
-digit_count fraction_digits_at(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                               unsigned max_digits) {
-    digit_count fraction{0, 0};
-    for (;;) {
-        const uint64_t word = zarn_load_line_word(p, line_end, text_end);
-        const unsigned count = leading_digits(word);
-        if (count == 0) return fraction;
-        fraction.value = fraction.value * powers_of_ten_u64[count] + digits_value(word, count);
-        fraction.digits += count;
-        if (count < 8) return fraction;
-        if (fraction.digits > max_digits) return {0, max_digits + 1};
-        p += 8;
-    }
-}
-
-}  // namespace
-
-const uint8_t* zarn_read_length_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                     double limit, double* length) {
-    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
-    const unsigned whole_digits = leading_digits(word);
-    if (whole_digits == 0) return nullptr;
-    const uint8_t* next = p + whole_digits;
-    // A ninth digit is too many.
-    if (whole_digits == max_length_whole_digits && next < line_end && is_digit(*next)) return nullptr;
-    uint64_t mantissa = digits_value(word, whole_digits);
-    unsigned fraction_digits = 0;
-    if (next < line_end && *next == '.') {
-        const digit_count fraction = fraction_digits_at(next + 1, line_end, text_end, max_length_fraction_digits);
-        // "100." and longer fractions are left to the scanner.
-        if (fraction.digits == 0 || fraction.digits > max_length_fraction_digits) return nullptr;
-        if (whole_digits + fraction.digits > max_length_digits) return nullptr;
-        mantissa = mantissa * powers_of_ten_u64[fraction.digits] + fraction.value;
-        fraction_digits = fraction.digits;
-        next += 1 + fraction.digits;
-    }
-    if (next < line_end && (*next | 0x20) == 'e') return nullptr;
-    if (mantissa > exact_mantissa_limit_f64) return nullptr;
-    // Both operands are exact, so the one division rounds correctly.
-    const double value = static_cast<double>(mantissa) / exact_powers_of_ten_f64[fraction_digits];
-    if (value > limit) return nullptr;
-    *length = value;
-    return skip_blanks(next, line_end);
 }
 
 void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,

@@ -150,7 +150,7 @@ constexpr const char* callgrind_parts[measure_count] = {
 // One untimed pass per configuration, each dumped as its own callgrind part
 // so that its instruction count can be divided by the corpus size. Every
 // line is written out at once: an instruction counter outside valgrind (the
-// qemu plugin of tools/bench_qemu.sh) takes the writes as the part bounds.
+// qemu plugin of bench/instructions/bench_qemu.sh) takes the writes as the part bounds.
 int run_callgrind_passes(bench_passes& passes, const corpus_figures& corpus) {
     std::printf("callgrind parts follow\n");
     std::fflush(stdout);

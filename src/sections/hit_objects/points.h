@@ -1,12 +1,12 @@
 // The block decoders of slider points: plain-digit pairs from the block at a
 // '|', and single coordinates. (The leading fields of a line are decoded in
-// leading_fields_fast.h, the numbers and fields after the points in
-// slider_tail_fast.h.) Each one either takes the text, with exactly the
+// leading_fields_block.h, the numbers and fields after the points in
+// slider_tail.h.) Each one either takes the text, with exactly the
 // result the general reading would give, or declines and leaves it to the
 // general reading. They exist only when ZARN_FAST_PATHS is 1.
 #pragma once
 
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 

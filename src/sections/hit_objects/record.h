@@ -17,7 +17,7 @@ struct zarn_leading_fields {
     double time;  // as written, without the time offset
     int32_t type;
     int32_t hit_sound;
-    const uint8_t* after_hit_sound;  // the ',' that ends the hit sound, or the line end
+    const uint8_t* after_hit_sound;  // the byte after the hit sound: a comma, a zero byte or the line end
 };
 
 enum class zarn_hit_object_kind : uint8_t { none, hit_circle, slider, spinner, hold_note };

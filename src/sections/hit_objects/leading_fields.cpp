@@ -1,4 +1,4 @@
-#include "sections/leading_fields.h"
+#include "sections/hit_objects/leading_fields.h"
 
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"

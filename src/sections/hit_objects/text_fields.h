@@ -4,7 +4,7 @@
 // without being read. Only when ZARN_FAST_PATHS is 1.
 #pragma once
 
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 

@@ -4,12 +4,12 @@
 // when a point as a whole does not qualify. Common digit counts get no
 // branch of their own: the counts are data, and a branch on them would often
 // be guessed wrong.
-#include "sections/hit_object_fast.h"
+#include "sections/hit_objects/points.h"
 
 #if ZARN_FAST_PATHS
 
-#include "sections/line_loads.h"
-#include "sections/point_table.h"
+#include "sections/hit_objects/line_loads.h"
+#include "sections/hit_objects/point_table.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -73,7 +73,7 @@ zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line
     const point_block b = load_point_block(bar, line_end, text_end);
     const point_layout first = point_at(b, bar, line_end, 0);
     if (!first.ok) return {0, {}, nullptr};
-    simd::v16 gathered = simd::gather32(b.digits, simd::load16(point_gathers.entries[first.entry]));
+    simd::v16 gathered = simd::gather32(b.digits, simd::load16(first_point_gathers(first.entry)));
     uint32_t count = 1;
     int end = first.end;
     if (bar[first.end] == '|') {
@@ -81,7 +81,7 @@ zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line
         if (second.ok) {
             // The second point's entry sits in bytes 8 to 15 and is moved by
             // the offset of its '|'; the filler bytes stay at 128 and above.
-            const simd::v16 moved = simd::sub8(simd::load16(second_point_gathers.entries[second.entry]),
+            const simd::v16 moved = simd::sub8(simd::load16(second_point_gathers(second.entry)),
                                                simd::splat(static_cast<uint8_t>(-first.end)));
             gathered = simd::bor(gathered, simd::gather32(b.digits, moved));
             count = 2;

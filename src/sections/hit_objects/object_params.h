@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "engine/parse_state.h"
+#include "base/parse_state.h"
 #include "zarn.h"
 
 namespace zarn {

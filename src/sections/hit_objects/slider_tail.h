@@ -1,11 +1,12 @@
-// Short cuts for what follows the point list of a slider: a slides count and
-// a length of plain digits, the cutting of the three text fields at commas,
+// Short cuts for what follows the point list of a slider: a slides count of
+// plain digits (the length has the plain-number path of the decimal
+// scanner), the cutting of the three text fields at commas,
 // the commonest edge-sets field, and all three text fields in their
 // commonest form. Each gives exactly what the general
 // reading gives, or declines. They exist only when ZARN_FAST_PATHS is 1.
 #pragma once
 
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
@@ -22,13 +23,6 @@ namespace zarn {
 // the line end is used.
 const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
                                      int64_t* slides);
-
-// The length at `p` (after its comma) when it is 1 to 8 digits, optionally
-// with a '.' and 1 to 13 fraction digits (18 digits in all at most), not
-// followed by 'e' or 'E', and at most `limit`: the correctly rounded value,
-// and the position after the blanks that follow it. Null when declined.
-const uint8_t* zarn_read_length_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                     double limit, double* length);
 
 // The line from `p` cut at commas into up to `count` fields, 32 bytes at a
 // time; a field that is not reached stays as it was.

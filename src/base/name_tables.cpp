@@ -1,4 +1,4 @@
-#include "engine/name_tables.h"
+#include "base/name_tables.h"
 
 namespace zarn {
 

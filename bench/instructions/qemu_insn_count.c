@@ -6,7 +6,7 @@
  *
  * Debian ships qemu with plugin support but without the plugin header, so
  * the few entry points used here are declared by hand, as version 1 of the
- * plugin interface defines them. Built by tools/bench_qemu.sh. */
+ * plugin interface defines them. Built by bench/instructions/bench_qemu.sh. */
 #include <inttypes.h>
 #include <stddef.h>
 #include <stdint.h>

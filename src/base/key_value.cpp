@@ -1,8 +1,8 @@
-#include "engine/key_value.h"
+#include "base/key_value.h"
 
 #include <cstring>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 
 namespace zarn {
 

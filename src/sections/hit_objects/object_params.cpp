@@ -1,11 +1,11 @@
-#include "sections/object_params.h"
+#include "sections/hit_objects/object_params.h"
 
-#include "engine/spans.h"
+#include "base/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_fields.h"
-#include "sections/slider_params.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_fields.h"
+#include "sections/hit_objects/slider_params.h"
 
 namespace zarn {
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per byte and per line of every bench configuration on 64-bit
 # Arm, counted under qemu-aarch64 by the plugin in qemu_insn_count.c: the
-# NEON backend's figures beside those of tools/bench_callgrind.sh.
-# usage: tools/bench_qemu.sh PATH/TO/aarch64/zarn [bench arguments]
+# NEON backend's figures beside those of bench/instructions/bench_callgrind.sh.
+# usage: bench/instructions/bench_qemu.sh PATH/TO/aarch64/zarn [bench arguments]
 set -euo pipefail
 if [ $# -lt 1 ]; then
   echo "usage: $0 PATH/TO/aarch64/zarn [bench arguments]" >&2

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "sections/hit_object_record.h"
+#include "sections/hit_objects/record.h"
 
 namespace zarn {
 

@@ -3,16 +3,16 @@
 // block when the fast decoder takes the line, or else read by the general
 // path after the line was classified. The kind-specific parameters follow,
 // then the record is completed and appended.
-#include "engine/config.h"
-#include "engine/lines.h"
-#include "engine/spans.h"
-#include "sections/leading_fields_fast.h"
-#include "sections/hit_object_line.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_fields.h"
-#include "sections/object_params.h"
+#include "base/config.h"
+#include "base/lines.h"
+#include "base/spans.h"
+#include "sections/hit_objects/leading_fields_block.h"
+#include "sections/hit_objects/line.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_fields.h"
+#include "sections/hit_objects/object_params.h"
 #include "sections/sections.h"
-#include "sections/slider_params.h"
+#include "sections/hit_objects/slider_params.h"
 
 namespace zarn {
 
@@ -77,8 +77,9 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
 // else is read as after the general reading.
 bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, zarn_hit_object* record,
                       const uint8_t* after_hit_sound, const uint8_t* line_end) {
-    // Before the line end, `after_hit_sound` is the hit sound's comma.
-    if (kind == zarn_hit_object_kind::slider && after_hit_sound != line_end) {
+    // Before the line end, `after_hit_sound` is the hit sound's comma or a
+    // zero byte, which the general parameters reject.
+    if (kind == zarn_hit_object_kind::slider && after_hit_sound != line_end && *after_hit_sound == ',') {
         return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
                                                 walk->text_end);
     }

@@ -5,16 +5,16 @@
 // the line walk of the [HitObjects] section. Only when ZARN_FAST_PATHS is 1.
 #pragma once
 
-#include "engine/config.h"
+#include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cstdint>
 
-#include "sections/hit_object_line.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_field_table.h"
-#include "sections/plain_fields.h"
+#include "sections/hit_objects/line.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_field_table.h"
+#include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 
 namespace zarn {
@@ -67,7 +67,7 @@ inline layout layout_of(uint32_t not_digit, uint32_t commas) {
 
 // Decodes the leading fields of `line` from its block and masks. True when
 // taken: `fields` holds what zarn_read_leading_fields would have read
-// (`after_hit_sound` the ',' or line end after the hit sound) and the line
+// (`after_hit_sound` the ',', zero byte or line end after the hit sound) and the line
 // counts as a fast one. False leaves the line to the classification and the
 // general reading. A line taken here is never blank, a comment or a header.
 // The coordinates are whole numbers, so the version rule leaves them as they
@@ -76,11 +76,14 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     using namespace leading_fields_detail;
     const layout found = layout_of(line.not_digit_mask, line.comma_mask);
     if (found.index < 0) return false;
-    // The hit sound ends the line or is followed by a comma; anything else
-    // (a blank, a sign, a '.') leaves the line to the general reading.
+    // The hit sound ends the line or is followed by a comma or a zero byte;
+    // anything else (a blank, a sign, a '.') leaves the line to the general
+    // reading. A zero byte is counted here, and the kind's parameters then
+    // reject the line, as the general reading would.
     const uint8_t* after_hit_sound = line.start + found.hit_sound_end;
     const bool ends_line = after_hit_sound == line.end;
-    if (!(ends_line | ((line.comma_mask >> found.hit_sound_end) & 1))) return false;
+    const bool comma = (line.comma_mask >> found.hit_sound_end) & 1;
+    if (!(ends_line || comma || (after_hit_sound < line.end && *after_hit_sound == 0))) return false;
 
     const simd::v16 zero = simd::splat('0');
     const simd::v32 digits{simd::sub8(line.block.lo, zero), simd::sub8(line.block.hi, zero)};

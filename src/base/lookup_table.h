@@ -10,7 +10,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "engine/hash.h"
+#include "base/hash.h"
 
 namespace zarn {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/lines.h"
+#include "base/lines.h"
 #include "simd/block.h"
 
 namespace zarn {

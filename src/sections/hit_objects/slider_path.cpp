@@ -1,12 +1,12 @@
-#include "sections/slider_path.h"
+#include "sections/hit_objects/slider_path.h"
 
-#include "engine/config.h"
-#include "engine/lines.h"
+#include "base/config.h"
+#include "base/lines.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
-#include "sections/hit_object_fast.h"
-#include "sections/hit_object_record.h"
-#include "sections/leading_fields.h"
+#include "sections/hit_objects/points.h"
+#include "sections/hit_objects/record.h"
+#include "sections/hit_objects/leading_fields.h"
 
 namespace zarn {
 

@@ -1,12 +1,12 @@
-#include "sections/slider_params.h"
+#include "sections/hit_objects/slider_params.h"
 
-#include "engine/config.h"
-#include "engine/lines.h"
-#include "engine/spans.h"
+#include "base/config.h"
+#include "base/lines.h"
+#include "base/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
-#include "sections/slider_path.h"
-#include "sections/slider_tail_fast.h"
+#include "sections/hit_objects/slider_path.h"
+#include "sections/hit_objects/slider_tail.h"
 
 namespace zarn {
 
@@ -81,12 +81,7 @@ const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint
 }
 
 // The length after its comma, and the blanks around it.
-const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, double* length) {
-#if ZARN_FAST_PATHS
-    if (const uint8_t* stop = zarn_read_length_fast(p, line_end, text_end, length_limit, length)) return stop;
-#else
-    (void)text_end;
-#endif
+const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, double* length) {
     return zarn_scan_double_limited(p, line_end, length, length_limit);
 }
 
@@ -99,7 +94,7 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
     if (*stop != ',') return false;
 
     p = stop + 1;
-    stop = scan_length(p, line_end, text_end, &tail->length);
+    stop = scan_length(p, line_end, &tail->length);
     if (stop == p) return false;
     if (stop == line_end) return true;
     if (*stop != ',') return false;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "engine/parse_state.h"
+#include "base/parse_state.h"
 #include "zarn.h"
 
 namespace zarn {

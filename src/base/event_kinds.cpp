@@ -1,7 +1,7 @@
 // The [Events] line table: five keys for three kinds of decoded events.
-#include "engine/event_kinds.h"
+#include "base/event_kinds.h"
 
-#include "engine/lookup_table.h"
+#include "base/lookup_table.h"
 
 namespace zarn {
 

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engine/lookup_table.h"
+#include "base/lookup_table.h"
 
 namespace zarn {
 

@@ -1,4 +1,4 @@
-#include "engine/lines.h"
+#include "base/lines.h"
 
 #include <cstring>
 
@@ -52,6 +52,8 @@ const uint8_t* zarn_find_byte(const uint8_t* p, const uint8_t* last, uint8_t byt
         if (mask != 0) return p + __builtin_ctz(mask);
         p += 32;
     }
+    // The rest, under 32 bytes, byte by byte: the byte sought is often near,
+    // and a copy of the rest into a block would cost more.
     while (p < last && *p != byte) ++p;
     return p;
 }
