@@ -53,6 +53,7 @@ bool read_file(const char* path, std::string& text, std::string& error) {
         const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
         if (got > 0) {
             used += static_cast<size_t>(got);
+            if (used < text.size() && S_ISREG(status.st_mode)) break;  // a short read of a file is its end
         } else if (got == 0) {
             break;
         } else if (errno != EINTR) {
