@@ -35,9 +35,9 @@ RECORD_FRAMES = {
 
 
 def plain(value):
-    """A frame cell in the shape of dump's JSON."""
+    """A frame cell in the shape of dump's JSON (flags true/false, unset text null)."""
     if isinstance(value, (bool, np.bool_)):
-        return int(value)
+        return bool(value)
     if isinstance(value, np.integer):
         return int(value)
     if isinstance(value, np.floating):
@@ -47,7 +47,7 @@ def plain(value):
             return "nan"
         if math.isinf(value):
             return "inf" if value > 0 else "-inf"
-    return "" if value is None else value
+    return value
 
 
 def write_collection(folder):
