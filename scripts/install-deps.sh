@@ -9,7 +9,12 @@ packages=(
   googletest libgtest-dev libbenchmark-dev libfast-float-dev nlohmann-json3-dev
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
   clang libclang-rt-14-dev
+  clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
+  chromium
 )
+# Node.js and npm from Debian, unless a node is already on PATH (a newer one
+# from elsewhere brings its own npm, which Debian's npm would conflict with).
+command -v node >/dev/null || packages+=(nodejs npm)
 
 missing=()
 for package in "${packages[@]}"; do

@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python scalar aarch64 sanitize hosts fuzz)
+all_jobs=(native python wasm scalar aarch64 sanitize hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -78,6 +78,20 @@ job_python() {
   logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
+}
+
+# The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript
+# package's tests (js/: values against `zarn dump` of build/native, inputs,
+# npm pack) and the viewer page (web/) in Debian's headless Chromium; the
+# screenshot of the page stays in build/web/viewer.png.
+job_wasm() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn || return 1
+  logged "$root/scripts/build-wasm.sh" || return 1
+  logged npm --prefix "$root/web" ci --no-audit --no-fund || return 1
+  (cd "$root/js" && ZARN_TOOL="$dir/tools/zarn" npm test 2>&1) || return 1
+  (cd "$root/web" && ZARN_SCREENSHOT="$root/build/web/viewer.png" npm test 2>&1)
 }
 
 # libFuzzer targets (fuzz/), built with clang and the address and undefined

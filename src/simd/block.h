@@ -1,6 +1,7 @@
 // The block primitives that every scanning loop speaks to. One backend is
-// chosen at compile time: NEON on aarch64, SSSE3 on x86-64, portable scalar
-// code elsewhere or when ZARN_SIMD_SCALAR is defined. All backends give the
+// chosen at compile time: NEON on aarch64, SSSE3 on x86-64, SIMD128 on
+// WebAssembly built with -msimd128, portable scalar code elsewhere or when
+// ZARN_SIMD_SCALAR is defined. All backends give the
 // same results bit for bit; section code never touches intrinsics.
 //
 // A v16 holds 16 bytes. Lane masks are vectors whose bytes are 0xFF or 0x00;
@@ -23,6 +24,9 @@
 #elif !defined(ZARN_SIMD_SCALAR) && defined(__x86_64__) && defined(__SSSE3__)
 #define ZARN_SIMD_X86 1
 #include "block_x86.h"
+#elif !defined(ZARN_SIMD_SCALAR) && defined(__wasm__) && defined(__wasm_simd128__)
+#define ZARN_SIMD_WASM 1
+#include "block_wasm.h"
 #else
 #ifndef ZARN_SIMD_SCALAR
 #define ZARN_SIMD_SCALAR 1
@@ -38,6 +42,8 @@ constexpr const char* backend_name() {
     return "neon";
 #elif defined(ZARN_SIMD_X86)
     return "x86-ssse3";
+#elif defined(ZARN_SIMD_WASM)
+    return "wasm-simd128";
 #else
     return "scalar";
 #endif

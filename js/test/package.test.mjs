@@ -1,0 +1,44 @@
+// `npm pack` makes an installable package with both modules inside: the
+// tarball is installed into a fresh project, offline, and parses a map there.
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+
+import { temporaryFolder } from './support.mjs';
+
+const PACKAGE = fileURLToPath(new URL('..', import.meta.url));
+const npm = (args, cwd) => execFileSync('npm', args, { cwd, encoding: 'utf8' });
+
+test('the packed package installs and parses', () => {
+  const [folder, cleanup] = temporaryFolder();
+  try {
+    // The modules are built already (the tests load them); --ignore-scripts
+    // keeps prepack from building them again.
+    const [packed] = JSON.parse(npm(['pack', '--json', '--ignore-scripts', '--pack-destination', folder], PACKAGE));
+    const files = packed.files.map((file) => file.path);
+    for (const wanted of ['wasm/zarn-simd128.wasm', 'wasm/zarn-scalar.wasm', 'src/index.mjs', 'package.json']) {
+      assert.ok(files.includes(wanted), `${wanted} is not in the package: ${files.join(', ')}`);
+    }
+    assert.ok(!files.some((file) => file.startsWith('test/')), 'the tests are packed');
+
+    const project = join(folder, 'project');
+    execFileSync('mkdir', [project]);
+    writeFileSync(join(project, 'package.json'), '{"name": "host", "version": "1.0.0", "type": "module"}');
+    npm(['install', '--offline', '--no-audit', '--no-fund', join(folder, packed.filename)], project);
+    const script = [
+      "import { load } from 'zarn';",
+      'for (const backend of ["simd128", "scalar"]) {',
+      '  const engine = await load({ backend });',
+      '  const map = engine.parse(new TextEncoder().encode("osu file format v14\\n[Metadata]\\nTitle:Packed\\n[HitObjects]\\n1,2,3,1,0"));',
+      '  console.log(backend, map.title, map.hitObjects.length);',
+      '}',
+    ].join('\n');
+    const output = execFileSync('node', ['--input-type=module', '-e', script], { cwd: project, encoding: 'utf8' });
+    assert.equal(output, 'simd128 Packed 1\nscalar Packed 1\n');
+  } finally {
+    cleanup();
+  }
+});
