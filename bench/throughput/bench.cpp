@@ -153,8 +153,8 @@ struct bench_passes {
 };
 
 constexpr const char* callgrind_parts[measure_count] = {
-    "engine_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor", "strtod_parser",
-    "baseline_all",
+    "engine_all", "baseline_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor",
+    "strtod_parser",
 };
 
 // One untimed pass per configuration, each dumped as its own callgrind part

@@ -10,12 +10,12 @@ namespace {
 
 constexpr const char* row_labels[measure_count] = {
     "engine, all sections",
+    "baseline, all sections",
     "engine, [HitObjects] only",
     "general path, all sections",
     "general path, [HitObjects] only",
     "memchr line scan (floor)",
     "strtod parser, all sections",
-    "baseline, all sections",
 };
 
 constexpr double mebibyte = 1024.0 * 1024.0;

@@ -12,12 +12,12 @@ namespace zarn_tool {
 
 enum measure_id {
     engine_all,
+    baseline_all,  // another engine library, with --baseline; timed next to engine_all in every round
     engine_hit_objects,
     general_all,
     general_hit_objects,
     line_scan_floor,
     strtod_parser,
-    baseline_all,  // another engine library, with --baseline
     measure_count,
 };
 
