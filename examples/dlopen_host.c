@@ -44,39 +44,42 @@ static char *read_file(const char *path, uint64_t *length) {
 
 /* ------------------------------------------------------------ array sizes */
 
-/* Capacities that no text of this length can exceed. Every record of a list
- * section needs a line of its own, and a line ends at CR or LF, so the number
- * of those bytes plus one bounds hit objects, sliders, timing points, breaks
- * and colours. A curve point takes at least four bytes ("|x:y"); a curve
- * segment ends at a point or at the end of its slider's line. A velocity
- * preset takes at least one byte and a comma, and the defaults need three. */
+/* Capacities that no text of this length can exceed, from the shortest text
+ * that yields one element: a hit object "0,0,0,1,0" and a line end (a slider
+ * is a hit object), a curve point "|0:0", a segment starting at "|L|0:0" or
+ * closing at its slider's line end, a timing point "0,0" and a line end, a
+ * break "2,0,0" and a line end (a colour line is longer), a velocity preset
+ * "0," (the defaults need three). No pass over the text is needed. */
 typedef struct array_sizes {
-    uint64_t lines, curve_points, curve_segments, velocity_presets;
+    uint64_t hit_objects, curve_points, curve_segments, timing_points, breaks, velocity_presets;
 } array_sizes;
 
-static array_sizes sizes_for(const char *text, uint64_t length) {
+static array_sizes sizes_for(uint64_t length) {
     array_sizes sizes;
-    sizes.lines = 1;
-    for (uint64_t i = 0; i < length; ++i) sizes.lines += text[i] == '\n' || text[i] == '\r';
+    sizes.hit_objects = (length + 1) / 10 + 1;
     sizes.curve_points = length / 4 + 1;
-    sizes.curve_segments = sizes.curve_points + sizes.lines;
+    sizes.curve_segments = length / 4 + (length + 1) / 10 + 2;
+    sizes.timing_points = (length + 1) / 4 + 1;
+    sizes.breaks = (length + 1) / 6 + 1;
     sizes.velocity_presets = length / 2 + 3;
     return sizes;
 }
 
-/* Gives one caller array fresh storage and puts its capacity in the count word. */
+/* Gives one caller array fresh storage and puts its capacity in the count
+ * word. The storage is not cleared: the engine writes every element it
+ * reports, and pages it never writes cost no memory. */
 static void *caller_array(uint64_t capacity, size_t element_size, uint64_t *count_word) {
-    void *storage = calloc(capacity, element_size);
+    void *storage = malloc(capacity * element_size);
     *count_word = storage != NULL ? capacity : 0;
     return storage;
 }
 
 static int prepare_arrays(zarn_result *r, array_sizes sizes) {
-    r->breaks = caller_array(sizes.lines, sizeof *r->breaks, &r->breaks_count);
-    r->combo_colours = caller_array(sizes.lines, sizeof *r->combo_colours, &r->combo_colours_count);
-    r->timing_points = caller_array(sizes.lines, sizeof *r->timing_points, &r->timing_points_count);
-    r->hit_objects = caller_array(sizes.lines, sizeof *r->hit_objects, &r->hit_objects_count);
-    r->sliders = caller_array(sizes.lines, sizeof *r->sliders, &r->sliders_count);
+    r->breaks = caller_array(sizes.breaks, sizeof *r->breaks, &r->breaks_count);
+    r->combo_colours = caller_array(sizes.breaks, sizeof *r->combo_colours, &r->combo_colours_count);
+    r->timing_points = caller_array(sizes.timing_points, sizeof *r->timing_points, &r->timing_points_count);
+    r->hit_objects = caller_array(sizes.hit_objects, sizeof *r->hit_objects, &r->hit_objects_count);
+    r->sliders = caller_array(sizes.hit_objects, sizeof *r->sliders, &r->sliders_count);
     r->curve_segments =
         caller_array(sizes.curve_segments, sizeof *r->curve_segments, &r->curve_segments_count);
     r->curve_points = caller_array(sizes.curve_points, sizeof *r->curve_points, &r->curve_points_count);
@@ -189,7 +192,7 @@ int main(int argc, char **argv) {
     zarn_result result;
     prepare_defaults(&result);
     int status = 2;
-    if (prepare_arrays(&result, sizes_for(text, length))) {
+    if (prepare_arrays(&result, sizes_for(length))) {
         zarn_options options = {ZARN_PARSE_ALL_SECTIONS, {0, 0}};
         api->parse(text, length, &result, options);
         /* Spans point into text: print before it is freed. */

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -36,8 +37,8 @@ public:
         return parsed_beatmap(std::move(text));
     }
 
-    // result_ points into the vectors below. Moving a vector keeps its
-    // storage, so a moved object stays consistent; a copy would not.
+    // result_ points into the storage below. Moving keeps that storage, so
+    // a moved object stays consistent; a copy would not.
     parsed_beatmap(parsed_beatmap&&) noexcept = default;
     parsed_beatmap& operator=(parsed_beatmap&&) noexcept = default;
     parsed_beatmap(const parsed_beatmap&) = delete;
@@ -73,28 +74,42 @@ private:
         return {data, static_cast<std::size_t>(count)};
     }
 
-    // Capacities no text of this length can exceed: a record of a list
-    // section needs a line of its own, a curve point at least four bytes,
-    // a curve segment ends at a point or at its slider's line end, and a
-    // velocity preset takes a byte and a comma (the defaults need three).
+    // Capacities no text of this length can exceed, from the shortest text
+    // that yields one element: a hit object "0,0,0,1,0" and a line end, a
+    // curve point "|0:0", a segment starting at "|L|0:0" or closing at its
+    // slider's line end, a timing point "0,0" and a line end, a break
+    // "2,0,0" and a line end, a velocity preset "0," (the defaults need three).
     void size_arrays() {
-        const std::size_t lines = 1 + std::count_if(text_.begin(), text_.end(),
-                                                    [](char c) { return c == '\n' || c == '\r'; });
-        const std::size_t points = text_.size() / 4 + 1;
-        breaks_.resize(lines);
-        combo_colours_.resize(lines);
-        timing_points_.resize(lines);
-        hit_objects_.resize(lines);
-        sliders_.resize(lines);
-        curve_segments_.resize(points + lines);
-        curve_points_.resize(points);
-        velocity_presets_.resize(text_.size() / 2 + 3);
+        const std::size_t n = text_.size();
+        breaks_.reserve((n + 1) / 6 + 1);
+        combo_colours_.reserve((n + 1) / 6 + 1);
+        timing_points_.reserve((n + 1) / 4 + 1);
+        hit_objects_.reserve((n + 1) / 10 + 1);
+        sliders_.reserve((n + 1) / 10 + 1);
+        curve_segments_.reserve(n / 4 + (n + 1) / 10 + 2);
+        curve_points_.reserve(n / 4 + 1);
+        velocity_presets_.reserve(n / 2 + 3);
     }
 
+    // Storage the engine writes into. It is left uninitialised: the engine
+    // writes every element it reports, and pages it never writes are never
+    // touched, so a map costs memory for the records it holds, not for the
+    // capacity.
     template <typename T>
-    static void attach(std::vector<T>& storage, T*& pointer, uint64_t& count_word) {
-        pointer = storage.data();
-        count_word = storage.size();
+    struct caller_array {
+        std::unique_ptr<T[]> storage;
+        std::size_t capacity = 0;
+
+        void reserve(std::size_t elements) {
+            storage = std::make_unique_for_overwrite<T[]>(elements);
+            capacity = elements;
+        }
+    };
+
+    template <typename T>
+    static void attach(const caller_array<T>& array, T*& pointer, uint64_t& count_word) {
+        pointer = array.storage.get();
+        count_word = array.capacity;
     }
 
     // Values kept for settings the text does not give, zero counters, and
@@ -120,14 +135,14 @@ private:
     }
 
     std::vector<char> text_;
-    std::vector<zarn_break> breaks_;
-    std::vector<uint32_t> combo_colours_;
-    std::vector<zarn_timing_point> timing_points_;
-    std::vector<zarn_hit_object> hit_objects_;
-    std::vector<zarn_slider> sliders_;
-    std::vector<zarn_curve_segment> curve_segments_;
-    std::vector<zarn_curve_point> curve_points_;
-    std::vector<double> velocity_presets_;
+    caller_array<zarn_break> breaks_;
+    caller_array<uint32_t> combo_colours_;
+    caller_array<zarn_timing_point> timing_points_;
+    caller_array<zarn_hit_object> hit_objects_;
+    caller_array<zarn_slider> sliders_;
+    caller_array<zarn_curve_segment> curve_segments_;
+    caller_array<zarn_curve_point> curve_points_;
+    caller_array<double> velocity_presets_;
     zarn_result result_{};
 };
 

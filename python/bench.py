@@ -10,6 +10,13 @@ zarn tool is built, the corpus is the one `zarn bench` generates, and
     python3 bench.py                 # the zarn tool's corpus (or maps of our own)
     python3 bench.py --corpus DIR    # every *.osu file in DIR
     python3 bench.py --instructions  # instructions per map under callgrind
+    python3 bench.py --big-map 0     # without the memory figures of a 50 MB map
+
+Then the corpus-scale figures: zarn.read_frames on one worker and on all
+cores against the engine's MB/s, `zarn check` on all cores against
+`zarn bench` on one thread, the peak resident memory of read_frames against
+the corpus and the frames, and the peak resident memory of `zarn dump`,
+`zarn check` and zarn.parse_file on one large generated map.
 
 Timings on a machine shared with other work move a lot from run to run;
 --instructions counts executed instructions instead (valgrind's callgrind),
@@ -194,6 +201,7 @@ def main():
     parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
     parser.add_argument("--instructions", action="store_true", help="count instructions per map under callgrind")
     parser.add_argument("--instruction-maps", type=int, default=20, help="maps counted by --instructions")
+    parser.add_argument("--big-map", type=int, default=50, help="MB of the map of the memory figures (0: none)")
     parser.add_argument("--probe", nargs=5, help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.probe:
@@ -222,7 +230,15 @@ def main():
             native = "skipped (--no-native)"
         else:
             native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
-        report(texts, native, options.seconds)
+        engine_rates = report(texts, native, options.seconds)
+        if frames_available():
+            corpus_figures(folder, texts, engine_rates, native, tool, options.seconds)
+        else:
+            print("\nnumpy or pandas missing: no read_frames figures")
+        if options.big_map and not shutil.which("/usr/bin/time"):
+            print("\n/usr/bin/time missing (Debian package time): no memory figures")
+        elif options.big_map:
+            big_map_figures(tool, options.big_map, scratch)
 
 
 def report(texts, native, seconds):
@@ -251,11 +267,116 @@ def report(texts, native, seconds):
     print("\n`zarn bench` on the same files (native, MB/s):")
     if isinstance(native, str):
         print(f"  {native}")
+    else:
+        for label, path, rate, _ in rows:
+            if label in native and path.startswith("zarn.parse"):
+                print(f"  {label:<14}{path:<32}{rate * mean / 1e6:8.1f} against native {native[label]:8.1f}"
+                      f"  ({rate * mean / 1e6 / native[label]:.0%})")
+    return {label: rate * mean / 1e6 for label, path, rate, _ in rows if path.startswith("engine")}
+
+
+# ------------------------------------------------------------ corpus scale
+def frames_available():
+    try:
+        import numpy  # noqa: F401
+        import pandas  # noqa: F401
+    except ImportError:
+        return False
+    return True
+
+
+def verdict(value, floor):
+    return "PASS" if value >= floor else "FAIL"
+
+
+def best_seconds(work, seconds):
+    """The fastest of at least three runs of `work` (more while time lasts)."""
+    best, runs, deadline = float("inf"), 0, clock() + 3 * seconds
+    while runs < 3 or clock() < deadline:
+        start = clock()
+        work()
+        best = min(best, clock() - start)
+        runs += 1
+    return best
+
+
+def peak_resident(command, **options):
+    """(exit status, peak resident bytes) of a command, from GNU time: a
+    child forked from this process would start from its high-water mark."""
+    with tempfile.NamedTemporaryFile("r") as report:
+        run = subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report.name, *command], stdout=subprocess.DEVNULL,
+                             stderr=subprocess.DEVNULL, **options)
+        kilobytes = int(report.read().split()[-1])
+    return run.returncode, kilobytes * 1024
+
+
+def check_rate(tool, folder, threads):
+    """MB/s of the fastest of three `zarn check` runs on all cores."""
+    best = 0.0
+    for _ in range(3):
+        run = subprocess.run([tool, "check", "-j", str(threads), folder], capture_output=True, text=True, timeout=600)
+        for line in run.stdout.splitlines():
+            if line.startswith("time ") and " MB/s" in line:
+                best = max(best, float(line.split(",")[1].split()[0]))
+    return best
+
+
+def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
+    paths = sorted(str(path) for path in Path(folder).glob("*.osu"))
+    size = sum(len(text) for text in texts)
+    cores = os.cpu_count() or 1
+    frames = zarn.read_frames(paths, workers=1)
+    objects = len(frames.hit_objects)
+    frame_bytes = sum(int(frame.memory_usage(deep=True).sum()) for _, frame in frames.items())
+    del frames
+    one = best_seconds(lambda: zarn.read_frames(paths, workers=1), seconds)
+    many = best_seconds(lambda: zarn.read_frames(paths, workers=cores), seconds)
+    engine = engine_rates["all sections"]
+    print(f"\nzarn.read_frames, all sections, {len(paths)} files, {size / 1e6:.1f} MB, {objects} hit objects, "
+          f"frames {frame_bytes / 1e6:.1f} MB")
+    print(f"  one worker        {size / one / 1e6:8.1f} MB/s {objects / one / 1e6:6.2f} M objects/s"
+          f"  {size / one / 1e6 / engine:5.2f}x the engine ({engine:.1f} MB/s)  >= 0.5x "
+          f"{verdict(size / one / 1e6 / engine, 0.5)}")
+    print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
+          f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
+
+    if not shutil.which("/usr/bin/time"):
+        print("  peak resident: /usr/bin/time missing (Debian package time)")
+        code = None
+    else:
+        code = ("import sys, zarn; from pathlib import Path; "
+                f"zarn.read_frames(sorted(str(p) for p in Path({folder!r}).glob('*.osu')), workers={cores})")
+    if code:
+        _, peak = peak_resident([sys.executable, "-c", code], cwd=HERE)
+        limit = size + 2 * frame_bytes + 100e6
+        print(f"  peak resident     {peak / 1e6:8.1f} MB  (corpus + 2 x frames + 100 MB = {limit / 1e6:.1f} MB) "
+              f"{'PASS' if peak <= limit else 'FAIL'}")
+
+    if tool is None or isinstance(native, str):
+        print("  zarn check: no figure (zarn tool or `zarn bench` missing)")
         return
-    for label, path, rate, _ in rows:
-        if label in native and path.startswith("zarn.parse"):
-            print(f"  {label:<14}{path:<32}{rate * mean / 1e6:8.1f} against native {native[label]:8.1f}"
-                  f"  ({rate * mean / 1e6 / native[label]:.0%})")
+    rate = check_rate(tool, folder, cores)
+    alone = native["all sections"]
+    print(f"  zarn check -j {cores}   {rate:8.1f} MB/s  {rate / alone:5.2f}x `zarn bench` on one thread "
+          f"({alone:.1f} MB/s)  >= 1.6x {verdict(rate / alone, 1.6)}")
+
+
+def big_map_figures(tool, megabytes, scratch):
+    from tests import mapgen
+
+    path = Path(scratch, "big.osu")
+    text = mapgen.generate(7, hit_objects=megabytes * 24300)  # about 41 bytes a hit object
+    path.write_bytes(text)
+    size = len(text)
+    del text
+    print(f"\npeak resident memory on one map of {size / 1e6:.1f} MB (at most 10x its size):")
+    runs = []
+    if tool:
+        runs += [("zarn dump", [tool, "dump", str(path)]), ("zarn check", [tool, "check", str(path)])]
+    runs.append(("zarn.parse_file", [sys.executable, "-c", f"import zarn; zarn.parse_file({str(path)!r})"]))
+    for label, command in runs:
+        _, peak = peak_resident(command, cwd=HERE)
+        print(f"  {label:<16}{peak / 1e6:8.1f} MB  {peak / size:5.1f}x  {'PASS' if peak <= 10 * size else 'FAIL'}")
 
 
 if __name__ == "__main__":

@@ -11,6 +11,8 @@ packages=(
   clang libclang-rt-14-dev
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   chromium
+  python3-numpy python3-pandas python3-dask python3-distributed python3-venv python3-pip python3-setuptools
+  time
 )
 # Node.js and npm from Debian, unless a node is already on PATH (a newer one
 # from elsewhere brings its own npm, which Debian's npm would conflict with).

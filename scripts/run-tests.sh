@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python wasm scalar aarch64 sanitize hosts fuzz)
+all_jobs=(native python wasm scalar aarch64 sanitize tsan hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -62,6 +62,27 @@ job_sanitize() {
   cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
 }
 
+# ThreadSanitizer: the engine driven by many threads over shared texts, and
+# the worker pool of `zarn check` on a generated corpus. Only these two
+# programs are built; any report of the sanitizer fails the job.
+job_tsan() {
+  local dir=$root/build/tsan
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZARN_TSAN=ON -DZARN_BUILD_BENCH=OFF || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_threads zarn || return 1
+  export TSAN_OPTIONS="halt_on_error=1 exitcode=66"
+  "$dir/tests/zarn_engine_threads" "$root/samples/sample.osu" || return 1
+  local corpus=$dir/corpus
+  rm -rf "$corpus"
+  logged "$dir/tools/zarn" bench --write-corpus "$corpus" --size 2 || return 1
+  local status=0
+  "$dir/tools/zarn" check -j 4 "$corpus" "$root/samples" >"$dir/check.out" 2>&1 || status=$?
+  tail -n 2 "$dir/check.out"
+  if ((status == 66)) || grep -q ThreadSanitizer "$dir/check.out"; then
+    cat "$dir/check.out"
+    return 1
+  fi
+}
+
 # What a host builds against: the installed tree through find_package and
 # pkg-config, the examples run on the sample, and the release library for
 # Arm64 checked with readelf and loaded under qemu.
@@ -77,7 +98,23 @@ job_python() {
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
   logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
   (cd "$root/python" &&
-    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" python3 -m unittest -v 2>&1)
+    ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
+    return 1
+  python_install_check "$dir"
+}
+
+# pip installs the package, with the engine bundled, into a virtual
+# environment on Debian's interpreter and its site packages (numpy, pandas,
+# dask); the installed copy must import from anywhere without ZARN_LIBRARY.
+python_install_check() {
+  local venv=$root/build/python-venv
+  rm -rf "$venv" "$root/python/build" "$root/python/zarn.egg-info"
+  logged /usr/bin/python3 -m venv --system-site-packages "$venv" || return 1
+  logged env ZARN_LIBRARY="$1/libzarn_engine_neon.so" \
+    "$venv/bin/pip" install --no-build-isolation --no-index "$root/python" || return 1
+  rm -rf "$root/python/build" "$root/python/zarn.egg-info"
+  (cd / && env -u ZARN_LIBRARY "$venv/bin/python" -c \
+    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)')
 }
 
 # The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript

@@ -63,8 +63,7 @@ int run_dump(int argc, char** argv) {
     }
 
     result_storage storage;
-    const std::string out = to_text(result_to_json(storage.parse(text, flags)), compact ? -1 : 2);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    write_result_json(stdout, storage.parse(text, flags), compact ? -1 : 2);
     std::fputc('\n', stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "result_json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -20,9 +21,10 @@ json letter_to_json(uint8_t code) {
 // The records of one caller array under `name`, then its count under
 // "NAME_count".
 template <typename T, typename Convert>
-void add_array(json& out, const char* name, const T* elements, uint64_t count, Convert convert) {
+void add_array(json& out, const char* name, const T* elements, uint64_t count, Convert convert, bool with_elements) {
     json array = json::array();
-    for (uint64_t i = 0; i < count; ++i) array.push_back(convert(elements[i]));
+    if (with_elements)
+        for (uint64_t i = 0; i < count; ++i) array.push_back(convert(elements[i]));
     out[name] = std::move(array);
     out[std::string(name) + "_count"] = count;
 }
@@ -77,17 +79,17 @@ void add_difficulty(json& out, const zarn_result& r) {
     out["slider_tick_rate"] = double_to_json(r.slider_tick_rate);
 }
 
-void add_arrays(json& out, const zarn_result& r) {
+void add_arrays(json& out, const zarn_result& r, bool with_elements) {
     out["background_file"] = span_to_json(r.background_file);
     out["video_file"] = span_to_json(r.video_file);
-    add_array(out, "breaks", r.breaks, r.breaks_count, break_to_json);
-    add_array(out, "combo_colours", r.combo_colours, r.combo_colours_count, colour_to_json);
-    add_array(out, "timing_points", r.timing_points, r.timing_points_count, timing_point_to_json);
-    add_array(out, "hit_objects", r.hit_objects, r.hit_objects_count, hit_object_to_json);
-    add_array(out, "sliders", r.sliders, r.sliders_count, slider_to_json);
-    add_array(out, "curve_segments", r.curve_segments, r.curve_segments_count, curve_segment_to_json);
-    add_array(out, "curve_points", r.curve_points, r.curve_points_count, curve_point_to_json);
-    add_array(out, "velocity_presets", r.velocity_presets, r.velocity_presets_count, double_to_json);
+    add_array(out, "breaks", r.breaks, r.breaks_count, break_to_json, with_elements);
+    add_array(out, "combo_colours", r.combo_colours, r.combo_colours_count, colour_to_json, with_elements);
+    add_array(out, "timing_points", r.timing_points, r.timing_points_count, timing_point_to_json, with_elements);
+    add_array(out, "hit_objects", r.hit_objects, r.hit_objects_count, hit_object_to_json, with_elements);
+    add_array(out, "sliders", r.sliders, r.sliders_count, slider_to_json, with_elements);
+    add_array(out, "curve_segments", r.curve_segments, r.curve_segments_count, curve_segment_to_json, with_elements);
+    add_array(out, "curve_points", r.curve_points, r.curve_points_count, curve_point_to_json, with_elements);
+    add_array(out, "velocity_presets", r.velocity_presets, r.velocity_presets_count, double_to_json, with_elements);
 }
 
 void add_counters(json& out, const zarn_result& r) {
@@ -186,16 +188,96 @@ json curve_point_to_json(const zarn_curve_point& p) {
     return json{{"x", float_to_json(p.x)}, {"y", float_to_json(p.y)}};
 }
 
-json result_to_json(const zarn_result& result) {
+json result_to_json(const zarn_result& result, bool with_elements) {
     json out = json::object();
     out["format_version"] = result.format_version;
     add_general(out, result);
     add_editor(out, result);
     add_metadata(out, result);
     add_difficulty(out, result);
-    add_arrays(out, result);
+    add_arrays(out, result, with_elements);
     add_counters(out, result);
     return out;
+}
+
+json result_to_json(const zarn_result& result) { return result_to_json(result, true); }
+
+namespace {
+
+// Writes `text` with every line after the first indented by `pad`; JSON text
+// holds no raw line breaks inside strings, so each one starts a line.
+void write_indented(std::FILE* out, const std::string& text, const std::string& pad) {
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+        std::fwrite(text.data() + start, 1, end + 1 - start, out);
+        std::fwrite(pad.data(), 1, pad.size(), out);
+    }
+    std::fwrite(text.data() + start, 1, text.size() - start, out);
+}
+
+struct layout {
+    int indent;
+    std::string line_break, level1, level2;
+};
+
+template <typename T, typename Convert>
+void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t count, Convert convert) {
+    if (count == 0) {
+        std::fputs("[]", out);
+        return;
+    }
+    std::fputc('[', out);
+    for (uint64_t i = 0; i < count; ++i) {
+        if (i != 0) std::fputc(',', out);
+        std::fputs(l.line_break.c_str(), out);
+        std::fputs(l.level2.c_str(), out);
+        write_indented(out, to_text(convert(elements[i]), l.indent), l.level2);
+    }
+    std::fputs(l.line_break.c_str(), out);
+    std::fputs(l.level1.c_str(), out);
+    std::fputc(']', out);
+}
+
+// Writes the elements of the caller array named `key`; false for any other key.
+bool write_array(std::FILE* out, const layout& l, const std::string& key, const zarn_result& r) {
+    if (key == "breaks") return write_records(out, l, r.breaks, r.breaks_count, break_to_json), true;
+    if (key == "combo_colours") return write_records(out, l, r.combo_colours, r.combo_colours_count, colour_to_json), true;
+    if (key == "timing_points")
+        return write_records(out, l, r.timing_points, r.timing_points_count, timing_point_to_json), true;
+    if (key == "hit_objects") return write_records(out, l, r.hit_objects, r.hit_objects_count, hit_object_to_json), true;
+    if (key == "sliders") return write_records(out, l, r.sliders, r.sliders_count, slider_to_json), true;
+    if (key == "curve_segments")
+        return write_records(out, l, r.curve_segments, r.curve_segments_count, curve_segment_to_json), true;
+    if (key == "curve_points")
+        return write_records(out, l, r.curve_points, r.curve_points_count, curve_point_to_json), true;
+    if (key == "velocity_presets")
+        return write_records(out, l, r.velocity_presets, r.velocity_presets_count, double_to_json), true;
+    return false;
+}
+
+}  // namespace
+
+// The text of to_text(result_to_json(result), indent), written one record at
+// a time: a map with a million hit objects never exists as one JSON tree.
+void write_result_json(std::FILE* out, const zarn_result& result, int indent) {
+    const json skeleton = result_to_json(result, false);
+    const layout l{indent, indent >= 0 ? "\n" : "", std::string(std::max(indent, 0), ' '),
+                   std::string(2 * std::max(indent, 0), ' ')};
+    std::fputc('{', out);
+    bool first = true;
+    for (const auto& [key, value] : skeleton.items()) {
+        if (!first) std::fputc(',', out);
+        first = false;
+        std::fputs(l.line_break.c_str(), out);
+        std::fputs(l.level1.c_str(), out);
+        std::fputs(to_text(json(key), indent).c_str(), out);
+        std::fputs(indent >= 0 ? ": " : ":", out);
+        if (!value.is_array() || value.size() != 0 || !write_array(out, l, key, result)) {
+            write_indented(out, to_text(value, indent), l.level1);
+        }
+    }
+    std::fputs(l.line_break.c_str(), out);
+    std::fputc('}', out);
 }
 
 std::string to_text(const json& value, int indent) {

@@ -2,6 +2,7 @@
 // spans as strings, caller arrays as arrays of objects next to their counts.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -15,6 +16,13 @@ using json = nlohmann::ordered_json;
 // The whole record. Arrays hold the elements written (the count words give
 // their length); the reserved bytes and padding are left out.
 json result_to_json(const zarn_result& result);
+
+// The same with every caller array left empty (its count stays).
+json result_to_json(const zarn_result& result, bool with_elements);
+
+// Writes to_text(result_to_json(result), indent) to `out` one record at a
+// time, so the memory it takes does not grow with the arrays.
+void write_result_json(std::FILE* out, const zarn_result& result, int indent = 2);
 
 // One element of each caller array.
 json break_to_json(const zarn_break& record);

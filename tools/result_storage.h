@@ -1,12 +1,16 @@
 // Caller storage for the tools: a result record and arrays large enough for
-// any text up to a given extent, so that nothing a text holds is cut off.
+// any text up to a given length, so that nothing a text holds is cut off.
 // `zarn dump` sizes it for one text, each `zarn check` worker grows it to the
-// largest text it meets, and the bench sizes it once for the whole corpus.
+// longest text it meets, and the bench sizes it once for the whole corpus.
+//
+// The arrays are never zero-filled: the engine writes every element it
+// reports, and pages it never writes are never touched, so a text costs
+// resident memory for the records it holds, not for the capacity.
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string_view>
-#include <vector>
 
 #include "zarn.h"
 
@@ -14,12 +18,28 @@ namespace zarn_tool {
 
 // What the arrays must hold room for.
 struct text_extent {
-    size_t bytes = 0;         // of the largest text
-    size_t lines = 0;         // of the text with the most lines
-    size_t longest_line = 0;  // bytes
+    size_t bytes = 0;  // of the longest text
 
-    // The extent of one text; its size bounds its longest line.
-    static text_extent of(std::string_view text);
+    static text_extent of(std::string_view text) { return {text.size()}; }
+};
+
+// One caller array: storage of a capacity, grown on demand, never cleared.
+template <typename T>
+class caller_array {
+public:
+    // Makes room for `capacity` elements; the old elements are not kept.
+    void reserve(size_t capacity) {
+        if (capacity <= capacity_) return;
+        storage_ = std::make_unique_for_overwrite<T[]>(capacity);
+        capacity_ = capacity;
+    }
+    T* data() const { return storage_.get(); }
+    size_t capacity() const { return capacity_; }
+    size_t bytes() const { return capacity_ * sizeof(T); }
+
+private:
+    std::unique_ptr<T[]> storage_;
+    size_t capacity_ = 0;
 };
 
 class result_storage {
@@ -38,17 +58,19 @@ public:
     // returns the result, which stays valid until the next call.
     const zarn_result& parse(std::string_view text, uint32_t flags);
 
+    // Address space reserved for the arrays (resident only where written).
     size_t bytes() const;
 
 private:
-    std::vector<zarn_break> breaks_;
-    std::vector<uint32_t> combo_colours_;
-    std::vector<zarn_timing_point> timing_points_;
-    std::vector<zarn_hit_object> hit_objects_;
-    std::vector<zarn_slider> sliders_;
-    std::vector<zarn_curve_segment> curve_segments_;
-    std::vector<zarn_curve_point> curve_points_;
-    std::vector<double> velocity_presets_;
+    caller_array<zarn_break> breaks_;
+    caller_array<uint32_t> combo_colours_;
+    caller_array<zarn_timing_point> timing_points_;
+    caller_array<zarn_hit_object> hit_objects_;
+    caller_array<zarn_slider> sliders_;
+    caller_array<zarn_curve_segment> curve_segments_;
+    caller_array<zarn_curve_point> curve_points_;
+    caller_array<double> velocity_presets_;
+    size_t fitted_bytes_ = 0;
     zarn_result fresh_{};
     zarn_result result_{};
 };

@@ -1,5 +1,9 @@
 #include "text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,15 +35,34 @@ bool read_text(const char* path, std::string& text, std::string& error) {
     return read_stream(stdin, text, error);
 }
 
+// Reads straight into `text`, sized from the file's length: no stdio buffer
+// in between, and the string's storage is reused from file to file.
 bool read_file(const char* path, std::string& text, std::string& error) {
     text.clear();
-    std::FILE* stream = std::fopen(path, "rb");
-    if (stream == nullptr) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
-    const bool ok = read_stream(stream, text, error);
-    std::fclose(stream);
+    struct stat status {};
+    size_t used = 0;
+    bool ok = ::fstat(fd, &status) == 0;
+    if (ok) text.resize(static_cast<size_t>(status.st_size) + 1);  // +1 sees the end in one pass
+    while (ok) {
+        if (used == text.size()) text.resize(2 * text.size() + 4096);  // grew while being read
+        const ssize_t got = ::read(fd, text.data() + used, text.size() - used);
+        if (got > 0) {
+            used += static_cast<size_t>(got);
+            if (used < text.size() && S_ISREG(status.st_mode)) break;  // a short read of a file is its end
+        } else if (got == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;  // a directory opens fine and fails here with EISDIR
+        }
+    }
+    if (!ok) error = std::strerror(errno);
+    ::close(fd);
+    text.resize(used);
     return ok;
 }
 

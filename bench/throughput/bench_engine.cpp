@@ -6,7 +6,7 @@
 namespace zarn_tool {
 
 result_storage bench_storage(const corpus_figures& figures) {
-    return result_storage(text_extent{figures.largest_text, figures.most_lines, figures.longest_line});
+    return result_storage(text_extent{figures.largest_text});
 }
 
 zarn_parse_fn linked_engine() { return zarn_engine_v2()->parse; }

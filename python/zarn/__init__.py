@@ -7,6 +7,7 @@
 The engine (libzarn_engine_neon.so) is loaded with ctypes when this package is
 imported; set ZARN_LIBRARY=/path/to/libzarn_engine_neon.so to choose the file.
 """
+from . import _abi
 from ._abi import (
     PARSE_ALL_SECTIONS,
     PARSE_COLOURS,
@@ -20,10 +21,33 @@ from ._abi import (
     PARSE_TIMING_POINTS,
 )
 from ._beatmap import Arrays, Beatmap
+from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 
+__version__ = "2.0.0"
+API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
+
+
+def read_frames(paths, sections="all", workers=None, **options):
+    """Parses many files on `workers` threads into a `Frames` of pandas
+    DataFrames (needs numpy and pandas); see python/README.md."""
+    from ._frames import read_frames as read
+
+    return read(paths, sections, workers, **options)
+
+
+def __getattr__(name):
+    if name == "Frames":
+        from ._frames import Frames
+
+        return Frames
+    raise AttributeError(f"module 'zarn' has no attribute {name!r}")
+
 __all__ = [
+    "API_VERSION",
+    "Frames",
+    "read_frames",
     "Arrays",
     "Beatmap",
     "Break",

@@ -55,7 +55,7 @@ for _name, _element in _abi.CALLER_ARRAYS:
 class Beatmap:
     """One parsed document. See the package documentation for the fields."""
 
-    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "flags")
+    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "_offset_arrays", "flags")
 
     def __init__(self, result, text, kept, flags):
         self._result = result
@@ -64,7 +64,59 @@ class Beatmap:
         self._arrays = Arrays(kept)
         self._lists = {}
         self._record_ready = False
+        self._offset_arrays = set()  # arrays whose span words hold text offsets
         self.flags = flags
+
+    # -- numpy, pickling, copies ---------------------------------------------
+    def numpy(self, name):
+        """The records of one caller array as a read-only numpy structured
+        array over the Beatmap's own memory, without a copy. Spans read as
+        `<span>_offset` (bytes into `text`, -1 when not set) and
+        `<span>_length`; padding is left out. `name` is one of "hit_objects",
+        "sliders", "curve_points", "curve_segments", "timing_points",
+        "breaks", "combo_colours", "velocity_presets"."""
+        import numpy as np
+
+        from . import _dtypes
+
+        if name not in _dtypes.ELEMENTS:
+            raise ValueError(f"no record array {name!r}; known: {', '.join(_dtypes.ELEMENTS)}")
+        array = getattr(self._arrays, name)
+        dtype = _dtypes.ELEMENTS[name]
+        if not len(array):
+            empty = np.empty(0, dtype)
+            empty.flags.writeable = False
+            return empty
+        records = np.frombuffer(array, dtype=dtype)
+        if name not in self._offset_arrays and _dtypes.SPANS.get(name):
+            # Once, in place: the view must not depend on where the text
+            # lies, so that it means the same after a pickle or a copy.
+            for span in _dtypes.SPANS[name]:
+                _dtypes.to_offsets(records, span, self._text_address())
+            self._offset_arrays.add(name)
+        records.flags.writeable = False
+        return records
+
+    def copy(self):
+        """A Beatmap with its own copies of the result record and the record
+        arrays (exactly as long as their counts), sharing only the text."""
+        kept = {name: type(array).from_buffer_copy(array) for name, array in vars(self._arrays).items()}
+        twin = Beatmap(_abi.zarn_result.from_buffer_copy(self._result), self._text, kept, self.flags)
+        twin._offset_arrays = set(self._offset_arrays)
+        return twin
+
+    def __reduce__(self):
+        # The text and the records travel together; the spans are moved to
+        # wherever the text lands on the other side.
+        arrays = {name: bytes(array) for name, array in vars(self._arrays).items()}
+        state = (self._text, self.flags, bytes(self._result), arrays, self._text_address(), tuple(self._offset_arrays))
+        return (_restore, state)
+
+    def _span_frame(self, name):
+        """(base, unset word) of the span words of one array."""
+        if name in self._offset_arrays:
+            return 0, 0xFFFFFFFFFFFFFFFF
+        return self._text_address(), 0
 
     # -- the raw views -----------------------------------------------------
     @property
@@ -166,7 +218,8 @@ class Beatmap:
         ]
 
     def _build_sliders(self):
-        text, base = self._text, self._text_address()
+        text = self._text
+        base, unset = self._span_frame("sliders")
         points = self.curve_points
         segments = self.curve_segments
         sliders = []
@@ -196,8 +249,10 @@ class Beatmap:
                     slides,
                     chr(letter),
                     length,
-                    text[sounds_address - base : sounds_address - base + sounds_length] if sounds_address else None,
-                    text[sets_address - base : sets_address - base + sets_length] if sets_address else None,
+                    text[sounds_address - base : sounds_address - base + sounds_length]
+                    if sounds_address != unset
+                    else None,
+                    text[sets_address - base : sets_address - base + sets_length] if sets_address != unset else None,
                     own_points,
                     own_segments,
                 )
@@ -205,7 +260,8 @@ class Beatmap:
         return sliders
 
     def _build_hit_objects(self):
-        text, base = self._text, self._text_address()
+        text = self._text
+        base, unset = self._span_frame("hit_objects")
         sliders = self.sliders if len(self._arrays.sliders) else ()
         slider_total = len(sliders)
         # An address of 0 is a span the engine did not set: no hit sample.
@@ -220,7 +276,7 @@ class Beatmap:
                 slider_index,
                 new_combo == 1,
                 combo_skip,
-                text[address - base : address - base + length] if address else None,
+                text[address - base : address - base + length] if address != unset else None,
                 sliders[slider_index] if 0 <= slider_index < slider_total else None,
             )
             for (
@@ -245,6 +301,50 @@ class Beatmap:
             f"{r.hit_objects_count} hit objects, {r.timing_points_count} timing points, "
             f"{r.dropped_records} dropped>"
         )
+
+
+def _restore(text, flags, record, arrays, old_base, offset_arrays):
+    """Unpickles a Beatmap: its records, with the spans moved to the new text."""
+    elements = dict(_abi.CALLER_ARRAYS)
+    kept = {}
+    for name, raw in arrays.items():
+        element = elements[name]
+        kept[name] = (element * (len(raw) // ctypes.sizeof(element))).from_buffer_copy(raw)
+    beatmap = Beatmap(_abi.zarn_result.from_buffer_copy(record), text, kept, flags)
+    beatmap._offset_arrays = set(offset_arrays)
+    delta = beatmap._text_address() - old_base
+    if delta:
+        for name in _abi.SPAN_FIELDS:
+            span = getattr(beatmap._result, name)  # shares the record's memory
+            if span.data:
+                span.data += delta
+        for name, spans in (("hit_objects", ("hit_sample",)), ("sliders", ("edge_sounds", "edge_sets"))):
+            if name in kept and name not in beatmap._offset_arrays:
+                _move_spans(kept[name], spans, delta)
+    return beatmap
+
+
+def _move_spans(array, spans, delta):
+    try:
+        from . import _dtypes
+    except ImportError:  # no numpy: one record at a time
+        for record in array:
+            for name in spans:
+                span = getattr(record, name)
+                if span.data:
+                    span.data += delta
+        return
+    import numpy as np
+
+    records = np.frombuffer(array, dtype=_dtypes.ELEMENTS[_name_of(array)])
+    for name in spans:
+        address = records[name + "_offset"]
+        address[address != 0] += delta
+
+
+def _name_of(array):
+    element = type(array)._type_
+    return next(name for name, kind in _abi.CALLER_ARRAYS if kind is element)
 
 
 def _number_property(name):

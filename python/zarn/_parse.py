@@ -1,5 +1,7 @@
 """Calling the engine: section flags, caller arrays, the parse itself."""
+import ctypes
 import functools
+import mmap
 import os
 
 from . import _abi
@@ -75,19 +77,24 @@ _from_template = _abi.zarn_result.from_buffer_copy
 # Every bound follows from the shortest line that can yield one element, so
 # no pass over the text is needed to size the arrays:
 #   hit object "0,0,0,1,0"  (9 bytes and a line end), a slider is a hit object,
-#   curve point "|0:0" (4 bytes), and a segment closes at a point or at the
-#   end of its slider's line, which is longer still,
+#   curve point "|0:0" (4 bytes), and a segment starts at "|L|0:0" or
+#   closes at the end of its slider's line,
 #   timing point "0,0" (3 bytes and a line end),
 #   break "2,0,0" (5 bytes and a line end), colour "Combo1:0,0,0" (longer still),
 #   velocity preset "0," (2 bytes), besides the three defaults.
-# The scratch arrays are reused, so a generous bound costs address space
-# only: pages the engine never writes are never touched.
+# The arrays are anonymous memory maps that nobody clears, so a generous
+# bound costs address space only: pages the engine never writes are never
+# touched and cost no memory.
 def _hit_object_bound(n):
     return (n + 1) // 10 + 1
 
 
 def _point_bound(n):
     return n // 4 + 1
+
+
+def _segment_bound(n):
+    return n // 4 + (n + 1) // 10 + 2
 
 
 def _timing_point_bound(n):
@@ -113,7 +120,7 @@ _SECTION_ARRAYS = (
         (
             ("hit_objects", _hit_object_bound),
             ("sliders", _hit_object_bound),
-            ("curve_segments", _point_bound),
+            ("curve_segments", _segment_bound),
             ("curve_points", _point_bound),
         ),
     ),
@@ -134,6 +141,20 @@ def _options(flags):
 
 
 _ARMED_RECORDS_KEPT = 32
+
+
+def untouched_array(element, count):
+    """A ctypes array of `count` elements over fresh anonymous memory: the
+    kernel hands out a page only when the engine first writes to it."""
+    region = mmap.mmap(-1, max(ctypes.sizeof(element) * count, 1), flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS)
+    return (element * count).from_buffer(region)  # keeps the map alive
+
+
+# Texts up to this length parse into the reused scratch arrays and their
+# records are copied out; longer ones get arrays of their own, handed to the
+# Beatmap without a copy. So the cache never holds more than a text of this
+# length needs, and a large map costs its text plus the records it holds.
+SCRATCH_TEXT_BYTES = 1 << 20
 
 
 class _Scratch:
@@ -157,7 +178,7 @@ class _Scratch:
             array = self.arrays.get(name)
             if array is None or len(array) < capacity:
                 previous = len(array) if array is not None else 0
-                self.arrays[name] = (_ELEMENT_TYPES[name] * max(capacity, 2 * previous))()
+                self.arrays[name] = untouched_array(_ELEMENT_TYPES[name], max(capacity, 2 * previous))
                 self.armed.clear()
         key = (template, flags)
         armed = self.armed.get(key)
@@ -204,6 +225,8 @@ def parse(data, sections="all", defaults=None):
     text = _as_bytes(data)
     flags = section_flags(sections)
     template = _template_for(defaults)
+    if len(text) > SCRATCH_TEXT_BYTES:
+        return _parse_in_place(text, flags, template)
     try:
         scratch = _idle_scratch.pop()
     except IndexError:
@@ -229,6 +252,25 @@ def _keep_written(result, wanted, scratch_arrays):
         if count:
             kept[name] = (_ELEMENT_TYPES[name] * count).from_buffer_copy(scratch_arrays[name])
     return kept
+
+
+def _parse_in_place(text, flags, template):
+    """Parses into arrays made for this text alone; the Beatmap keeps views
+    of exactly the elements written, over the same memory."""
+    result = _from_template(template)
+    arrays = {}
+    for name, bound in _arrays_for(flags):
+        array = untouched_array(_ELEMENT_TYPES[name], bound(len(text)))
+        setattr(result, name, array)
+        setattr(result, name + "_count", len(array))
+        arrays[name] = array
+    _engine_parse(text, len(text), result, _options(flags))
+    kept = {}
+    for name, array in arrays.items():
+        count = getattr(result, name + "_count")
+        if count:
+            kept[name] = (_ELEMENT_TYPES[name] * count).from_buffer(array)
+    return Beatmap(result, text, kept, flags)
 
 
 def parse_file(path, sections="all", defaults=None):

@@ -1,0 +1,39 @@
+"""Bundles the engine library into the package when it is built.
+
+The library is taken from ZARN_LIBRARY when set, else from the developer
+build of this repository (build/native/). Without either the package installs
+without it and finds the engine at run time (ZARN_LIBRARY, the system loader).
+"""
+import os
+import shutil
+from pathlib import Path
+
+from setuptools import setup
+from setuptools.command.build_py import build_py
+
+LIBRARY_NAME = "libzarn_engine_neon.so"
+HERE = Path(__file__).resolve().parent
+
+
+def engine_library():
+    named = os.environ.get("ZARN_LIBRARY")
+    candidates = [Path(named)] if named else [HERE.parent / "build" / "native" / LIBRARY_NAME]
+    for path in candidates:
+        if path.exists():
+            return path.resolve()  # the file itself, not the development link
+    return None
+
+
+class build_py_with_engine(build_py):
+    def run(self):
+        super().run()
+        library = engine_library()
+        if library is None:
+            self.announce(f"zarn: no {LIBRARY_NAME} to bundle; set ZARN_LIBRARY at run time", level=3)
+            return
+        target = Path(self.build_lib) / "zarn" / LIBRARY_NAME
+        shutil.copyfile(library, target)
+        self.announce(f"zarn: bundled {library}", level=3)
+
+
+setup(cmdclass={"build_py": build_py_with_engine})
