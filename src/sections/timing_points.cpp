@@ -14,11 +14,15 @@ namespace zarn {
 namespace {
 
 bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
-                    int32_t time_offset, zarn_timing_point* record ZARN_WHY_PARAMETER) {
+                    const uint8_t* text_end, int32_t time_offset, zarn_timing_point* record ZARN_WHY_PARAMETER) {
 #if ZARN_FAST_PATHS
-    if (data == line.start && zarn_read_timing_point_fast(window, line.length, time_offset, record)) return true;
+    if (data == line.start &&
+        zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
+        return true;
+    }
 #else
     (void)window;
+    (void)text_end;
 #endif
     return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record ZARN_WHY_ARGUMENT(why));
 }
@@ -32,7 +36,7 @@ const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_co
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             zarn_timing_point record;
             ZARN_WHY_SLOT(reason);
-            if (!read_data_line(window, line, data, time_offset, &record ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
+            if (!read_data_line(window, line, data, end, time_offset, &record ZARN_WHY_ARGUMENT(zarn_why(&reason)))) {
                 ++dropped;
                 ZARN_REPORT_WHY(result, reason, zarn_finding::line_rejected, line.start);
             } else if (*timing_count < result->timing_points_count) {
