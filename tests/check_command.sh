@@ -24,15 +24,15 @@ map() {
   printf '256,192,1000,5,0\r\n100,100,1500,2,0,B|200:100|300:150,1,140\r\n'
 }
 # clean/: maps at three depths, one with a byte order mark and another name;
-# a text file, a binary file and an empty file that a walk leaves out; a
-# link back to a parent, which is a loop.
+# a text file and a binary file that a walk leaves out; a link back to a
+# parent, which is a loop. An empty file outside both folders.
 mkdir -p "$work/clean/deeper/deepest" "$work/mixed"
 map one >"$work/clean/one.beatmap"
 map two >"$work/clean/deeper/two.beatmap"
 { printf '\xef\xbb\xbf'; map three; } >"$work/clean/deeper/deepest/three.txt"
 printf 'not a beatmap\n' >"$work/clean/notes.txt"
 head -c 3000 "$zarn" >"$work/clean/program"
-: >"$work/clean/empty.beatmap"
+: >"$work/empty.beatmap"
 # mixed/: a good map, a map with a rejected setting, one with storyboard
 # lines (ignored, not a problem), non-beatmaps under the beatmap name, a link
 # to the good map (taken once), a dangling link.
@@ -42,6 +42,8 @@ cp "$work/clean/one.beatmap" "$work/mixed/good.beatmap"
   >"$work/mixed/story.beatmap"
 ln -s good.beatmap "$work/mixed/link.beatmap"
 ln -s nowhere.beatmap "$work/mixed/dangling.beatmap"
+: >"$work/mixed/empty.beatmap"
+head -c 2000 "$zarn" >"$work/mixed/junk.beatmap"
 
 status=0
 run() {
@@ -78,7 +80,7 @@ run --ext beatmap "$work/clean"
 expect_out '^files 2 ' "--ext beatmap: the map named .txt is left out"
 
 # A file named on the command line is read whatever its name, and judged.
-run "$work/clean/notes.txt" "$work/clean/one.beatmap" "$work/clean/program" "$work/clean/empty.beatmap"
+run "$work/clean/notes.txt" "$work/clean/one.beatmap" "$work/clean/program" "$work/empty.beatmap"
 expect_status 2 "named non-beatmaps"
 expect_out '^not_beatmap .*notes\.txt: not a beatmap: no format header' "a text without header"
 expect_out '^not_beatmap .*program: not a beatmap: not text' "a binary file"
@@ -87,12 +89,14 @@ expect_out '^files 4 \(beatmaps 1, not beatmaps 3\)' "named files counted apart"
 
 # ---------------------------------------------------------------- the report
 run "$work/mixed"
-expect_status 3 "rejected lines and a dangling link: both bits"
+expect_status 3 "rejected lines, non-beatmaps and a dangling link: both bits"
 expect_out '^status +dropped +ignored +objects +file$' "table header"
 expect_out '^rejected +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
 expect_out '^read_error .*/mixed/dangling\.beatmap: dangling link' "the dangling link"
 expect_no_out 'story|good|link\.beatmap' "problems only: a clean map is listed"
-expect_out '^files 3 .*$' "mixed/: the link to good.beatmap is taken once"
+expect_out '^not_beatmap .*/mixed/empty\.beatmap: not a beatmap: empty' "a walk judges an empty file named .beatmap"
+expect_out '^not_beatmap .*/mixed/junk\.beatmap: not a beatmap: not text' "a walk judges a binary file named .beatmap"
+expect_out '^files 5 \(beatmaps 3, not beatmaps 2\)' "mixed/: the link to good.beatmap is taken once"
 expect_out '^dropped records 1 in 1 file, ignored event lines 2$' "totals of mixed/"
 
 run --all "$work/mixed"
@@ -110,14 +114,15 @@ expect_status 3 "--format json"
 import json, sys
 report = json.load(open(sys.argv[1]))
 by_name = {r["file"].rsplit("/", 1)[-1]: r for r in report["files"]}
-assert set(by_name) == {"bad.beatmap", "dangling.beatmap", "good.beatmap", "story.beatmap", "notes.txt"}, by_name
+assert set(by_name) == {"bad.beatmap", "dangling.beatmap", "good.beatmap", "story.beatmap", "empty.beatmap",
+                        "junk.beatmap", "notes.txt"}, by_name
 assert by_name["bad.beatmap"]["status"] == "rejected" and by_name["bad.beatmap"]["dropped_records"] == 1
 assert by_name["good.beatmap"]["status"] == "clean" and by_name["good.beatmap"]["problem"] is None
 assert by_name["good.beatmap"]["hit_objects"] == 2
 assert by_name["dangling.beatmap"]["status"] == "read_error" and by_name["dangling.beatmap"]["bytes"] is None
 assert by_name["notes.txt"]["status"] == "not_beatmap" and by_name["notes.txt"]["dropped_records"] is None
 totals = report["totals"]
-assert (totals["beatmaps"], totals["not_beatmaps"], totals["read_errors"], totals["dropped_records"]) == (3, 1, 1, 1), totals
+assert (totals["beatmaps"], totals["not_beatmaps"], totals["read_errors"], totals["dropped_records"]) == (3, 3, 1, 1), totals
 PY
 run --format csv "$work/mixed"
 expect_out '^file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines$' "CSV header"
@@ -126,7 +131,7 @@ expect_out '^.*/bad\.beatmap,rejected,1 rejected value or line,[0-9]+,2,1,0$' "C
 # --files-from: the paths of a find, totals once.
 find "$work/clean" "$work/mixed" -name '*.beatmap' -print0 | "$zarn" check --files-from - >"$work/out" 2>"$work/err" || true
 [[ $(grep -c '^files ' "$work/out") == 1 ]] || fail "--files-from: totals not printed once"
-expect_out '^files 6 \(beatmaps 5, not beatmaps 1\), read errors 1' "--files-from: every listed file"
+expect_out '^files 7 \(beatmaps 5, not beatmaps 2\), read errors 1' "--files-from: every listed file"
 
 # ---------------------------------------------------------------- an unreadable file
 # Root reads every file, so this case runs as the user nobody.

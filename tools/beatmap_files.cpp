@@ -39,8 +39,14 @@ std::string dotted_extension(const std::string& extension) {
     return "." + extension;
 }
 
+// A name that ends in the beatmap extension (or the one asked for) claims to
+// be a beatmap, so the file is taken and judged: an empty or binary file under
+// that name is a problem to report, not a file to pass over. Without an
+// extension asked for, any other file is taken when its first line holds the
+// format header.
 bool beatmap_collector::selected(const std::string& path) const {
-    if (!extension_.empty() && !ends_with(path, extension_)) return false;
+    if (ends_with(path, extension_.empty() ? beatmap_extension : extension_)) return true;
+    if (!extension_.empty()) return false;
     std::string prefix, error;
     if (!read_prefix(path.c_str(), kind_prefix_bytes, prefix, error)) return true;  // its read error is reported
     return kind_of_text(prefix) == text_kind::beatmap;

@@ -17,8 +17,9 @@ struct path_problem {
 
 // Collects files from the paths of one run. A file named is taken as it is,
 // whatever it holds. Below a directory, at any depth, a regular file is taken
-// when its first line holds the format header (and its name ends in the
-// extension, when one is given); a file that cannot be opened is taken too,
+// when its name ends in the extension (".beatmap" unless another is given),
+// whatever it holds, or, when no extension is given, when its first line holds
+// the format header; a file that cannot be opened is taken too,
 // so that its read error is reported. Links are followed wherever they are
 // met, named or in a walk: a dangling link or a link that leads back into a
 // directory being walked is one problem, and a file or directory reached
@@ -45,6 +46,8 @@ private:
     std::set<identity> seen_;        // files and directories taken so far
     std::vector<identity> walking_;  // the directories from a named one down to the current one
 };
+
+inline const std::string beatmap_extension = ".beatmap";
 
 // ".beatmap" for "beatmap" or ".beatmap"; empty stays empty.
 std::string dotted_extension(const std::string& extension);
