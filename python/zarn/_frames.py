@@ -151,17 +151,28 @@ class _Arena:
         self.used = 0
 
 
-_scratch = threading.local()
+# Idle arena sets, kept from batch to batch and from call to call whatever
+# thread runs the batch (the pool's threads are new in every call), so their
+# pages stay warm. list.pop and list.append are atomic: concurrent batches
+# each take their own set.
+_idle_arenas = []
 
 
-def _thread_arenas(names):
-    arenas = getattr(_scratch, "arenas", None)
-    if arenas is None:
-        arenas = _scratch.arenas = {}
+def _take_arenas(names):
+    try:
+        arenas = _idle_arenas.pop()
+    except IndexError:
+        arenas = {}
     for name in names:
         if name not in arenas:
             arenas[name] = _Arena()
-    return {name: arenas[name] for name in names}
+    return arenas
+
+
+def _give_back(arenas):
+    for arena in arenas.values():
+        arena.reset(arena.used)
+    _idle_arenas.append(arenas)
 
 
 def read_file(path):
@@ -181,14 +192,19 @@ def _decode(text, offset, length):
 
 
 class _Parser:
-    """The engine with this thread's arenas as caller arrays."""
+    """The engine with a set of idle arenas as caller arrays; `close` gives
+    them back."""
 
     def __init__(self, job):
         self.job = job
         self.record = _abi.zarn_result()
-        self.arenas = _thread_arenas([name for name, _, _, _ in job.wanted])
+        self.arenas = _take_arenas([name for name, _, _, _ in job.wanted])
         for arena in self.arenas.values():
             arena.used = 0
+
+    def close(self):
+        _give_back(self.arenas)
+        self.arenas = None
 
     def parse(self, text, keep):
         """Parses `text` behind the records kept so far (all of them are
@@ -313,8 +329,8 @@ class _RowCursor:
 
 def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     """Parses a batch, claims its rows and writes its records into them."""
+    parser = _Parser(job)
     try:
-        parser = _Parser(job)
         batch = _Batch(job, paths, parser)
         counts = batch.counts()
         starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
@@ -322,14 +338,14 @@ def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     except BaseException:
         cursor.fail()
         raise
-    for arena in parser.arenas.values():
-        arena.reset(arena.used)
+    finally:
+        parser.close()
     return batch
 
 
 # Rows copied per step: the records of a block (about 56 bytes a hit object)
 # stay in the cache while every column takes its field from them.
-_BLOCK_ROWS = 4096
+_BLOCK_ROWS = 16384
 
 
 def _place(job, batch, parser, counts, starts, frames, first_map):
@@ -343,12 +359,16 @@ def _place(job, batch, parser, counts, starts, frames, first_map):
         columns = frames[frame]
         rows = arena.used // _ELEMENT_SIZES[array]
         if starts[array] + rows > _capacity(columns):
-            raise RuntimeError(f"files grew while they were read: {', '.join(map(str, batch.paths[:3]))}")
+            raise _Overgrown(batch.paths)
         records = arena.records(_dtypes.ELEMENTS[array])
         shifts = {column: file_starts[RECORD_FRAMES[target]] for column, target in _ROW_COLUMNS.get(frame, ())}
         texts = {span: list(zip(batch.texts, batch.bases, counts[array].tolist())) for f, span in job.record_strings
                  if f == frame}
         _write_rows(columns, records, starts[array], counts[array], first_map, bases, shifts, texts)
+
+
+class _Overgrown(RuntimeError):
+    """A batch holds more records than the file lengths told beforehand allow."""
 
 
 def _capacity(columns):
@@ -486,8 +506,25 @@ def collect(paths, flags, template, strings, read=read_file, workers=1, files_pe
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
     unknown), `read(path)` reads it."""
+    try:
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size or file_size)
+    except _Overgrown:
+        # A length was unknown, or a file grew after it was taken: the
+        # lengths of the texts themselves are certain.
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
+                        lambda path: _text_length(read, path))
+
+
+def _text_length(read, path):
+    try:
+        return len(read(path))
+    except Exception:  # noqa: BLE001 - reported when the file is parsed
+        return 0
+
+
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size):
     job = _Job(flags, template, strings, read)
-    sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
+    sizes = np.array([size(path) for path in paths], dtype=np.int64)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
                                     int(bounds[array](sizes).sum()) if array in bounds else 0)
