@@ -206,16 +206,14 @@ class _Parser:
         _give_back(self.arenas)
         self.arenas = None
 
-    def parse(self, text, keep):
-        """Parses `text` behind the records kept so far (all of them are
-        dropped first unless `keep`); returns (counts word tuple, text address)."""
+    def parse(self, text):
+        """Parses `text`, its records behind those of the texts before;
+        returns the text's address."""
         job, record, length = self.job, self.record, len(text)
         ctypes.memmove(ctypes.addressof(record), job.template, _RECORD_SIZE)
         words = [0] * (2 * len(_ARRAY_NAMES))
         for name, bound, size, slot in job.wanted:
             arena = self.arenas[name]
-            if not keep:
-                arena.used = 0
             capacity = bound(length)
             words[slot] = arena.room(capacity * size)
             words[slot + 1] = capacity
@@ -224,11 +222,11 @@ class _Parser:
         counts = _ARRAY_WORDS.unpack_from(record, _ARRAY_WORDS_AT)
         for name, _, size, slot in job.wanted:
             self.arenas[name].used += counts[slot + 1] * size
-        return counts, ctypes.cast(text, ctypes.c_void_p).value or 0
+        return ctypes.cast(text, ctypes.c_void_p).value or 0
 
 
 class _Job:
-    """What both passes share: the sections, the starting record, the text
+    """What every batch shares: the sections, the starting record, the text
     columns asked for, how files are read."""
 
     def __init__(self, flags, template, strings, read):
@@ -267,7 +265,7 @@ class _Batch:
             except Exception as error:  # noqa: BLE001 - every failure is the file's own
                 self._skip(job, _error_text(error))
                 continue
-            _, base = parser.parse(text, keep=True)
+            base = parser.parse(text)
             record = parser.record
             self.results += record
             self.bases.append(base)
