@@ -109,8 +109,56 @@ const hit_sample_case hit_sample_cases[] = {
     {"a sign among eight bytes", "1,2,3,1,0,1:-:0:0:", false},
     {"eight bytes without their last colon", "1,2,3,1,0,1:2:0:0x", false},
     {"empty", "1,2,3,1,0,", true, expected_span::empty_at_end()},
+    {"volume and a sample file", "1,2,3,1,0,0:0:0:30:kick-accent.wav", true,
+     expected_span::text("0:0:0:30:kick-accent.wav")},
+    {"a sample file, then a comma", "1,2,3,1,0,1:2:0:30:a.wav,junk", true, expected_span::text("1:2:0:30:a.wav")},
+    {"seven-digit numbers", "1,2,3,1,0,1234567:0:0:1234567:", true, expected_span::text("1234567:0:0:1234567:")},
+    {"an eight-digit number", "1,2,3,1,0,0:12345678:0:0:", true, expected_span::text("0:12345678:0:0:")},
+    {"a number past the limit", "1,2,3,1,0,0:0:2147483648:0:", false},
+    {"three numbers", "1,2,3,1,0,0:0:30", true, expected_span::text("0:0:30")},
+    {"a blank before the file", "1,2,3,1,0,0:0:0:30 :a.wav", true, expected_span::text("0:0:0:30 :a.wav")},
+    {"a letter in the fourth number", "1,2,3,1,0,0:0:0:3x:a.wav", false},
 };
 INSTANTIATE_TEST_SUITE_P(HitCircles, FastHitSamples, testing::ValuesIn(hit_sample_cases));
+
+// The rest of a hold note line after its hit sound: the end time in front
+// of the hit sample.
+struct hold_note_case {
+    const char* name;
+    std::string_view line;
+    bool accepted;
+    double end_time = 0;
+    expected_span hit_sample = expected_span::absent();
+};
+
+void PrintTo(const hold_note_case& c, std::ostream* os) { *os << c.name; }
+
+class FastHoldNotes : public testing::TestWithParam<hold_note_case> {};
+
+TEST_P(FastHoldNotes, StoreWhatTheGeneralReadingStores) {
+    const hold_note_case& c = GetParam();
+    const objects_run run(c.line);
+    ASSERT_EQ(run.objects().size(), c.accepted ? 1u : 0u);
+    if (!c.accepted) return;
+    EXPECT_EQ(run.objects()[0].end_time, c.end_time);
+    EXPECT_TRUE(span_matches(run, run.objects()[0].hit_sample, c.hit_sample)) << describe(run.objects()[0].hit_sample);
+}
+
+const hold_note_case hold_note_cases[] = {
+    {"end time and a plain sample", "64,192,1000,128,0,1500:0:0:0:0:", true, 1500, expected_span::text("0:0:0:0:")},
+    {"a sample file", "64,192,1000,128,0,1500:0:0:0:40:clap.wav", true, 1500,
+     expected_span::text("0:0:0:40:clap.wav")},
+    {"an end before the start", "64,192,1000,128,0,500:0:0:0:0:", true, 1000, expected_span::text("0:0:0:0:")},
+    {"seven-digit end time", "64,192,1000,128,0,1234567:0:0:0:0:", true, 1234567, expected_span::text("0:0:0:0:")},
+    {"eight-digit end time", "64,192,1000,128,0,12345678:0:0:0:0:", true, 12345678, expected_span::text("0:0:0:0:")},
+    {"a decimal end time", "64,192,1000,128,0,1500.5:0:0:0:0:", true, 1500.5, expected_span::text("0:0:0:0:")},
+    {"a blank before the colon", "64,192,1000,128,0,1500 :0:0:0:0:", true, 1500, expected_span::text("0:0:0:0:")},
+    {"an end time that ends the line", "64,192,1000,128,0,1500", true, 1500, expected_span::empty_at_end()},
+    {"a comma after the end time", "64,192,1000,128,0,1500,junk", true, 1500},
+    {"a letter in the sample", "64,192,1000,128,0,1500:0:x:0:0:", false},
+    {"a letter after the end time", "64,192,1000,128,0,1500x:0:0:0:0:", false},
+};
+INSTANTIATE_TEST_SUITE_P(HoldNotes, FastHoldNotes, testing::ValuesIn(hold_note_cases));
 
 // The parameters of a slider line after its hit sound's comma.
 struct slider_case {

@@ -1,11 +1,14 @@
 // The block primitives that the table-driven decoders rely on, checked on
 // whichever backend this build compiled in against their plain definitions:
 // a 32-byte gather reads zero for every index of 32 and above (the tables
-// fill unused bytes with 128 or 255), and the digit reduction combines four
-// digits per lane.
+// fill unused bytes with 128 or 255), the digit reduction combines four
+// digits per lane, and the structural masks of a 64-byte block mark exactly
+// the bytes of their class, also near the end of a text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 
 #include "simd/block.h"
@@ -42,6 +45,42 @@ TEST(BlockDigitReduction, FourDigitsPerLane) {
             const uint8_t* d = digits + 4 * k;
             ASSERT_EQ(lanes[k], d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3]) << "lane " << k;
         }
+    }
+}
+
+// Bytes drawn mostly from the structural ones and the bytes around them in
+// the code table (borrows and carries between neighbours are what a word
+// backend could get wrong), sometimes anything.
+uint8_t structural_test_byte(std::mt19937& random) {
+    static constexpr uint8_t near[] = {'\r', '\n', ',', ':', '|', '0', '9', '/', ';', '+', '-', '{', '}',
+                                       0x00, 0x09, 0x0B, 0x0C, 0x0E, 0x2B, 0x2D, 0x3B, 0x7B, 0x7D, 0x80,
+                                       0xAC, 0xB0, 0xBA, 0xFF};
+    return random() % 4 == 0 ? static_cast<uint8_t>(random()) : near[random() % std::size(near)];
+}
+
+uint64_t reference_mask(const uint8_t* bytes, int count, bool (*in_class)(uint8_t)) {
+    uint64_t mask = 0;
+    for (int i = 0; i < count; ++i) mask |= uint64_t{in_class(bytes[i])} << i;
+    return mask;
+}
+
+TEST(BlockStructuralMasks, MarkEveryByteOfItsClass) {
+    std::mt19937 random(11);
+    alignas(16) uint8_t bytes[64];
+    for (int round = 0; round < 4000; ++round) {
+        for (uint8_t& byte : bytes) byte = structural_test_byte(random);
+        // The whole block, and a text that ends inside it: past its end the
+        // block reads as zero bytes.
+        const int length = round % 2 == 0 ? 64 : static_cast<int>(random() % 64);
+        const simd::structural_masks m =
+            length == 64 ? simd::classify64(bytes) : simd::classify64_bounded(bytes, bytes + length);
+        uint8_t seen[64] = {};
+        std::copy(bytes, bytes + length, seen);
+        ASSERT_EQ(m.line_ends, reference_mask(seen, 64, [](uint8_t c) { return c == '\r' || c == '\n'; }));
+        ASSERT_EQ(m.commas, reference_mask(seen, 64, [](uint8_t c) { return c == ','; }));
+        ASSERT_EQ(m.colons, reference_mask(seen, 64, [](uint8_t c) { return c == ':'; }));
+        ASSERT_EQ(m.bars, reference_mask(seen, 64, [](uint8_t c) { return c == '|'; }));
+        ASSERT_EQ(m.not_digits, reference_mask(seen, 64, [](uint8_t c) { return c < '0' || c > '9'; }));
     }
 }
 

@@ -41,13 +41,15 @@ std::string describe(const zarn_timing_point& p) {
 fast_result compare_readers(const std::string& line, bool followed, int32_t time_offset = 0) {
     const std::string text = followed ? line + "\r\n1,2,3,4,5,6,7,8" : line;
     zarn_test::guard_buffer buffer(text);
-    const zarn::zarn_line_window window = zarn::zarn_load_line_window(buffer.bytes(), buffer.end());
+    zarn::zarn_section_blocks blocks = zarn::zarn_start_section_blocks(buffer.bytes(), buffer.end());
+    const zarn::zarn_line_window window = zarn::zarn_window_at(&blocks, buffer.bytes());
     const zarn::zarn_line found = zarn::zarn_window_line(window, buffer.bytes(), buffer.end());
     EXPECT_EQ(found.length, line.size()) << line;
 
     zarn_timing_point fast{};
     zarn_timing_point general{};
-    const bool fast_taken = zarn::zarn_read_timing_point_fast(window, found.length, time_offset, &fast);
+    const bool fast_taken =
+        zarn::zarn_read_timing_point_fast(window, found.start, found.length, buffer.end(), time_offset, &fast);
     const zarn::zarn_classified_line data = zarn::zarn_classify_list_line(found.start, found.length);
     const bool general_taken =
         zarn::zarn_read_timing_point_line(data.data, found.start + found.length, time_offset, &general);

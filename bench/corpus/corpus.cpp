@@ -4,6 +4,7 @@
 #include "corpus.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdarg>
 #include <cstdio>
 
@@ -43,6 +44,9 @@ constexpr const char* difficulty_names[] = {"Easy", "Normal", "Hard", "Insane", 
 constexpr const char* sample_sets[] = {"Normal", "Soft", "Drum"};
 constexpr const char* storyboard_layers[] = {"Background", "Foreground", "Overlay"};
 constexpr const char* storyboard_origins[] = {"Centre", "TopLeft", "CentreLeft", "BottomCentre"};
+// Custom samples that hit samples name after their volume.
+constexpr const char* sample_files[] = {"kick-accent.wav", "soft-hitclap2.wav", "normal-hitwhistle3.wav",
+                                        "drum-hitfinish.wav", "snare.ogg"};
 
 // A step of a walk that bounces off the edges of [low, high].
 int wander(int value, int step, int low, int high) {
@@ -71,6 +75,10 @@ private:
     void end_line() { text_ += line_end_; }
     std::string words_text(int count, const char* separator);
     static std::string real(double value);
+    static std::string shortest(double value);
+    std::string either_real(double value) { return random_.percent(50) ? real(value) : shortest(value); }
+    std::string hit_sample();
+    void write_storyboard_command(const char* indent, long time, long end);
 
     void write_general();
     void write_editor();
@@ -128,15 +136,38 @@ std::string beatmap_writer::words_text(int count, const char* separator) {
     return out;
 }
 
-// Shortest form that reads back the same double, as editors write them.
+// Fifteen significant digits, as older editors write them ("342.857142857143").
 std::string beatmap_writer::real(double value) {
     char buffer[40];
     std::snprintf(buffer, sizeof buffer, "%.15g", value);
     return buffer;
 }
 
+// The shortest form that reads back the same double, up to 17 significant
+// digits ("239.99998903268866"), as current editors write them.
+std::string beatmap_writer::shortest(double value) {
+    char buffer[40];
+    const std::to_chars_result written = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, written.ptr);
+}
+
+// The hit sample of a circle or a hold note: mostly the plain default, now
+// and then sample sets, and a few with a volume and a sample file.
+std::string beatmap_writer::hit_sample() {
+    const uint32_t form = random_.below(100);
+    if (form < 80) return "0:0:0:0:";
+    char buffer[64];
+    if (form < 92) {
+        std::snprintf(buffer, sizeof buffer, "%d:%d:0:0:", random_.between(0, 3), random_.between(0, 3));
+    } else {
+        std::snprintf(buffer, sizeof buffer, "%d:%d:0:%d:%s", random_.between(0, 3), random_.between(0, 3),
+                      random_.between(1, 10) * 10, pick(random_, sample_files));
+    }
+    return buffer;
+}
+
 std::string beatmap_writer::write() {
-    text_.reserve(static_cast<size_t>(shape_.hit_objects) * 48 + static_cast<size_t>(shape_.storyboard_sprites) * 120 +
+    text_.reserve(static_cast<size_t>(shape_.hit_objects) * 48 + static_cast<size_t>(shape_.storyboard_sprites) * 300 +
                   4096);
     const int bpm = random_.between(80, 240);
     beat_length_ = 60000.0 / bpm;
@@ -245,26 +276,41 @@ void beatmap_writer::write_storyboard_sprite() {
     line("Sprite,%s,%s,\"sb/%s.png\",%d,%d", pick(random_, storyboard_layers), pick(random_, storyboard_origins),
          pick(random_, words), random_.between(0, 640), random_.between(0, 480));
     const char* indent = random_.percent(80) ? " " : "_";
-    const int commands = random_.between(1, 4);
+    const char* nested = indent[0] == ' ' ? "  " : "__";
+    const int commands = random_.between(2, 10);
     long time = first_time_ + random_.between(0, 200000);
     for (int i = 0; i < commands; ++i) {
         const long end = time + random_.between(100, 4000);
-        switch (random_.below(4)) {
-            case 0: line("%sF,0,%ld,%ld,0,1", indent, time, end); break;
-            case 1:
-                line("%sM,0,%ld,%ld,%d,%d,%d,%d", indent, time, end, random_.between(0, 640), random_.between(0, 480),
-                     random_.between(0, 640), random_.between(0, 480));
-                break;
-            case 2: line("%sS,0,%ld,%ld,%s,%s", indent, time, end, real(random_.between(1, 20) / 10.0).c_str(),
-                         real(random_.between(1, 20) / 10.0).c_str()); break;
-            default: line("%sR,0,%ld,%ld,0,%s", indent, time, end, real(random_.between(-314, 314) / 100.0).c_str());
+        if (random_.percent(10)) {
+            // A loop: its commands are indented once more.
+            line("%sL,%ld,%d", indent, time, random_.between(2, 16));
+            const int looped = random_.between(1, 3);
+            for (int k = 0; k < looped; ++k) write_storyboard_command(nested, 0, random_.between(100, 2000));
+        } else {
+            write_storyboard_command(indent, time, end);
         }
         time = end;
     }
 }
 
+void beatmap_writer::write_storyboard_command(const char* indent, long time, long end) {
+    switch (random_.below(4)) {
+        case 0: line("%sF,0,%ld,%ld,0,1", indent, time, end); break;
+        case 1:
+            line("%sM,0,%ld,%ld,%d,%d,%d,%d", indent, time, end, random_.between(0, 640), random_.between(0, 480),
+                 random_.between(0, 640), random_.between(0, 480));
+            break;
+        case 2:
+            line("%sS,0,%ld,%ld,%s,%s", indent, time, end, real(random_.between(1, 20) / 10.0).c_str(),
+                 real(random_.between(1, 20) / 10.0).c_str());
+            break;
+        default: line("%sR,0,%ld,%ld,0,%s", indent, time, end, real(random_.between(-314, 314) / 100.0).c_str());
+    }
+}
+
 // Uninherited points at tempo changes, inherited points for velocity changes;
-// beat lengths are the quotients editors write out in full.
+// beat lengths are the quotients editors write out in full, to 15 or to 17
+// significant digits.
 void beatmap_writer::write_timing_points() {
     line("[TimingPoints]");
     const int points = random_.between(1, 4) + shape_.hit_objects / random_.between(8, 40);
@@ -277,9 +323,9 @@ void beatmap_writer::write_timing_points() {
         std::string beat;
         if (uninherited) {
             if (i != 0) beat_length_ = 60000.0 / random_.between(80, 240);
-            beat = real(beat_length_);
+            beat = either_real(beat_length_);
         } else {
-            beat = real(-100.0 / (random_.between(30, 200) / 100.0));
+            beat = either_real(-100.0 / (random_.between(30, 200) / 100.0));
         }
         if (shape_.format_version < 6) {
             line("%ld,%s,%d,%d,%d,%d", time, beat.c_str(), meter, sample_set, 0, volume);
@@ -342,31 +388,30 @@ void beatmap_writer::write_hit_objects() {
     }
 }
 
+// Files of version 12 and later carry a hit sample on every circle.
 void beatmap_writer::write_circle(int x, int y, long time, int type, int hit_sound) {
-    if (!writes_hit_samples() || random_.percent(5)) {
+    if (!writes_hit_samples()) {
         line("%d,%d,%ld,%d,%d", x, y, time, type, hit_sound);
-    } else if (random_.percent(90)) {
-        line("%d,%d,%ld,%d,%d,0:0:0:0:", x, y, time, type, hit_sound);
     } else {
-        line("%d,%d,%ld,%d,%d,%d:%d:0:%d:", x, y, time, type, hit_sound, random_.between(0, 3), random_.between(0, 3),
-             random_.percent(50) ? 0 : random_.between(10, 100));
+        line("%d,%d,%ld,%d,%d,%s", x, y, time, type, hit_sound, hit_sample().c_str());
     }
 }
 
-// Curve types in realistic proportions: mostly Bezier with 1 to 12 points,
-// straight lines, three-point arcs and the odd Catmull curve.
+// Curve types in realistic proportions: mostly Bezier, half of them with 5
+// to 15 points, straight lines, three-point arcs and the odd Catmull curve.
+// Lengths are whole, of one decimal, or the full quotients of a velocity
+// (up to 17 significant digits); files of version 12 and later write the
+// whole tail: edge sounds, edge sets and hit sample.
 void beatmap_writer::write_slider(int x, int y, long time, int type, int hit_sound) {
     const uint32_t curve = random_.below(100);
     char letter = 'B';
-    int points = random_.between(1, 12);
+    int points = random_.percent(55) ? random_.between(5, 15) : random_.between(1, 4);
     if (curve < 20) {
         letter = 'L', points = 1;
     } else if (curve < 42) {
         letter = 'P', points = 2;
     } else if (curve < 46) {
         letter = 'C', points = random_.between(2, 6);
-    } else if (random_.percent(55)) {
-        points = random_.between(1, 3);
     }
     std::string text = std::to_string(x) + ',' + std::to_string(y) + ',' + std::to_string(time) + ',' +
                        std::to_string(type) + ',' + std::to_string(hit_sound) + ',' + letter;
@@ -384,21 +429,21 @@ void beatmap_writer::write_slider(int x, int y, long time, int type, int hit_sou
     const int slides = random_.percent(85) ? 1 : random_.between(2, 4);
     text += ',' + std::to_string(slides) + ',';
     const uint32_t length_form = random_.below(100);
-    if (length_form < 50) {
+    if (length_form < 35) {
         text += std::to_string(random_.between(20, 400));
-    } else if (length_form < 80) {
+    } else if (length_form < 60) {
         text += real(random_.between(200, 4000) / 10.0);
     } else {
-        text += real(random_.between(20, 400) * (1.0 + random_.between(1, 999999) / 1.0e10));
+        text += either_real(random_.between(20, 400) * (1.0 - random_.between(1, 999999) / 1.0e10));
     }
-    if (writes_hit_samples() && random_.percent(90)) {
+    if (writes_hit_samples()) {
         std::string sounds, sets;
         for (int i = 0; i <= slides; ++i) {
             if (i != 0) sounds += '|', sets += '|';
             sounds += std::to_string(random_.percent(75) ? 0 : 2 * static_cast<int>(random_.between(1, 4)));
             sets += random_.percent(85) ? "0:0" : std::to_string(random_.between(0, 3)) + ":0";
         }
-        text += ',' + sounds + ',' + sets + ",0:0:0:0:";
+        text += ',' + sounds + ',' + sets + ',' + (random_.percent(90) ? "0:0:0:0:" : hit_sample());
     }
     raw(text);
     end_line();
@@ -426,9 +471,9 @@ void beatmap_writer::write_mania_note(long time, bool first) {
     const int hit_sound = random_.percent(85) ? 0 : pick_hit_sound();
     if (random_.percent(30)) {
         const long end = time + static_cast<long>(beat_length_ / 4 * random_.between(1, 16));
-        line("%d,192,%ld,%d,%d,%ld:0:0:0:0:", x, time, first ? 132 : 128, hit_sound, end);
+        line("%d,192,%ld,%d,%d,%ld:%s", x, time, first ? 132 : 128, hit_sound, end, hit_sample().c_str());
     } else {
-        line("%d,192,%ld,%d,%d,0:0:0:0:", x, time, first ? 5 : 1, hit_sound);
+        line("%d,192,%ld,%d,%d,%s", x, time, first ? 5 : 1, hit_sound, hit_sample().c_str());
     }
 }
 
@@ -442,7 +487,8 @@ beatmap_shape pick_shape(random_source& random) {
     shape.mania_keys = random.between(4, 7);
     shape.crlf = !random.percent(20);
     shape.hit_objects = random.percent(20) ? random.between(60, 300) : random.between(300, 1800);
-    shape.storyboard_sprites = random.percent(20) ? random.between(20, 400) : 0;
+    // A storyboard in the map itself runs to thousands of command lines.
+    shape.storyboard_sprites = random.percent(15) ? random.between(100, 700) : 0;
     shape.video = random.percent(10);
     return shape;
 }

@@ -44,6 +44,7 @@ struct bench_options {
     timing_plan timing;
     std::string engine_library = ZARN_ENGINE_LIBRARY_PATH;
     std::string general_library = ZARN_GENERAL_LIBRARY_PATH;
+    std::string baseline_library;  // another engine to time beside this one, when given
     std::string write_corpus;  // directory, when the corpus is only to be written out
     bool callgrind = false;
 };
@@ -58,6 +59,8 @@ int usage(FILE* out) {
                  "  --size MB           size of the generated corpus (default 4)\n"
                  "  --engine PATH       the engine library to load (else the linked-in engine)\n"
                  "  --general PATH      the general-path engine library to load\n"
+                 "  --baseline PATH     another engine library (an earlier release, say), timed\n"
+                 "                      with all sections on the same bytes round for round\n"
                  "  --callgrind         parse once per configuration without timing, each one\n"
                  "                      dumped as its own part under valgrind --tool=callgrind\n"
                  "  --write-corpus DIR  write the generated corpus into DIR and stop\n");
@@ -91,6 +94,8 @@ int parse_arguments(int argc, char** argv, bench_options& options) {
             options.engine_library = argv[++i];
         } else if (argument == "--general" && has_value) {
             options.general_library = argv[++i];
+        } else if (argument == "--baseline" && has_value) {
+            options.baseline_library = argv[++i];
         } else if (argument == "--write-corpus" && has_value) {
             options.write_corpus = argv[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -109,18 +114,21 @@ long peak_resident_kib() {
     return usage.ru_maxrss;  // KiB on Linux
 }
 
-// The six configurations, each a pass over every text.
+// The configurations, each a pass over every text.
 struct bench_passes {
     const std::vector<bench_text>& texts;
     const result_storage& arrays;
     zarn_parse_fn engine;
-    zarn_parse_fn general;  // null when the library did not load
+    zarn_parse_fn general;   // null when the library did not load
+    zarn_parse_fn baseline;  // null without --baseline
     zarn_result result{};
     plain_beatmap plain;
     volatile size_t lines_seen = 0;  // keeps the floor scan from being optimised away
 
     bool available(measure_id id) const {
-        return general != nullptr || (id != general_all && id != general_hit_objects);
+        if (id == general_all || id == general_hit_objects) return general != nullptr;
+        if (id == baseline_all) return baseline != nullptr;
+        return true;
     }
 
     void run(measure_id id) {
@@ -129,6 +137,7 @@ struct bench_passes {
             case engine_hit_objects: parse_corpus(engine, ZARN_PARSE_HIT_OBJECTS, texts, arrays, result); break;
             case general_all: parse_corpus(general, ZARN_PARSE_ALL_SECTIONS, texts, arrays, result); break;
             case general_hit_objects: parse_corpus(general, ZARN_PARSE_HIT_OBJECTS, texts, arrays, result); break;
+            case baseline_all: parse_corpus(baseline, ZARN_PARSE_ALL_SECTIONS, texts, arrays, result); break;
             case line_scan_floor: {
                 size_t lines = 0;
                 for (const bench_text& text : texts) lines += memchr_line_scan(text.text.data(), text.text.size());
@@ -144,7 +153,8 @@ struct bench_passes {
 };
 
 constexpr const char* callgrind_parts[measure_count] = {
-    "engine_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor", "strtod_parser",
+    "engine_all", "baseline_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor",
+    "strtod_parser",
 };
 
 // One untimed pass per configuration, each dumped as its own callgrind part
@@ -230,7 +240,17 @@ int run_bench(int argc, char** argv) {
 
     const zarn_parse_fn general = load_engine_library(options.general_library, m.general_problem);
     m.general_loaded = general != nullptr;
-    bench_passes passes{texts, arrays, choose_engine(options, m.engine_name), general};
+    zarn_parse_fn baseline = nullptr;
+    if (!options.baseline_library.empty()) {
+        std::string problem;
+        baseline = load_engine_library(options.baseline_library, problem);
+        if (baseline == nullptr) {
+            std::fprintf(stderr, "zarn bench: --baseline: %s\n", problem.c_str());
+            return 2;
+        }
+        m.baseline_name = options.baseline_library;
+    }
+    bench_passes passes{texts, arrays, choose_engine(options, m.engine_name), general, baseline};
     if (options.callgrind) return run_callgrind_passes(passes, m.corpus);
 
     m.engine = tally_corpus(passes.engine, ZARN_PARSE_ALL_SECTIONS, texts, arrays);

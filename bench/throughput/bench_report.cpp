@@ -10,6 +10,7 @@ namespace {
 
 constexpr const char* row_labels[measure_count] = {
     "engine, all sections",
+    "baseline, all sections",
     "engine, [HitObjects] only",
     "general path, all sections",
     "general path, [HitObjects] only",
@@ -42,6 +43,7 @@ void print_rows(const bench_measurements& m, FILE* out) {
     std::fprintf(out, "%-34s %10s %10s %10s\n", "", "MB/s", "ns/line", "vs engine");
     for (int id = 0; id < measure_count; ++id) {
         const measure_id row = static_cast<measure_id>(id);
+        if (row == baseline_all && !measured(m, row)) continue;  // no --baseline
         if (!measured(m, row)) {
             std::fprintf(out, "%-34s %10s\n", row_labels[id], "n/a");
             continue;
@@ -124,7 +126,9 @@ bool engine_parses_everything(const bench_measurements& m) {
 void print_report(const bench_measurements& m, FILE* out) {
     std::fprintf(out, "zarn bench: %s; %zu texts, %.2f MB, %zu lines; best of %d rounds\n", m.source.c_str(),
                  m.corpus.texts, static_cast<double>(m.corpus.bytes) / mebibyte, m.corpus.lines, m.rounds);
-    std::fprintf(out, "engine: %s\n\n", m.engine_name.c_str());
+    std::fprintf(out, "engine: %s\n", m.engine_name.c_str());
+    if (!m.baseline_name.empty()) std::fprintf(out, "baseline: %s\n", m.baseline_name.c_str());
+    std::fprintf(out, "\n");
     print_rows(m, out);
     std::fprintf(out, "\n");
     print_records(m, out);
@@ -139,20 +143,25 @@ void print_report(const bench_measurements& m, FILE* out) {
     const double versus_strtod = speedup(m, engine_all, strtod_parser);
     const double versus_general = speedup(m, engine_hit_objects, general_hit_objects);
     const double share = fast_share(m.engine);
+    const double versus_baseline = speedup(m, engine_all, baseline_all);
     const target targets[] = {
         {"engine, all sections >= 0.4x the memchr floor", versus_floor, 0.4, false, complete},
         {"engine, all sections >= 10x the strtod parser", versus_strtod, 10, false, complete},
         {"fast paths >= 2x the general path on [HitObjects]", versus_general, 2, false, complete},
-        {m.generated ? "fast path share >= 95% (generated corpus)" : "fast path share >= 95% (these files)", share,
-         0.95, true, true},
+        {m.generated ? "fast path share >= 99% (generated corpus)" : "fast path share >= 99% (these files)", share,
+         0.99, true, true},
+        {"engine, all sections >= 1.5x the baseline", versus_baseline, 1.5, false, complete},
     };
-    const int count = static_cast<int>(sizeof targets / sizeof targets[0]);
+    // The baseline target is shown only when a baseline was timed.
+    const int count = static_cast<int>(sizeof targets / sizeof targets[0]) - (measured(m, baseline_all) ? 0 : 1);
     const int held = print_targets(targets, count, out);
 
     std::fprintf(out, "\nsummary: engine %.1f MB/s all sections, %.2fx floor, %.1fx strtod, %.2fx general on "
-                      "[HitObjects], %.1f%% fast; %d/%d targets PASS\n",
+                      "[HitObjects], %.1f%% fast",
                  measured(m, engine_all) ? megabytes_per_second(m, engine_all) : 0.0, versus_floor, versus_strtod,
-                 versus_general, 100 * share, held, count);
+                 versus_general, 100 * share);
+    if (measured(m, baseline_all)) std::fprintf(out, ", %.2fx baseline", versus_baseline);
+    std::fprintf(out, "; %d/%d targets PASS\n", held, count);
 }
 
 }  // namespace zarn_tool

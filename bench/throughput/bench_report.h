@@ -12,6 +12,7 @@ namespace zarn_tool {
 
 enum measure_id {
     engine_all,
+    baseline_all,  // another engine library, with --baseline; timed next to engine_all in every round
     engine_hit_objects,
     general_all,
     general_hit_objects,
@@ -31,6 +32,7 @@ struct bench_measurements {
     bool general_loaded = false;
     std::string engine_name;       // the library the engine rows come from
     std::string general_problem;
+    std::string baseline_name;     // empty without --baseline
     size_t plain_hit_objects = 0;  // what the strtod parser kept
     size_t plain_timing_points = 0;
     size_t caller_array_bytes = 0;

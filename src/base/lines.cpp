@@ -72,7 +72,7 @@ const uint8_t* zarn_find_section_header(const uint8_t* first, const uint8_t* las
     return last;
 }
 
-zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length) {
+zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t length) {
     const uint8_t first = line[0];
     if (first == '[') {
         if (zarn_header_name_length(line, length) != 0) return {zarn_line_kind::header, line};

@@ -54,9 +54,20 @@ struct zarn_classified_line {
     const uint8_t* data;  // first non-blank byte of a data line
 };
 
-// Classification shared by [TimingPoints] and [HitObjects]: blank-only and
-// "//" lines (after blanks) are skipped, a header line ends the section, and
-// everything else, an indented header too, is a data line.
-zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length);
+// The classification of lines whose first bytes do not settle it at once.
+zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t length);
+
+// Classification shared by the list sections: blank-only and "//" lines
+// (after blanks) are skipped, a header line ends the section, and
+// everything else, an indented header too, is a data line. (`length` is at
+// least 1.) Most lines are settled by their first two bytes inline: a line
+// that starts with a byte that is no blank, '[' or '/', and a line indented
+// by one space before such a byte (a storyboard command, say).
+inline zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length) {
+    const auto plain = [](uint8_t c) { return c > 0x20 && c != '/'; };
+    if (plain(line[0]) && line[0] != '[') return {zarn_line_kind::data, line};
+    if (line[0] == ' ' && length >= 2 && plain(line[1])) return {zarn_line_kind::data, line + 1};
+    return zarn_classify_list_line_slowly(line, length);
+}
 
 }  // namespace zarn

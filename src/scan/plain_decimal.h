@@ -3,7 +3,11 @@
 // mantissa of at most 2^53 (2^24 for single precision) and a power of ten
 // that the format holds exactly, so one correctly rounded division gives the
 // correctly rounded value that the general conversion would give; a whole
-// number is rounded once by the integer conversion. When a bound is not met
+// number is rounded once by the integer conversion. A double of 17 to 19
+// digits, as editors write lengths and beat lengths ("239.99998903268866"),
+// takes the one 128-bit product of the general conversion's own fast step
+// (fast_float's compute_float), which gives the same bits whenever it can
+// decide the rounding. When a bound is not met, or that step cannot decide,
 // the path gives up (returns null) and the caller takes the general path.
 //
 // The end of the number is found from the non-digit flags of whole words, so
@@ -16,6 +20,8 @@
 #include <cstdint>
 #include <iterator>
 
+#include <fast_float/fast_float.h>
+
 #include "scan/always_inline.h"
 #include "scan/digit_words.h"
 
@@ -26,18 +32,30 @@ inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // Digits of a plain number in all: at most seven before the '.' (one word)
-// and sixteen in all (two words once the '.' is cut out).
-inline constexpr unsigned max_plain_digits = 16;
+// and nineteen in all (three words once the '.' is cut out; the largest
+// count whose every mantissa fits 64 bits).
+inline constexpr unsigned max_plain_digits = 19;
 static_assert(max_plain_digits < std::size(exact_powers_of_ten_f64), "every fraction length has its divisor");
 
+// mantissa / 10^fraction_digits for a mantissa beyond 2^53, by the product
+// step of the general conversion; false when it cannot decide the rounding.
+ZARN_NOINLINE inline bool long_mantissa_value(uint64_t mantissa, unsigned fraction_digits, bool negative,
+                                              double* out) {
+    const fast_float::adjusted_mantissa am = fast_float::compute_float<fast_float::binary_format<double>>(
+        -static_cast<int64_t>(fraction_digits), mantissa);
+    if (am.power2 < 0) return false;
+    fast_float::to_float(negative, am, *out);
+    return true;
+}
+
 // The double value of mantissa / 10^fraction_digits, or false when there is
-// a fraction and the mantissa is beyond 2^53.
+// a fraction, the mantissa is beyond 2^53 and the product step cannot decide.
 ZARN_ALWAYS_INLINE bool plain_value(uint64_t mantissa, unsigned fraction_digits, bool negative, double* out) {
     double value;
     if (fraction_digits == 0) {
         value = static_cast<double>(static_cast<int64_t>(mantissa));
     } else {
-        if (mantissa > exact_mantissa_limit_f64) return false;
+        if (mantissa > exact_mantissa_limit_f64) return long_mantissa_value(mantissa, fraction_digits, negative, out);
         value = static_cast<double>(mantissa) / exact_powers_of_ten_f64[fraction_digits];
     }
     *out = negative ? -value : value;
@@ -76,9 +94,13 @@ ZARN_ALWAYS_INLINE const uint8_t* finish_plain_fraction(const uint8_t* p, const 
     uint64_t mantissa;
     if (digits <= 8) {
         mantissa = digits_value(low, digits);
-    } else {
+    } else if (digits <= 16) {
         const uint64_t high = (second >> 8) | (third << 56);
         mantissa = digits_value(low, 8) * powers_of_ten_u64[digits - 8] + digits_value(high, digits - 8);
+    } else {
+        const uint64_t high = (second >> 8) | (third << 56);
+        mantissa = (digits_value(low, 8) * powers_of_ten_u64[8] + digits_value(high, 8)) * powers_of_ten_u64[digits - 16] +
+                   digits_value(third >> 8, digits - 16);
     }
     return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }

@@ -1,24 +1,27 @@
 #include "sections/line_window.h"
 
-#include <cstring>
-
 namespace zarn {
 
-zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end) {
-    zarn_line_window window;
-    const size_t available = static_cast<size_t>(end - line);
-    if (available >= zarn_window_size) {
-        for (int i = 0; i < 4; ++i) window.blocks[i] = simd::load16(line + 16 * i);
-    } else {
-        // The tail of the text: a bounded copy, the rest zero (never a
-        // terminator or a comma).
-        alignas(16) uint8_t buffer[zarn_window_size] = {};
-        std::memcpy(buffer, line, available);
-        for (int i = 0; i < 4; ++i) window.blocks[i] = simd::load16(buffer + 16 * i);
-    }
-    window.line_ends = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::eq_either(b, '\r', '\n'); });
-    window.commas = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat(',')); });
-    return window;
+namespace {
+
+// The masks of the block `offset` bytes after `base`, or those of zero bytes
+// when the text ends before it.
+zarn_line_window block_masks(const uint8_t* base, ptrdiff_t offset, const uint8_t* end) {
+    if (end - base <= offset) return {0, 0, ~uint64_t{0}};
+    const simd::structural_masks masks = simd::classify64_bounded(base + offset, end);
+    return {masks.line_ends, masks.commas, masks.not_digits};
+}
+
+}  // namespace
+
+zarn_section_blocks zarn_start_section_blocks(const uint8_t* at, const uint8_t* end) {
+    return {at, end, block_masks(at, 0, end), block_masks(at, 64, end)};
+}
+
+void zarn_next_section_block(zarn_section_blocks* blocks) {
+    blocks->base += 64;
+    blocks->current = blocks->next;
+    blocks->next = block_masks(blocks->base, 64, blocks->end);
 }
 
 zarn_line zarn_window_line(const zarn_line_window& window, const uint8_t* line, const uint8_t* end) {

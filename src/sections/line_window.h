@@ -1,7 +1,8 @@
-// The first 64 bytes of a list line, compared once: one bit per byte for the
-// line terminators and one for the commas. The timing point and event walks
-// find a line's end from it, the event walk its first comma, and the timing
-// point fast path cuts its fields out of it.
+// The first 64 bytes of a list line as structural masks, cut out of the
+// masks of the 64-byte blocks of its section: the walk classifies each block
+// once, however many lines start in it. The timing point and event walks
+// find a line's end from the window, the event walk its first comma, and the
+// timing point fast path cuts its fields out of it.
 #pragma once
 
 #include <cstddef>
@@ -15,21 +16,49 @@ namespace zarn {
 inline constexpr size_t zarn_window_size = 64;
 
 struct zarn_line_window {
-    simd::v16 blocks[4];  // bytes from the line start; zero past the text end
-    uint64_t line_ends;   // bit i: byte i is CR or LF
-    uint64_t commas;      // bit i: byte i is ','
+    // Bit i describes byte i from the line start; bytes past the text end
+    // count as zero bytes (no terminator, no comma, no digit).
+    uint64_t line_ends;   // CR or LF
+    uint64_t commas;      // ','
+    uint64_t not_digits;  // anything but '0'..'9'
 };
 
-// One bit per byte of the window for the lanes that `lanes` marks.
-template <typename Lanes>
-inline uint64_t zarn_window_lanes(const simd::v16 (&blocks)[4], Lanes lanes) {
-    const uint64_t low = simd::movemask_pair(lanes(blocks[0]), lanes(blocks[1]));
-    const uint64_t high = simd::movemask_pair(lanes(blocks[2]), lanes(blocks[3]));
-    return low | (high << 32);
-}
+// The blocks of a section as its walk goes through them: the masks of the
+// block at `base` and of the one after it, in the window's terms (bit i is
+// byte i of the block). Only these three are kept, so that the
+// classification computes no other.
+struct zarn_section_blocks {
+    const uint8_t* base;
+    const uint8_t* end;  // the text end
+    zarn_line_window current;
+    zarn_line_window next;
+};
 
-// Loads the window at `line`; never reads at or past `end`.
-zarn_line_window zarn_load_line_window(const uint8_t* line, const uint8_t* end);
+// The blocks from `at` (before `end`); never reads at or past `end`.
+zarn_section_blocks zarn_start_section_blocks(const uint8_t* at, const uint8_t* end);
+
+// Moves on to the block after the current one.
+void zarn_next_section_block(zarn_section_blocks* blocks);
+
+// The window of the line at `line`, which lies at or after the current
+// block: the two blocks' words shifted to the line start. The walk only
+// moves forward, so a block is left behind once no line starts in it.
+inline zarn_line_window zarn_window_at(zarn_section_blocks* blocks, const uint8_t* line) {
+    if (line - blocks->base >= 64) {
+        if (line - blocks->base < 128) {
+            zarn_next_section_block(blocks);
+        } else {
+            *blocks = zarn_start_section_blocks(line, blocks->end);  // after a long line
+        }
+    }
+    const unsigned shift = static_cast<unsigned>(line - blocks->base);
+    // The high word moves up by 64 - shift in two steps, so that a shift of
+    // 0 moves it out whole.
+    const auto join = [shift](uint64_t low, uint64_t high) { return (low >> shift) | ((high << 1) << (63 - shift)); };
+    const zarn_line_window& c = blocks->current;
+    const zarn_line_window& n = blocks->next;
+    return {join(c.line_ends, n.line_ends), join(c.commas, n.commas), join(c.not_digits, n.not_digits)};
+}
 
 // The line at `line` (as zarn_find_line_end gives it), taken from the window
 // when its terminator lies inside it, else searched on from the window's end.
@@ -42,8 +71,10 @@ zarn_line zarn_window_line(const zarn_line_window& window, const uint8_t* line, 
 template <typename OnData>
 const uint8_t* zarn_walk_window_lines(const uint8_t* body, const uint8_t* end, OnData on_data) {
     const uint8_t* p = body;
+    if (p >= end) return p;
+    zarn_section_blocks blocks = zarn_start_section_blocks(p, end);
     while (p < end) {
-        const zarn_line_window window = zarn_load_line_window(p, end);
+        const zarn_line_window window = zarn_window_at(&blocks, p);
         const zarn_line line = zarn_window_line(window, p, end);
         if (line.length != 0) {
             const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);

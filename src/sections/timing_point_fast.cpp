@@ -5,8 +5,6 @@
 
 #if ZARN_FAST_PATHS
 
-#include <cstring>
-
 #include "scan/decimal_scan.h"
 #include "scan/digit_words.h"
 #include "sections/timing_point_fast.h"
@@ -23,11 +21,10 @@ constexpr int max_fraction_digits = 13;
 constexpr int max_beat_digits = 18;
 constexpr int max_small_field = 4;      // bytes of fields three to eight
 
-// The value of 1 to 8 digits at `p` (8 readable bytes).
-uint64_t eight_digits_value(const uint8_t* p, int count) {
-    uint64_t word;
-    std::memcpy(&word, p, 8);
-    return digits_value(word, static_cast<unsigned>(count));
+// The value of 1 to 8 digits at `p`, read in place: a word that may run past
+// the line, never past the text end.
+uint64_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
+    return digits_value(load_word(p, text_end), static_cast<unsigned>(count));
 }
 
 struct field {
@@ -56,21 +53,18 @@ struct beat_shape {
 
 // Checks the beat length field and every byte that is neither a digit nor a
 // comma: only a '-' starting the beat length and one '.' inside it, with
-// digits on both sides, may stand there.
-bool shape_beat_length(const zarn_line_window& window, uint64_t in_line, uint64_t commas, field beat,
+// digits on both sides, may stand there. Those two are read from the line.
+bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, field beat,
                        beat_shape* shape) {
-    const uint64_t digits = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::digit_lanes(b); });
-    const uint64_t dashes = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('-')); });
-    const uint64_t points = zarn_window_lanes(window.blocks, [](simd::v16 b) { return simd::cmpeq(b, simd::splat('.')); });
-    uint64_t others = in_line & ~(digits | commas);
-
-    shape->negative = ((dashes >> beat.start) & 1) != 0;
+    uint64_t others = in_line & not_digits & ~commas;
+    shape->negative = line[beat.start] == '-';
     shape->digits_start = beat.start + (shape->negative ? 1 : 0);
     if (shape->negative) others &= ~(uint64_t{1} << beat.start);
     const int digits_end = beat.start + beat.length;
     const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(digits_end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
-    const uint64_t point = others & points & beat_digits;
+    const uint64_t point = others & beat_digits;
     if ((others & ~point) != 0 || (point & (point - 1)) != 0) return false;
+    if (point != 0 && line[__builtin_ctzll(point)] != '.') return false;
 
     if (point == 0) {
         shape->whole_digits = digits_end - shape->digits_start;
@@ -87,8 +81,8 @@ bool shape_beat_length(const zarn_line_window& window, uint64_t in_line, uint64_
 
 // The beat length, whose shape was checked, read by the decimal scanner
 // (whose plain-number path takes the common forms).
-bool beat_length_value(const uint8_t* bytes, field beat, double* out) {
-    const uint8_t* start = bytes + beat.start;
+bool beat_length_value(const uint8_t* line, field beat, double* out) {
+    const uint8_t* start = line + beat.start;
     const uint8_t* end = start + beat.length;
     return zarn_scan_double_or_nan(start, end, out) == end;
 }
@@ -100,14 +94,14 @@ bool small_field_lengths_fit(const field (&fields)[8]) {
     return fields[0].length >= 1 && fields[0].length <= max_time_digits;
 }
 
-int32_t small_field_value(const uint8_t* bytes, field f) {
-    return static_cast<int32_t>(eight_digits_value(bytes + f.start, f.length));
+int32_t small_field_value(const uint8_t* line, field f, const uint8_t* text_end) {
+    return static_cast<int32_t>(eight_digits_value(line + f.start, f.length, text_end));
 }
 
 }  // namespace
 
-bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, int32_t time_offset,
-                                 zarn_timing_point* out) {
+bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
+                                 const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out) {
     if (length < shortest_line || length > zarn_window_size) return false;
     const uint64_t in_line = zarn_low_bits(length);
     const uint64_t commas = window.commas & in_line;
@@ -117,27 +111,22 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, 
     cut_fields(commas, static_cast<int>(length), fields);
     if (!small_field_lengths_fit(fields)) return false;
     beat_shape shape;
-    if (!shape_beat_length(window, in_line, commas, fields[1], &shape)) return false;
+    if (!shape_beat_length(line, in_line, commas, window.not_digits, fields[1], &shape)) return false;
 
-    // The line's bytes with eight spare zero bytes, so that every eight-byte
-    // read of a field stays inside.
-    alignas(16) uint8_t bytes[zarn_window_size + 16] = {};
-    for (int i = 0; i < 4; ++i) simd::store16(bytes + 16 * i, window.blocks[i]);
-
-    const int32_t sample_set = small_field_value(bytes, fields[3]);
+    const int32_t sample_set = small_field_value(line, fields[3], text_end);
     if (sample_set > 3) return false;  // the general rules reject it
     double beat_length = 0.0;
-    if (!beat_length_value(bytes, fields[1], &beat_length)) return false;
+    if (!beat_length_value(line, fields[1], &beat_length)) return false;
 
-    out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(bytes, fields[0]));
+    out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(line, fields[0], text_end));
     out->beat_length = beat_length;
-    out->meter = small_field_value(bytes, fields[2]);
+    out->meter = small_field_value(line, fields[2], text_end);
     out->sample_set = sample_set;
-    out->sample_index = small_field_value(bytes, fields[4]);
-    out->volume = small_field_value(bytes, fields[5]);
-    out->uninherited = bytes[fields[6].start] == '1' ? 1 : 0;
+    out->sample_index = small_field_value(line, fields[4], text_end);
+    out->volume = small_field_value(line, fields[5], text_end);
+    out->uninherited = line[fields[6].start] == '1' ? 1 : 0;
     out->padding_[0] = out->padding_[1] = out->padding_[2] = 0;
-    out->effects = small_field_value(bytes, fields[7]);
+    out->effects = small_field_value(line, fields[7], text_end);
     return true;
 }
 

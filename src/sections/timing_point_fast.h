@@ -14,12 +14,14 @@ namespace zarn {
 #if ZARN_FAST_PATHS
 
 // The fast path: a line of 15 to 64 bytes, seven commas, digits only apart
-// from a '-' starting the beat length and one '.' inside it. `window` was
-// loaded at the line start and `length` is the whole line. Returns false for
-// a line that does not qualify (or whose sample set is out of range); when
-// it returns true, `out` holds what zarn_read_timing_point_line stores.
-bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, int32_t time_offset,
-                                 zarn_timing_point* out);
+// from a '-' starting the beat length and one '.' inside it. `window` holds
+// the masks from `line`, whose `length` bytes are the whole line; the digits
+// are read in place, in words that may run past the line but never past
+// `text_end`. Returns false for a line that does not qualify (or whose sample
+// set is out of range); when it returns true, `out` holds what
+// zarn_read_timing_point_line stores.
+bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
+                                 const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out);
 
 #endif  // ZARN_FAST_PATHS
 

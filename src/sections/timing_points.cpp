@@ -13,11 +13,15 @@ namespace zarn {
 namespace {
 
 bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
-                    int32_t time_offset, zarn_timing_point* record) {
+                    const uint8_t* text_end, int32_t time_offset, zarn_timing_point* record) {
 #if ZARN_FAST_PATHS
-    if (data == line.start && zarn_read_timing_point_fast(window, line.length, time_offset, record)) return true;
+    if (data == line.start &&
+        zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
+        return true;
+    }
 #else
     (void)window;
+    (void)text_end;
 #endif
     return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record);
 }
@@ -30,7 +34,7 @@ const uint8_t* zarn_parse_timing_points(zarn_result* result, uint64_t* timing_co
     const uint8_t* stop = zarn_walk_window_lines(
         body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
             zarn_timing_point record;
-            if (!read_data_line(window, line, data, time_offset, &record)) {
+            if (!read_data_line(window, line, data, end, time_offset, &record)) {
                 ++dropped;
             } else if (*timing_count < result->timing_points_count) {
                 result->timing_points[(*timing_count)++] = record;

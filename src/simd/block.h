@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd/structural_masks.h"
+
 #if !defined(ZARN_SIMD_SCALAR) && defined(__aarch64__) && defined(__ARM_NEON)
 #define ZARN_SIMD_NEON 1
 #include "block_neon.h"
@@ -94,5 +96,32 @@ inline v16 space_tab_lanes(v16 b) { return eq_either(b, ' ', '\t'); }
 // Gathers bytes of the 32-byte block `b` by `index`: an index 0..31 picks
 // that byte, 128 and 255 give 0.
 inline v16 gather32(v32 b, v16 index) { return shuffle_pair(b.lo, b.hi, index); }
+
+#if !defined(ZARN_SIMD_SCALAR)
+// The structural masks of the 64 bytes at `p` (all readable): four
+// registers, each class reduced to one word. The scalar backend has its own,
+// on eight-byte words.
+inline structural_masks classify64(const uint8_t* p) {
+    const v16 b0 = load16(p), b1 = load16(p + 16), b2 = load16(p + 32), b3 = load16(p + 48);
+    const auto mask = [&](auto lanes) { return movemask64(lanes(b0), lanes(b1), lanes(b2), lanes(b3)); };
+    structural_masks m;
+    m.line_ends = mask([](v16 b) { return eq_either(b, '\r', '\n'); });
+    m.commas = mask([](v16 b) { return cmpeq(b, splat(',')); });
+    m.colons = mask([](v16 b) { return cmpeq(b, splat(':')); });
+    m.bars = mask([](v16 b) { return cmpeq(b, splat('|')); });
+    m.not_digits = ~mask([](v16 b) { return digit_lanes(b); });
+    return m;
+}
+#endif
+
+// The structural masks of min(64, end - p) bytes at `p`; the rest of the
+// block reads as zero bytes (no separator, no digit). Never reads at or
+// past `end`.
+inline structural_masks classify64_bounded(const uint8_t* p, const uint8_t* end) {
+    if (end - p >= 64) return classify64(p);
+    alignas(16) uint8_t buffer[64] = {};
+    if (end > p) std::memcpy(buffer, p, static_cast<size_t>(end - p));
+    return classify64(buffer);
+}
 
 }  // namespace zarn::simd

@@ -36,6 +36,15 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
     const v16 c = vpaddq_u8(b, b);
     return vgetq_lane_u32(vreinterpretq_u32_u8(c), 0);
 }
+// Four registers at once: the weighted lanes are added pairwise until each
+// byte of the low half holds eight lanes' bits.
+inline uint64_t movemask64(v16 a, v16 b, v16 c, v16 d) {
+    const v16 w = lane_weights();
+    const v16 ab = vpaddq_u8(vandq_u8(a, w), vandq_u8(b, w));
+    const v16 cd = vpaddq_u8(vandq_u8(c, w), vandq_u8(d, w));
+    const v16 abcd = vpaddq_u8(ab, cd);
+    return vgetq_lane_u64(vreinterpretq_u64_u8(vpaddq_u8(abcd, abcd)), 0);
+}
 inline bool all_set(v16 m) { return vminvq_u8(m) == 0xFF; }
 
 // tbl gives 0 for every index of 16 (32 for two registers) and above.

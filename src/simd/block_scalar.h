@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "simd/structural_masks.h"
+
 namespace zarn::simd {
 
 struct v16 {
@@ -70,6 +72,50 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
         const uint8_t* d = digits.b + 4 * k;
         out[k] = (d[0] * 10u + d[1]) * 100u + (d[2] * 10u + d[3]);
     }
+}
+
+// The structural masks on eight-byte words: each class flags the top bit of
+// its bytes, and one multiply gathers the eight flags into a byte.
+namespace structural_detail {
+
+inline constexpr uint64_t ones = 0x0101010101010101;
+inline constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
+inline constexpr uint64_t tops = 0x8080808080808080;
+
+// 0x80 in every byte equal to `c`, exactly: seven-bit sums keep the bytes
+// from carrying into each other.
+inline uint64_t equal_flags(uint64_t word, uint8_t c) {
+    const uint64_t x = word ^ (ones * c);
+    return ~(((x & low7) + low7) | x) & tops;
+}
+
+// 0x80 in every byte that is not '0'..'9': after xor with '0' the digits
+// are the bytes 0..9.
+inline uint64_t not_digit_flags(uint64_t word) {
+    const uint64_t x = word ^ (ones * '0');
+    return (((x & low7) + ones * (0x80 - 10)) | x) & tops;
+}
+
+// Bit k of the result is the flag of byte k: the flag bits, moved to bit 0
+// of their bytes, meet in the top byte of the product without carries.
+inline uint64_t flag_bits(uint64_t flags) { return ((flags >> 7) * 0x0102040810204080) >> 56; }
+
+}  // namespace structural_detail
+
+inline structural_masks classify64(const uint8_t* p) {
+    using namespace structural_detail;
+    structural_masks m{0, 0, 0, 0, 0};
+    for (int i = 0; i < 8; ++i) {
+        uint64_t word;
+        std::memcpy(&word, p + 8 * i, 8);
+        const int at = 8 * i;
+        m.line_ends |= flag_bits(equal_flags(word, '\r') | equal_flags(word, '\n')) << at;
+        m.commas |= flag_bits(equal_flags(word, ',')) << at;
+        m.colons |= flag_bits(equal_flags(word, ':')) << at;
+        m.bars |= flag_bits(equal_flags(word, '|')) << at;
+        m.not_digits |= flag_bits(not_digit_flags(word)) << at;
+    }
+    return m;
 }
 
 }  // namespace zarn::simd

@@ -23,6 +23,9 @@ inline uint16_t movemask16(v16 m) { return static_cast<uint16_t>(wasm_i8x16_bitm
 inline uint32_t movemask_pair(v16 lo, v16 hi) {
     return static_cast<uint32_t>(wasm_i8x16_bitmask(lo)) | (static_cast<uint32_t>(wasm_i8x16_bitmask(hi)) << 16);
 }
+inline uint64_t movemask64(v16 a, v16 b, v16 c, v16 d) {
+    return movemask_pair(a, b) | (static_cast<uint64_t>(movemask_pair(c, d)) << 32);
+}
 inline bool all_set(v16 m) { return wasm_i8x16_all_true(m); }
 
 // swizzle gives 0 for every index of 16 and above, as the other backends do.

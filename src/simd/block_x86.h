@@ -22,6 +22,9 @@ inline uint32_t movemask_pair(v16 lo, v16 hi) {
     return static_cast<uint32_t>(_mm_movemask_epi8(lo)) |
            (static_cast<uint32_t>(_mm_movemask_epi8(hi)) << 16);
 }
+inline uint64_t movemask64(v16 a, v16 b, v16 c, v16 d) {
+    return movemask_pair(a, b) | (static_cast<uint64_t>(movemask_pair(c, d)) << 32);
+}
 inline bool all_set(v16 m) { return _mm_movemask_epi8(m) == 0xFFFF; }
 
 // pshufb zeroes a lane only when the index has its high bit set; the

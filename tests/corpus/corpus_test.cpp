@@ -47,7 +47,8 @@ TEST(Corpus, DefaultCorpusHoldsEveryShape) {
         ",B|",                     ",C|",                     ",L|",                  ",P|",
         ",12,0,",                  "\nSprite,",                "\r\n F,0,",            "\n F,0,",
         "\n_",                     "Video,",                  "\n2,",                 "Combo1 : ",
-        ",1,0,0:0:0:0:\r\n",       ",1,0\r\n",                ",1,0\n",
+        ",1,0,0:0:0:0:\r\n",       ",1,0\r\n",                ",1,0\n",                 ".wav\r\n",
+        "\r\n L,",                 "\r\n  F,0,",
     };
     for (const char* shape : shapes) EXPECT_TRUE(any_file_has(corpus, shape)) << shape;
 }
@@ -65,9 +66,17 @@ TEST(Corpus, EveryMapHasAllEightSections) {
     }
 }
 
-// Sliders carry 1 to 12 control points, and some lengths are long decimals.
+size_t significant_digits(const std::string& number) {
+    const size_t first = number.find_first_not_of("0.");
+    if (first == std::string::npos) return 0;
+    return static_cast<size_t>(std::count_if(number.begin() + static_cast<std::ptrdiff_t>(first), number.end(),
+                                             [](char c) { return c >= '0' && c <= '9'; }));
+}
+
+// Sliders carry 1 to 15 control points, and some lengths run to 17
+// significant digits.
 TEST(Corpus, SliderPointCountsAndLengths) {
-    size_t fewest = 100, most = 0, long_lengths = 0;
+    size_t fewest = 100, most = 0, longest_length = 0;
     for (const corpus_file& file : zarn_corpus::generate_corpus()) {
         for (size_t at = file.text.find(",B|"); at != std::string::npos; at = file.text.find(",B|", at + 1)) {
             const size_t end = file.text.find(',', at + 1);
@@ -76,14 +85,28 @@ TEST(Corpus, SliderPointCountsAndLengths) {
             most = std::max(most, points);
             const size_t length_start = file.text.find(',', end + 1) + 1;
             const size_t length_end = file.text.find_first_of(",\r\n", length_start);
-            const std::string length = file.text.substr(length_start, length_end - length_start);
-            const size_t point = length.find('.');
-            if (point != std::string::npos && length.size() - point > 6) ++long_lengths;
+            longest_length =
+                std::max(longest_length, significant_digits(file.text.substr(length_start, length_end - length_start)));
         }
     }
     EXPECT_EQ(fewest, 1u);
-    EXPECT_EQ(most, 12u);
-    EXPECT_GT(long_lengths, 0u);
+    EXPECT_EQ(most, 15u);
+    EXPECT_EQ(longest_length, 17u);
+}
+
+// Some maps carry their storyboard: thousands of indented command lines.
+TEST(Corpus, StoryboardsRunToThousandsOfLines) {
+    size_t most = 0;
+    for (const corpus_file& file : zarn_corpus::generate_corpus()) {
+        const size_t events = file.text.find("[Events]");
+        const size_t timing = file.text.find("[TimingPoints]");
+        size_t indented = 0;
+        for (size_t at = events; at < timing; at = file.text.find('\n', at + 1)) {
+            if (at + 1 < timing && (file.text[at + 1] == ' ' || file.text[at + 1] == '_')) ++indented;
+        }
+        most = std::max(most, indented);
+    }
+    EXPECT_GE(most, 1000u);
 }
 
 }  // namespace

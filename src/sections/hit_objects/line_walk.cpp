@@ -51,16 +51,30 @@ inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_h
 }
 
 #if ZARN_FAST_PATHS
-// A hit circle that the block decoder took, without a hit sample or with the
-// plain eight bytes of one, is complete as it stands: it is written in place
-// with the completion of every other hit circle. False leaves the line to
+// The hit sample of a hit circle after the hit sound's comma, when it has a
+// plain form: the eight bytes "d:d:d:d:" or four plain numbers and a file.
+bool plain_circle_sample(const hit_object_walk* walk, const uint8_t* after_hit_sound, const uint8_t* line_end,
+                         zarn_span* hit_sample) {
+    if (zarn_is_plain_hit_sample(after_hit_sound, line_end)) {
+        *hit_sample = zarn_span_of(after_hit_sound + 1, 8);
+        return true;
+    }
+    if (*after_hit_sound != ',') return false;
+    const ptrdiff_t length = zarn_plain_hit_sample_length(after_hit_sound + 1, line_end, walk->text_end);
+    if (length < 0) return false;
+    *hit_sample = zarn_span_of(after_hit_sound + 1, static_cast<size_t>(length));
+    return true;
+}
+
+// A hit circle that the block decoder took, without a hit sample or with a
+// plain one, is complete as it stands: it is written in place with the
+// completion of every other hit circle. False leaves the line to
 // take_object: another kind, another hit sample, or a full array.
 bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fields, const uint8_t* line_end) {
     if (zarn_kind_of_type(fields.type) != zarn_hit_object_kind::hit_circle) return false;
     zarn_span hit_sample{0, nullptr};
-    if (fields.after_hit_sound != line_end) {
-        if (!zarn_is_plain_hit_sample(fields.after_hit_sound, line_end)) return false;
-        hit_sample = zarn_span_of(fields.after_hit_sound + 1, 8);
+    if (fields.after_hit_sound != line_end && !plain_circle_sample(walk, fields.after_hit_sound, line_end, &hit_sample)) {
+        return false;
     }
     zarn_result* result = walk->result;
     const uint64_t slot = walk->counts->hit_objects;
@@ -82,6 +96,10 @@ bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, za
     if (kind == zarn_hit_object_kind::slider && after_hit_sound != line_end && *after_hit_sound == ',') {
         return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
                                                 walk->text_end);
+    }
+    if (kind == zarn_hit_object_kind::hold_note && after_hit_sound != line_end && *after_hit_sound == ',' &&
+        zarn_read_hold_note_fast(record, after_hit_sound + 1, line_end, walk->text_end)) {
+        return true;
     }
     return zarn_parse_object_params(walk->result, walk->counts, record, after_hit_sound, line_end);
 }

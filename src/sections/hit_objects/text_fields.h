@@ -1,7 +1,8 @@
 // The commonest forms of the text fields at the end of a hit object line,
 // recognised by testing one word each: a hit sample of exactly eight bytes
-// "d:d:d:d:" and a pair of edge sets "d:d|d:d". Both pass their checks
-// without being read. Only when ZARN_FAST_PATHS is 1.
+// "d:d:d:d:" and a pair of edge sets "d:d|d:d"; and hit samples of four
+// plain numbers followed by anything, such as a sample file. All pass their
+// checks without the general reading. Only when ZARN_FAST_PATHS is 1.
 #pragma once
 
 #include "base/config.h"
@@ -12,7 +13,9 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/lines.h"
 #include "scan/digit_words.h"
+#include "sections/hit_objects/line_loads.h"
 
 namespace zarn {
 
@@ -41,6 +44,24 @@ inline bool zarn_is_comma_and_plain_edge_sets(const uint8_t* comma) {
     std::memcpy(&word, comma, 8);
     if ((word & ~odd_bytes) != 0x003A007C003A002C) return false;
     return (non_digit_flags(word) & odd_byte_tops) == 0;
+}
+
+// A hit sample of four plain numbers of 1 to 7 digits, each followed by ':'
+// ("0:0:0:30:kick-accent.wav"), running from `p` to the next comma or the
+// line end: it passes the colon-list check as it stands, whatever follows
+// the fourth ':'. Returns its length, or -1 when the field has another form
+// (blanks, signs, longer numbers, fewer colons), which the general check
+// reads then. Bytes up to `text_end` may be loaded.
+inline ptrdiff_t zarn_plain_hit_sample_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    const uint8_t* q = p;
+    for (int number = 0; number < 4; ++number) {
+        // Past the line end the word holds zeros, which are no ':'.
+        const uint64_t word = zarn_load_line_word(q, line_end, text_end);
+        const unsigned digits = leading_digits(word);
+        if (digits == 0 || digits == 8 || static_cast<uint8_t>(word >> (8 * digits)) != ':') return -1;
+        q += digits + 1;
+    }
+    return zarn_find_byte(q, line_end, ',') - p;
 }
 
 }  // namespace zarn
