@@ -1,28 +1,30 @@
 """Frames of a whole collection: many files parsed on a few threads, their
 records gathered into pandas DataFrames without a Python object per record.
 
-Two passes over the files, each on the worker threads, a batch of
-consecutive files at a time:
+Two passes, each on the worker threads, a batch of consecutive files at a
+time:
 
-1. counting: each file is parsed into caller arrays that the thread reuses
-   (their pages stay warm); its result record is kept, which gives the maps
-   frame and how many records of each kind every file holds;
-2. filling: with every file's rows known, the columns of all frames are
-   made once, in memory faulted in by one call, and each batch is parsed
-   again, its records gathered back to back in the thread's arrays and
-   copied column by column into its rows, with the per-file corrections
-   (the map column, row numbers across files, text offsets) done by numpy.
+1. parsing: the files of a batch are parsed into caller arrays that the
+   thread reuses (their pages stay warm), their records gathered back to
+   back; the batch keeps one copy of them and the result record of every
+   file, which gives the maps frame and how many records each file holds;
+2. placing: with every file's rows known, the columns of all frames are
+   made once, and each batch's records are copied column by column into its
+   rows, with the per-file corrections (the map column, row numbers across
+   files, text offsets) done by numpy, a block of rows at a time so that
+   the records read by one column are still in the cache for the next.
 
-Parsing twice costs less than keeping the records between the passes: the
-engine reads a megabyte in about a millisecond, while writing memory that
-was never touched before costs several times that per megabyte. pandas
-takes the columns as they are, without consolidating them into blocks.
+Memory never touched before is slow to fault in a page at a time on some
+machines (several milliseconds per megabyte); the large stores ask for huge
+pages, which the kernel faults in 2 MB at a time. pandas takes the columns
+as they are, without consolidating them into blocks.
 """
 import concurrent.futures
 import ctypes
 import mmap
 import os
 import struct
+import sys
 import threading
 
 import numpy as np
@@ -92,10 +94,24 @@ class Frames:
 
 
 # ------------------------------------------------------------------ storage
-def populated(size):
-    """Anonymous memory of `size` bytes, its pages faulted in by one call
-    (a page faulted in one at a time costs many times more)."""
-    return mmap.mmap(-1, max(size, 1), flags=mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | mmap.MAP_POPULATE)
+_HUGE_PAGE_ADVICE = getattr(mmap, "MADV_HUGEPAGE", None)
+# Python's mmap module does not name MAP_NORESERVE; this is Linux's value.
+_NO_RESERVE = getattr(mmap, "MAP_NORESERVE", 0x4000 if sys.platform.startswith("linux") else 0)
+
+
+def fresh_memory(size, reserve=True):
+    """Anonymous memory of `size` bytes in huge pages where the kernel has
+    them: one fault per 2 MB instead of one per 4 KB, which on some machines
+    costs more than writing the data. Without `reserve`, memory is not set
+    aside for pages that may never be written."""
+    flags = mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | (0 if reserve else _NO_RESERVE)
+    region = mmap.mmap(-1, max(size, 1), flags=flags)
+    if _HUGE_PAGE_ADVICE is not None and size >= 2 << 20:
+        try:
+            region.madvise(_HUGE_PAGE_ADVICE)
+        except OSError:  # a kernel without transparent huge pages
+            pass
+    return region
 
 
 class _Arena:
@@ -111,7 +127,7 @@ class _Arena:
         self._map(size)
 
     def _map(self, size):
-        self.region = populated(size)
+        self.region = fresh_memory(size)
         self._anchor = ctypes.c_char.from_buffer(self.region)  # pins the address
         self.address = ctypes.addressof(self._anchor)
         self.size = size
@@ -135,17 +151,28 @@ class _Arena:
         self.used = 0
 
 
-_scratch = threading.local()
+# Idle arena sets, kept from batch to batch and from call to call whatever
+# thread runs the batch (the pool's threads are new in every call), so their
+# pages stay warm. list.pop and list.append are atomic: concurrent batches
+# each take their own set.
+_idle_arenas = []
 
 
-def _thread_arenas(names):
-    arenas = getattr(_scratch, "arenas", None)
-    if arenas is None:
-        arenas = _scratch.arenas = {}
+def _take_arenas(names):
+    try:
+        arenas = _idle_arenas.pop()
+    except IndexError:
+        arenas = {}
     for name in names:
         if name not in arenas:
             arenas[name] = _Arena()
-    return {name: arenas[name] for name in names}
+    return arenas
+
+
+def _give_back(arenas):
+    for arena in arenas.values():
+        arena.reset(arena.used)
+    _idle_arenas.append(arenas)
 
 
 def read_file(path):
@@ -165,25 +192,28 @@ def _decode(text, offset, length):
 
 
 class _Parser:
-    """The engine with this thread's arenas as caller arrays."""
+    """The engine with a set of idle arenas as caller arrays; `close` gives
+    them back."""
 
     def __init__(self, job):
         self.job = job
         self.record = _abi.zarn_result()
-        self.arenas = _thread_arenas([name for name, _, _, _ in job.wanted])
+        self.arenas = _take_arenas([name for name, _, _, _ in job.wanted])
         for arena in self.arenas.values():
             arena.used = 0
 
-    def parse(self, text, keep):
-        """Parses `text` behind the records kept so far (all of them are
-        dropped first unless `keep`); returns (counts word tuple, text address)."""
+    def close(self):
+        _give_back(self.arenas)
+        self.arenas = None
+
+    def parse(self, text):
+        """Parses `text`, its records behind those of the texts before;
+        returns the text's address."""
         job, record, length = self.job, self.record, len(text)
         ctypes.memmove(ctypes.addressof(record), job.template, _RECORD_SIZE)
         words = [0] * (2 * len(_ARRAY_NAMES))
         for name, bound, size, slot in job.wanted:
             arena = self.arenas[name]
-            if not keep:
-                arena.used = 0
             capacity = bound(length)
             words[slot] = arena.room(capacity * size)
             words[slot + 1] = capacity
@@ -192,11 +222,11 @@ class _Parser:
         counts = _ARRAY_WORDS.unpack_from(record, _ARRAY_WORDS_AT)
         for name, _, size, slot in job.wanted:
             self.arenas[name].used += counts[slot + 1] * size
-        return counts, ctypes.cast(text, ctypes.c_void_p).value or 0
+        return ctypes.cast(text, ctypes.c_void_p).value or 0
 
 
 class _Job:
-    """What both passes share: the sections, the starting record, the text
+    """What every batch shares: the sections, the starting record, the text
     columns asked for, how files are read."""
 
     def __init__(self, flags, template, strings, read):
@@ -216,15 +246,18 @@ class _Job:
         ]
 
 
-# ------------------------------------------------------------------ pass 1
-class _Counted:
-    """The result records of a batch of files, with their errors and texts."""
+# ------------------------------------------------------------------ a batch
+class _Batch:
+    """A batch of files parsed into the thread's arenas: their result
+    records, errors, text addresses and, when record text columns are asked
+    for, their texts. The records stay in the arenas until they are placed."""
 
-    def __init__(self, job, paths):
-        parser = _Parser(job)
+    def __init__(self, job, paths, parser):
+        self.paths = paths
         self.results = bytearray()
         self.errors = []
         self.bases = []
+        self.texts = []
         self.map_text = {name: [] for name in job.map_strings}
         for path in paths:
             try:
@@ -232,10 +265,12 @@ class _Counted:
             except Exception as error:  # noqa: BLE001 - every failure is the file's own
                 self._skip(job, _error_text(error))
                 continue
-            _, base = parser.parse(text, keep=False)
+            base = parser.parse(text)
             record = parser.record
             self.results += record
             self.bases.append(base)
+            if job.record_strings:
+                self.texts.append(text)
             self.errors.append("empty file" if not text else "no beatmap header" if record.format_version == 0 else None)
             for name in job.map_strings:
                 length, address = _SPAN_WORDS.unpack_from(record, _SPAN_AT[name])
@@ -245,59 +280,125 @@ class _Counted:
         self.results += job.template
         self.errors.append(error)
         self.bases.append(0)
+        if job.record_strings:
+            self.texts.append(None)
         for name in job.map_strings:
             self.map_text[name].append(None)
 
+    def counts(self):
+        """{caller array: records per file}."""
+        results = np.frombuffer(bytes(self.results), _dtypes.RESULT)
+        return {array: results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
 
-# ------------------------------------------------------------------ pass 2
-def _fill(job, paths, first_file, frames, counts, row_starts, target_starts, first_map):
-    """Parses the files again and writes their records into their rows.
-    Returns the files whose records changed since pass 1."""
+
+class _RowCursor:
+    """Hands out the rows of the batches in their order: a batch learns
+    where its records go once the batches before it have been parsed, so
+    the batches parse side by side and write their rows side by side."""
+
+    def __init__(self, arrays):
+        self._turn = threading.Condition()
+        self._next = 0
+        self._failed = False
+        self._ends = dict.fromkeys(arrays, 0)
+
+    def claim(self, index, rows):
+        """First row per caller array of batch `index`, which holds `rows`."""
+        with self._turn:
+            self._turn.wait_for(lambda: self._next == index or self._failed)
+            if self._failed:
+                raise RuntimeError("an earlier batch of files failed")
+            starts = dict(self._ends)
+            for array, count in rows.items():
+                self._ends[array] += count
+            self._next += 1
+            self._turn.notify_all()
+            return starts
+
+    def fail(self):
+        with self._turn:
+            self._failed = True
+            self._turn.notify_all()
+
+    @property
+    def ends(self):
+        return self._ends
+
+
+def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
+    """Parses a batch, claims its rows and writes its records into them."""
     parser = _Parser(job)
-    bases, texts, changed = [], {span: [] for _, span in job.record_strings}, []
-    for index, path in enumerate(paths, first_file):
-        try:
-            text = job.read(path)
-        except Exception:  # noqa: BLE001 - gone since the count: checked below
-            text = None
-        if text is None:
-            words = [0] * (2 * len(_ARRAY_NAMES))
-            base = 0
-        else:
-            words, base = parser.parse(text, keep=True)
-        bases.append(base)
-        for name, _, _, slot in job.wanted:
-            if words[slot + 1] != counts[name][index]:
-                changed.append(index)
-        for frame, span in job.record_strings:
-            texts[span].append((text, base, words[2 * _ARRAY_NAMES.index(frame) + 1]))
-    if changed:
-        for arena in parser.arenas.values():
-            arena.reset(0)
-        return sorted(set(changed))
-    files = slice(first_file, first_file + len(paths))
-    bases = np.array(bases, dtype=np.int64)
+    try:
+        batch = _Batch(job, paths, parser)
+        counts = batch.counts()
+        starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
+        _place(job, batch, parser, counts, starts, frames, first_map + first_file)
+    except BaseException:
+        cursor.fail()
+        raise
+    finally:
+        parser.close()
+    return batch
+
+
+# Rows copied per step: the records of a block (about 56 bytes a hit object)
+# stay in the cache while every column takes its field from them.
+_BLOCK_ROWS = 16384
+
+
+def _place(job, batch, parser, counts, starts, frames, first_map):
+    """Copies the records of a parsed batch into their rows."""
+    bases = np.array(batch.bases, dtype=np.int64)
+    file_starts = {array: starts[array] + np.cumsum(count) - count for array, count in counts.items()}
     for frame, array in RECORD_FRAMES.items():
         arena = parser.arenas.get(array)
         if arena is None or not arena.used:
             continue
+        columns = frames[frame]
+        rows = arena.used // _ELEMENT_SIZES[array]
+        if starts[array] + rows > _capacity(columns):
+            raise _Overgrown(batch.paths)
         records = arena.records(_dtypes.ELEMENTS[array])
-        per_file = counts[array][files]
-        start = row_starts[array][first_file]
-        _write_rows(frames[frame], records, start, per_file, first_map + first_file, bases, target_starts, files,
-                    texts)
-    needed = {name: arena.used for name, arena in parser.arenas.items()}
-    for name, arena in parser.arenas.items():
-        arena.reset(needed[name])
-    return []
+        shifts = {column: file_starts[RECORD_FRAMES[target]] for column, target in _ROW_COLUMNS.get(frame, ())}
+        texts = {span: list(zip(batch.texts, batch.bases, counts[array].tolist())) for f, span in job.record_strings
+                 if f == frame}
+        _write_rows(columns, records, starts[array], counts[array], first_map, bases, shifts, texts)
 
 
-def _write_rows(columns, records, start, per_file, first_map, bases, target_starts, files, texts):
+class _Overgrown(RuntimeError):
+    """A batch holds more records than the file lengths told beforehand allow."""
+
+
+def _capacity(columns):
+    return min(len(values) for _, _, values in columns.values())
+
+
+def _write_rows(columns, records, start, per_file, first_map, bases, shifts, texts):
+    """Writes the records of consecutive files into rows start.. of `columns`;
+    the per-row corrections are spread over the rows once, then every block
+    of rows is copied column by column."""
+    rows = len(records)
+    spread = {}
+    for column, (kind, field, values) in columns.items():
+        if kind == "map":
+            spread[column] = np.repeat(np.arange(first_map, first_map + len(per_file)), per_file)
+        elif kind == "offset":
+            spread[column] = np.repeat(bases, per_file)
+        elif kind in ("row", "slider_row"):
+            spread[column] = np.repeat(shifts[column], per_file).astype(values.dtype)
+        elif kind == "text":
+            values[start : start + rows] = _texts_of(records, field, texts[field])
+    for first in range(0, rows, _BLOCK_ROWS):
+        block = slice(first, min(first + _BLOCK_ROWS, rows))
+        _write_block(columns, records[block], start + block.start, spread, block)
+
+
+def _write_block(columns, records, start, spread, block):
     end = start + len(records)
     for column, (kind, field, values) in columns.items():
         out = values[start:end]
         if kind == "map":
-            out[:] = np.repeat(np.arange(first_map, first_map + len(per_file)), per_file)
+            out[:] = spread[column][block]
         elif kind == "word":
             out[:] = records
         elif kind == "flag":
@@ -306,17 +407,15 @@ def _write_rows(columns, records, start, per_file, first_map, bases, target_star
             out[:] = records[field].view("S1")
         elif kind == "offset":
             address = records[field + "_offset"]
-            np.subtract(address, np.repeat(bases, per_file), out=out)
+            np.subtract(address, spread[column][block], out=out)
             out[address == 0] = -1
-        elif kind == "text":
-            out[:] = _texts_of(records, field, texts[field])
-        else:
+        elif kind == "value":
             out[:] = records[field]
-        if kind == "row":
-            out += np.repeat(target_starts[column][files], per_file).astype(out.dtype)
+        elif kind == "row":
+            np.add(records[field], spread[column][block], out=out, casting="unsafe")
         elif kind == "slider_row":
-            shift = np.repeat(target_starts[column][files], per_file).astype(out.dtype)
-            out += np.where(out >= 0, shift, 0).astype(out.dtype)
+            index = records[field]
+            np.add(index, np.where(index >= 0, spread[column][block], 0), out=out, casting="unsafe")
 
 
 def _texts_of(records, span, files):
@@ -365,10 +464,11 @@ def _layout(frame, dtype, strings):
 
 
 def _empty_columns(layout, rows):
-    """Columns for `rows` rows; the numeric ones share one populated map."""
+    """Columns with room for `rows` rows; the numeric ones share one memory
+    map, whose pages are given only where rows are written."""
     sizes = {column: 0 if dtype == object else -(-rows * dtype.itemsize // 64) * 64
              for column, (_, _, dtype) in layout.items()}
-    store = populated(sum(sizes.values())) if rows else None
+    store = fresh_memory(sum(sizes.values()), reserve=False) if rows else None
     columns, offset = {}, 0
     for column, (kind, field, dtype) in layout.items():
         if dtype == object:
@@ -382,49 +482,76 @@ def _empty_columns(layout, rows):
     return columns
 
 
-def _maps_frame(paths, counted, results, strings):
-    columns = {"path": [os.fspath(path) for path in paths], "error": [e for c in counted for e in c.errors]}
+def _maps_frame(paths, batches, results, strings):
+    columns = {"path": [os.fspath(path) for path in paths], "error": [e for c in batches for e in c.errors]}
     span_words = _span_words(_abi.SPAN_FIELDS)
     for name in results.dtype.names:
         if name not in span_words:
             columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name].copy()
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
-            columns[name] = [value for c in counted for value in c.map_text[name]]
+            columns[name] = [value for c in batches for value in c.map_text[name]]
         else:
             address = results[name + "_offset"]
-            bases = np.array([base for c in counted for base in c.bases], dtype=np.int64)
+            bases = np.array([base for c in batches for base in c.bases], dtype=np.int64)
             columns[name + "_offset"] = np.where(address != 0, address - bases, -1)
             columns[name + "_length"] = results[name + "_length"].astype(np.int64)
     return pd.DataFrame(columns)
 
 
-def collect(paths, flags, template, strings, read=read_file, workers=1, files_per_batch=64, first_map=0):
+def collect(paths, flags, template, strings, read=read_file, workers=1, files_per_batch=64, first_map=0,
+            size=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
-    whole collection."""
+    whole collection; `size(path)` tells a file's length beforehand (0 when
+    unknown), `read(path)` reads it."""
+    try:
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size or file_size)
+    except _Overgrown:
+        # A length was unknown, or a file grew after it was taken: the
+        # lengths of the texts themselves are certain.
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
+                        lambda path: _text_length(read, path))
+
+
+def _text_length(read, path):
+    try:
+        return len(read(path))
+    except Exception:  # noqa: BLE001 - reported when the file is parsed
+        return 0
+
+
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size):
     job = _Job(flags, template, strings, read)
-    chunks = [(i, paths[i : i + files_per_batch]) for i in range(0, len(paths), files_per_batch)]
-    run = _runner(workers, len(chunks))
-    counted = run(lambda chunk: _Counted(job, chunk[1]), chunks)
-    results = np.frombuffer(b"".join(bytes(c.results) for c in counted), _dtypes.RESULT)
-    counts = {array: results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
-    row_starts = {array: np.cumsum(count) - count for array, count in counts.items()}
-    frames = {}
-    for frame, array in RECORD_FRAMES.items():
-        rows = int(counts[array].sum())
-        frames[frame] = _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings), rows)
-    target_starts = {column: row_starts[RECORD_FRAMES[target]]
-                     for columns in _ROW_COLUMNS.values() for column, target in columns}
-    changed = run(lambda chunk: _fill(job, chunk[1], chunk[0], frames, counts, row_starts, target_starts,
-                                      first_map), chunks)
-    changed = [index for files in changed for index in files]
-    if changed:
-        names = ", ".join(paths[index] for index in changed[:3])
-        raise RuntimeError(f"files changed while they were read: {names}")
-    out = {"maps": _maps_frame(paths, counted, results, job.strings)}
+    sizes = np.array([size(path) for path in paths], dtype=np.int64)
+    bounds = dict(_arrays_for(flags))
+    frames = {frame: _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
+                                    int(bounds[array](sizes).sum()) if array in bounds else 0)
+              for frame, array in RECORD_FRAMES.items()}
+    cursor = _RowCursor(_ARRAY_NAMES)
+    chunks = [(index, first, paths[first : first + files_per_batch])
+              for index, first in enumerate(range(0, len(paths), files_per_batch))]
+    batches = _runner(workers, len(chunks))(
+        lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
+    results = np.frombuffer(b"".join(bytes(batch.results) for batch in batches), _dtypes.RESULT)
+    out = {"maps": _maps_frame(paths, batches, results, job.strings)}
     for frame, columns in frames.items():
-        out[frame] = pd.DataFrame({column: values for column, (_, _, values) in columns.items()}, copy=False)
+        rows = cursor.ends[RECORD_FRAMES[frame]]
+        out[frame] = pd.DataFrame({column: _first_rows(values, rows) for column, (_, _, values) in columns.items()},
+                                  copy=False)
     return Frames(out)
+
+
+def _first_rows(values, rows):
+    """The column of the rows written; text columns are copied, so that the
+    Python objects of the spare rows go."""
+    return values[:rows].copy() if values.dtype == object else values[:rows]
+
+
+def file_size(path):
+    try:
+        return os.stat(path).st_size
+    except (OSError, ValueError):
+        return 0
 
 
 def _runner(workers, tasks):

@@ -74,9 +74,16 @@ def _parse_partition(paths, first_map, options):
         with fsspec.open(path, "rb", **storage_options) as file:
             return file.read()
 
+    def size(path):
+        try:
+            fs, stripped = fsspec.core.url_to_fs(path, **storage_options)
+            return fs.size(stripped)
+        except Exception:  # noqa: BLE001 - reported when the file is read
+            return 0
+
     flags = section_flags(sections)
     strings = {strings} if isinstance(strings, str) else set(strings)
-    return collect(paths, flags, _template_for(defaults), frozenset(strings), read, first_map=first_map)
+    return collect(paths, flags, _template_for(defaults), frozenset(strings), read, first_map=first_map, size=size)
 
 
 def _counts(frames):
