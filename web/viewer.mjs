@@ -40,6 +40,25 @@ function objectSummary(map) {
   return `${plural(map.hitObjects.length, 'hit object', 'hit objects')} (${sliders} sliders, ${spinners} spinners)`;
 }
 
+// Settings the engine reads at single precision and widens: shown, as zarn
+// dump prints them, by the shortest text that reads back to the same float
+// ("0.6", not the widened 0.6000000238418579).
+const SINGLE_PRECISION = new Set(['stackLeniency', 'hpDrainRate', 'circleSize', 'overallDifficulty', 'approachRate']);
+
+function shortestSingle(value) {
+  if (Math.fround(value) !== value || !Number.isFinite(value)) return String(value);
+  for (let digits = 1; digits < 9; ++digits) {
+    const text = Number(value.toPrecision(digits));
+    if (Math.fround(text) === value) return String(text);
+  }
+  return String(Number(value.toPrecision(9)));
+}
+
+function settingText(name, value) {
+  if (value === null) return '—';
+  return SINGLE_PRECISION.has(name) ? shortestSingle(value) : String(value);
+}
+
 function fillSettings(map) {
   const body = element('settings').tBodies[0];
   body.replaceChildren();
@@ -47,7 +66,7 @@ function fillSettings(map) {
     if (typeof value === 'object' && value !== null) continue; // the record arrays and the text
     const row = body.insertRow();
     row.insertCell().textContent = name;
-    row.insertCell().textContent = value === null ? '—' : String(value);
+    row.insertCell().textContent = settingText(name, value);
   }
   for (const name of ['comboColours', 'velocityPresets']) {
     const row = body.insertRow();
