@@ -17,8 +17,11 @@ constexpr size_t shortest_line = 15;
 constexpr int commas_per_line = 7;
 constexpr int max_time_digits = 8;
 constexpr int max_whole_digits = 8;     // of the beat length, before its point
-constexpr int max_fraction_digits = 13;
-constexpr int max_beat_digits = 18;
+// Beat lengths as editors write them carry up to 17 significant digits
+// ("-59.880239520958085"); 19 in all is what the plain-number path of the
+// decimal scanner reads without the general conversion.
+constexpr int max_fraction_digits = 17;
+constexpr int max_beat_digits = 19;
 constexpr int max_small_field = 4;      // bytes of fields three to eight
 
 // The value of 1 to 8 digits at `p`, read in place: a word that may run past
