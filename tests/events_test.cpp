@@ -3,10 +3,14 @@
 // guard page.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "base/lines.h"
+#include "sections/line_end_walk.h"
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
@@ -222,6 +226,48 @@ TEST(Events, LongLinesAcrossTheWindowEdge) {
     ASSERT_EQ(run.breaks.size(), 1u);
     EXPECT_EQ(run.breaks[0].end_time, 5000.0);
     EXPECT_EQ(run.video, "v.mp4");
+}
+
+// The walk finds the lines zarn_find_line_end finds, whatever the lengths
+// of the lines around the 64-byte block edges and the terminators: LF, CR,
+// CR LF (also split over two blocks) and none at the text end.
+TEST(LineEndWalk, FindsTheLinesOfTheLineSearch) {
+    const size_t lengths[] = {0, 1, 2, 25, 61, 62, 63, 64, 65, 126, 127, 128, 129, 200};
+    const char* const terminators[] = {"\n", "\r", "\r\n"};
+    uint32_t state = 12345;
+    const auto next_random = [&state](uint32_t below) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % below;
+    };
+    for (int round = 0; round < 400; ++round) {
+        std::string text;
+        const int line_count = 1 + static_cast<int>(next_random(6));
+        for (int i = 0; i < line_count; ++i) {
+            text += std::string(lengths[next_random(std::size(lengths))], 'a' + static_cast<char>(i));
+            if (i + 1 < line_count || next_random(2) == 0) text += terminators[next_random(3)];
+        }
+        zarn_test::guard_buffer buffer(text);
+        const auto* start = reinterpret_cast<const uint8_t*>(buffer.data());
+        const uint8_t* end = start + buffer.size();
+        std::vector<std::pair<size_t, size_t>> expected;  // start and length of every line
+        std::vector<size_t> expected_next;
+        for (const uint8_t* p = start; p < end;) {
+            const zarn::zarn_line line = zarn::zarn_find_line_end(p, end);
+            expected.emplace_back(line.start - start, line.length);
+            expected_next.push_back(line.next - start);
+            p = line.next;
+        }
+        std::vector<std::pair<size_t, size_t>> walked;
+        std::vector<size_t> walked_next;
+        const uint8_t* stopped = zarn::zarn_walk_line_ends(start, end, [&](const zarn::zarn_line& line) {
+            walked.emplace_back(line.start - start, line.length);
+            walked_next.push_back(line.next - start);
+            return true;
+        });
+        EXPECT_EQ(stopped, end);
+        EXPECT_EQ(walked, expected) << round;
+        EXPECT_EQ(walked_next, expected_next) << round;
+    }
 }
 
 TEST(Events, TwoSectionsAppendBreaksInTextOrder) {

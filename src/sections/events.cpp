@@ -5,7 +5,7 @@
 #include "base/event_kinds.h"
 #include "base/lines.h"
 #include "sections/event_lines.h"
-#include "sections/line_window.h"
+#include "sections/line_end_walk.h"
 #include "sections/sections.h"
 
 namespace zarn {
@@ -17,15 +17,15 @@ namespace {
 constexpr size_t longest_kind = 5;
 
 // An event line, whole: its kind is the text before the first comma.
-void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_line_window& window,
-                       const zarn_line& line, int32_t time_offset) {
-    const uint64_t kind_commas = window.commas & zarn_low_bits(line.length) & zarn_low_bits(longest_kind + 1);
-    if (kind_commas == 0) {
+void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_line& line, int32_t time_offset) {
+    const size_t searched = line.length < longest_kind + 1 ? line.length : longest_kind + 1;
+    const uint8_t* comma = zarn_find_byte(line.start, line.start + searched, ',');
+    if (comma == line.start + searched) {
         ++result->ignored_event_lines;  // no comma, or a first field too long for any kind
         zarn_report(result, zarn_finding::event_not_decoded, line.start);
         return;
     }
-    const size_t kind_length = static_cast<size_t>(__builtin_ctzll(kind_commas));
+    const size_t kind_length = static_cast<size_t>(comma - line.start);
     const uint8_t* rest = line.start + kind_length + 1;
     const uint8_t* line_end = line.start + line.length;
     switch (zarn_lookup_event_kind(line.start, kind_length)) {
@@ -55,15 +55,19 @@ bool counted_without_lookup(const zarn_line& line, const uint8_t* data) {
 
 const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count, const uint8_t* body,
                                  const uint8_t* end, int32_t time_offset) {
-    return zarn_walk_window_lines(
-        body, end, [&](const zarn_line_window& window, const zarn_line& line, const uint8_t* data) {
-            if (counted_without_lookup(line, data)) {
-                ++result->ignored_event_lines;
-                zarn_report(result, zarn_finding::event_not_decoded, line.start);
-            } else {
-                handle_event_line(result, break_count, window, line, time_offset);
-            }
-        });
+    return zarn_walk_line_ends(body, end, [&](const zarn_line& line) {
+        if (line.length == 0) return true;
+        const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
+        if (kind.kind == zarn_line_kind::header) return false;
+        if (kind.kind == zarn_line_kind::skip) return true;
+        if (counted_without_lookup(line, kind.data)) {
+            ++result->ignored_event_lines;
+            zarn_report(result, zarn_finding::event_not_decoded, line.start);
+        } else {
+            handle_event_line(result, break_count, line, time_offset);
+        }
+        return true;
+    });
 }
 
 }  // namespace zarn
