@@ -6,26 +6,6 @@
 
 namespace zarn {
 
-namespace {
-
-const uint8_t* find_line_terminator(const uint8_t* p, const uint8_t* last) {
-    while (last - p >= 32) {
-        const uint32_t mask = simd::eq_either_mask32(simd::load32(p), '\r', '\n');
-        if (mask != 0) return p + __builtin_ctz(mask);
-        p += 32;
-    }
-    while (p < last && !is_line_end(*p)) ++p;
-    return p;
-}
-
-}  // namespace
-
-zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last) {
-    const uint8_t* end = find_line_terminator(first, last);
-    const uint8_t* next = end < last ? zarn_after_terminator(end, last) : last;
-    return {static_cast<size_t>(end - first), first, next};
-}
-
 size_t zarn_trim_header_trailer(const uint8_t* line, size_t length) {
     // Trailing blanks are trimmed sixteen bytes at a time while a whole block
     // is blank, then byte by byte.

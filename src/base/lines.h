@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "simd/block.h"
+
 namespace zarn {
 
 // A blank for line classification and the scanners: space or 0x09..0x0D.
@@ -28,9 +30,26 @@ inline const uint8_t* zarn_after_terminator(const uint8_t* terminator, const uin
     return next;
 }
 
+// The first CR or LF in [p, last), or `last`: 32 bytes at a time, then the
+// rest byte by byte.
+inline const uint8_t* zarn_find_line_terminator(const uint8_t* p, const uint8_t* last) {
+    while (last - p >= 32) {
+        const uint32_t mask = simd::eq_either_mask32(simd::load32(p), '\r', '\n');
+        if (mask != 0) return p + __builtin_ctz(mask);
+        p += 32;
+    }
+    while (p < last && !is_line_end(*p)) ++p;
+    return p;
+}
+
 // The line at `first`: runs to the first CR or LF before `last`; the next
-// line starts after LF, CR, or CR LF taken as one terminator.
-zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last);
+// line starts after LF, CR, or CR LF taken as one terminator. Inline: the
+// line walks call it for every line that runs past their blocks.
+inline zarn_line zarn_find_line_end(const uint8_t* first, const uint8_t* last) {
+    const uint8_t* end = zarn_find_line_terminator(first, last);
+    const uint8_t* next = end < last ? zarn_after_terminator(end, last) : last;
+    return {static_cast<size_t>(end - first), first, next};
+}
 
 // Start of the first section header line at or after `first` (a '[' at
 // `first` itself or right after a CR or LF), or `last` when there is none.
