@@ -81,7 +81,7 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
     const uint64_t slot = walk->counts->hit_objects;
     if (slot >= result->hit_objects_count) return false;
     zarn_hit_object& record = result->hit_objects[slot];
-    record = zarn_start_record(fields);
+    zarn_start_record(&record, fields);
     record.hit_sample = hit_sample;
     commit_record(walk, &record, zarn_hit_object_kind::hit_circle);
     return true;
@@ -128,7 +128,7 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     // not change the type, so the kind is decided once.
     const zarn_hit_object_kind kind = zarn_kind_of_type(fields.type);
     zarn_hit_object& record = result->hit_objects[counts->hit_objects];
-    record = zarn_start_record(fields);
+    zarn_start_record(&record, fields);
 #if ZARN_FAST_PATHS
     const bool accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
                                : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);

@@ -46,18 +46,21 @@ inline float zarn_truncate_coordinate(float value) {
     return std::copysign(static_cast<float>(static_cast<int32_t>(value)), value);
 }
 
-// The record as the leading fields give it, before the kind is known.
-inline zarn_hit_object zarn_start_record(const zarn_leading_fields& fields) {
-    zarn_hit_object record{};
-    record.x = fields.x;
-    record.y = fields.y;
-    record.type = fields.type;
-    record.hit_sound = fields.hit_sound;
-    record.time = fields.time;
-    record.end_time = 0.0;
-    record.slider_index = -1;
-    record.hit_sample = {0, nullptr};
-    return record;
+// Writes the record as the leading fields give it, before the kind is known,
+// member by member into its slot (every member and the padding), so that no
+// copy of it is made on the way.
+inline void zarn_start_record(zarn_hit_object* record, const zarn_leading_fields& fields) {
+    record->x = fields.x;
+    record->y = fields.y;
+    record->type = fields.type;
+    record->hit_sound = fields.hit_sound;
+    record->time = fields.time;
+    record->end_time = 0.0;
+    record->slider_index = -1;
+    record->new_combo = 0;
+    record->combo_skip = 0;
+    record->padding_[0] = record->padding_[1] = 0;
+    record->hit_sample = {0, nullptr};
 }
 
 // Bits 4 to 6 of the type count only together with the new-combo bit.
