@@ -79,13 +79,17 @@ zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t 
 // Classification shared by the list sections: blank-only and "//" lines
 // (after blanks) are skipped, a header line ends the section, and
 // everything else, an indented header too, is a data line. (`length` is at
-// least 1.) Most lines are settled by their first two bytes inline: a line
-// that starts with a byte that is no blank, '[' or '/', and a line indented
-// by one space before such a byte (a storyboard command, say).
+// least 1.) Most lines are settled by their first bytes inline: a line that
+// starts with a byte that is no blank, '[' or '/', and a line indented by one
+// or two spaces before such a byte (storyboard commands and the commands of
+// their loops, say).
 inline zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length) {
     const auto plain = [](uint8_t c) { return c > 0x20 && c != '/'; };
     if (plain(line[0]) && line[0] != '[') return {zarn_line_kind::data, line};
-    if (line[0] == ' ' && length >= 2 && plain(line[1])) return {zarn_line_kind::data, line + 1};
+    if (line[0] == ' ' && length >= 2) {
+        if (plain(line[1])) return {zarn_line_kind::data, line + 1};
+        if (line[1] == ' ' && length >= 3 && plain(line[2])) return {zarn_line_kind::data, line + 2};
+    }
     return zarn_classify_list_line_slowly(line, length);
 }
 

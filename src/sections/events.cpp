@@ -55,19 +55,24 @@ bool counted_without_lookup(const zarn_line& line, const uint8_t* data) {
 
 const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count, const uint8_t* body,
                                  const uint8_t* end, int32_t time_offset) {
-    return zarn_walk_line_ends(body, end, [&](const zarn_line& line) {
+    // The lines counted without a lookup are tallied here and reach the
+    // result once.
+    uint32_t counted = 0;
+    const uint8_t* stop = zarn_walk_line_ends(body, end, [&](const zarn_line& line) {
         if (line.length == 0) return true;
         const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
         if (kind.kind == zarn_line_kind::header) return false;
         if (kind.kind == zarn_line_kind::skip) return true;
         if (counted_without_lookup(line, kind.data)) {
-            ++result->ignored_event_lines;
+            ++counted;
             zarn_report(result, zarn_finding::event_not_decoded, line.start);
         } else {
             handle_event_line(result, break_count, line, time_offset);
         }
         return true;
     });
+    result->ignored_event_lines += counted;
+    return stop;
 }
 
 }  // namespace zarn

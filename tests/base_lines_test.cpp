@@ -1,0 +1,30 @@
+// The classification of list lines: the inline shortcuts of the first bytes
+// must settle every line as the full rules do.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "base/lines.h"
+
+namespace {
+
+TEST(ListLineClassification, ShortcutsAgreeWithTheFullRules) {
+    // Every line of one to four bytes over the bytes that the rules tell
+    // apart: blanks, '/', '[', ']', a control byte and plain text.
+    const std::string bytes = std::string(" \t\x0b/[]a0,_") + '\x01';
+    for (size_t length = 1; length <= 4; ++length) {
+        size_t count = 1;
+        for (size_t i = 0; i < length; ++i) count *= bytes.size();
+        for (size_t n = 0; n < count; ++n) {
+            std::string line;
+            for (size_t i = 0, rest = n; i < length; ++i, rest /= bytes.size()) line += bytes[rest % bytes.size()];
+            const auto* p = reinterpret_cast<const uint8_t*>(line.data());
+            const zarn::zarn_classified_line fast = zarn::zarn_classify_list_line(p, line.size());
+            const zarn::zarn_classified_line full = zarn::zarn_classify_list_line_slowly(p, line.size());
+            EXPECT_EQ(fast.kind, full.kind) << '"' << line << '"';
+            if (full.kind == zarn::zarn_line_kind::data) EXPECT_EQ(fast.data, full.data) << '"' << line << '"';
+        }
+    }
+}
+
+}  // namespace
