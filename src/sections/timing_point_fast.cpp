@@ -5,8 +5,12 @@
 
 #if ZARN_FAST_PATHS
 
+#include <cmath>
+
+#include "scan/always_inline.h"
 #include "scan/decimal_scan.h"
 #include "scan/digit_words.h"
+#include "scan/plain_decimal.h"
 #include "sections/timing_point_fast.h"
 
 namespace zarn {
@@ -26,7 +30,7 @@ constexpr int max_small_field = 4;      // bytes of fields three to eight
 
 // The value of 1 to 8 digits at `p`, read in place: a word that may run past
 // the line, never past the text end.
-uint64_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
+ZARN_ALWAYS_INLINE uint64_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
     return digits_value(load_word(p, text_end), static_cast<unsigned>(count));
 }
 
@@ -82,11 +86,19 @@ bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, u
            shape->whole_digits + shape->fraction_digits <= max_beat_digits;
 }
 
-// The beat length, whose shape was checked, read by the decimal scanner
-// (whose plain-number path takes the common forms).
+// The beat length, whose shape was checked: the plain-number path of the
+// decimal scanner, which is what the scanner tries first on such a field,
+// with the scanner's magnitude bound; the scanner itself for whatever that
+// path leaves.
 bool beat_length_value(const uint8_t* line, field beat, double* out) {
+    constexpr double beat_length_limit = 2147483647.0;
     const uint8_t* start = line + beat.start;
     const uint8_t* end = start + beat.length;
+    double value;
+    if (read_plain_number(start, end, &value) == end && std::fabs(value) <= beat_length_limit) {
+        *out = value;
+        return true;
+    }
     return zarn_scan_double_or_nan(start, end, out) == end;
 }
 
