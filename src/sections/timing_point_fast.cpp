@@ -109,7 +109,7 @@ bool small_field_lengths_fit(const field (&fields)[8]) {
     return fields[0].length >= 1 && fields[0].length <= max_time_digits;
 }
 
-int32_t small_field_value(const uint8_t* line, field f, const uint8_t* text_end) {
+ZARN_ALWAYS_INLINE int32_t small_field_value(const uint8_t* line, field f, const uint8_t* text_end) {
     return static_cast<int32_t>(eight_digits_value(line + f.start, f.length, text_end));
 }
 
