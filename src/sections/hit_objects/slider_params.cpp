@@ -116,17 +116,19 @@ bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hi
     zarn_result* result = path.result;
     zarn_hit_object_counts* counts = path.counts;
     if (counts->sliders >= result->sliders_count) return false;
-    zarn_slider slider{};
+    // Written member by member in its slot (the padding too, zero), so that
+    // no copy of the record is made on the way.
+    zarn_slider& slider = result->sliders[counts->sliders];
     slider.first_point = static_cast<int32_t>(path.first_point);
     slider.point_count = static_cast<int32_t>(zarn_slider_point_count(path));
     slider.first_segment = static_cast<int32_t>(path.first_segment);
     slider.segment_count = static_cast<int32_t>(counts->curve_segments - path.first_segment);
     slider.slides = tail.slides >= 1 ? static_cast<int32_t>(tail.slides) : 1;
     slider.curve_type = path.curve_type;
+    slider.padding_[0] = slider.padding_[1] = slider.padding_[2] = 0;
     slider.length = tail.length > 0.0 ? tail.length : 0.0;
     slider.edge_sounds = tail.edge_sounds;
     slider.edge_sets = tail.edge_sets;
-    result->sliders[counts->sliders] = slider;
     record->slider_index = static_cast<int32_t>(counts->sliders);
     record->hit_sample = tail.hit_sample;
     ++counts->sliders;
