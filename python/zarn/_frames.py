@@ -9,10 +9,11 @@ time:
    back; the batch keeps one copy of them and the result record of every
    file, which gives the maps frame and how many records each file holds;
 2. placing: with every file's rows known, the columns of all frames are
-   made once, and each batch's records are copied column by column into its
-   rows, with the per-file corrections (the map column, row numbers across
-   files, text offsets) done by numpy, a block of rows at a time so that
-   the records read by one column are still in the cache for the next.
+   made once, and each batch's records are copied into its rows by
+   libzarn_frames.so, with the per-file corrections (the map column, row
+   numbers across files, text offsets), outside the interpreter and a few
+   hundred rows at a time, so that the records read by one column are still
+   in the cache for the next.
 
 Memory never touched before is slow to fault in a page at a time on some
 machines (several milliseconds per megabyte); the large stores ask for huge
@@ -31,7 +32,8 @@ import numpy as np
 import pandas as pd
 
 from . import _abi, _dtypes
-from ._parse import _arrays_for, _engine_parse, _options, _template_for, section_flags
+from ._loader import load_frames
+from ._parse import _arrays_for, _engine_parse, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
 RECORD_FRAMES = {
@@ -341,9 +343,21 @@ def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     return batch
 
 
-# Rows copied per step: the records of a block (about 56 bytes a hit object)
-# stay in the cache while every column takes its field from them.
-_BLOCK_ROWS = 16384
+class _Placement(ctypes.Structure):
+    """One column as the placement library takes it."""
+
+    _fields_ = [("out", ctypes.c_void_p), ("kind", ctypes.c_uint32), ("field", ctypes.c_uint32),
+                ("per_file", ctypes.c_void_p)]
+
+
+_place_records = load_frames(library_path).zarn_frames_place
+_place_records.restype = None
+_place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
+                           ctypes.POINTER(_Placement), ctypes.c_size_t]
+
+# How each kind of column is placed; a copied value keeps its width.
+_COPY_KINDS = {1: 0, 4: 1, 8: 2}
+_PLACEMENT_KINDS = {"flag": 3, "letter": 4, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
 
 
 def _place(job, batch, parser, counts, starts, frames, first_map):
@@ -374,48 +388,36 @@ def _capacity(columns):
 
 
 def _write_rows(columns, records, start, per_file, first_map, bases, shifts, texts):
-    """Writes the records of consecutive files into rows start.. of `columns`;
-    the per-row corrections are spread over the rows once, then every block
-    of rows is copied column by column."""
-    rows = len(records)
-    spread = {}
+    """Writes the records of consecutive files, `per_file` records each, into
+    rows start.. of `columns`; the placement library copies every field into
+    its column and applies the per-file corrections (the map column, row
+    numbers across files, text offsets) without the interpreter."""
+    rows, dtype = len(records), records.dtype
+    counts = np.ascontiguousarray(per_file, dtype=np.int64)
+    file_values = {
+        "map": np.arange(first_map, first_map + len(counts), dtype=np.int64),
+        "offset": np.ascontiguousarray(bases, dtype=np.int64),
+    }
+    placements, alive = [], []
     for column, (kind, field, values) in columns.items():
-        if kind == "map":
-            spread[column] = np.repeat(np.arange(first_map, first_map + len(per_file)), per_file)
-        elif kind == "offset":
-            spread[column] = np.repeat(bases, per_file)
-        elif kind in ("row", "slider_row"):
-            spread[column] = np.repeat(shifts[column], per_file).astype(values.dtype)
-        elif kind == "text":
+        if kind == "text":
             values[start : start + rows] = _texts_of(records, field, texts[field])
-    for first in range(0, rows, _BLOCK_ROWS):
-        block = slice(first, min(first + _BLOCK_ROWS, rows))
-        _write_block(columns, records[block], start + block.start, spread, block)
-
-
-def _write_block(columns, records, start, spread, block):
-    end = start + len(records)
-    for column, (kind, field, values) in columns.items():
-        out = values[start:end]
-        if kind == "map":
-            out[:] = spread[column][block]
-        elif kind == "word":
-            out[:] = records
-        elif kind == "flag":
-            np.not_equal(records[field], 0, out=out)
-        elif kind == "letter":
-            out[:] = records[field].view("S1")
-        elif kind == "offset":
-            address = records[field + "_offset"]
-            np.subtract(address, spread[column][block], out=out)
-            out[address == 0] = -1
-        elif kind == "value":
-            out[:] = records[field]
-        elif kind == "row":
-            np.add(records[field], spread[column][block], out=out, casting="unsafe")
-        elif kind == "slider_row":
-            index = records[field]
-            np.add(index, np.where(index >= 0, spread[column][block], 0), out=out, casting="unsafe")
+            continue
+        if kind in ("word", "value"):
+            source = dtype if kind == "word" else dtype.fields[field][0]
+            if source.itemsize != values.dtype.itemsize:
+                raise TypeError(f"column {column} is not as wide as its field")
+            code, at, each = _COPY_KINDS[source.itemsize], 0 if kind == "word" else dtype.fields[field][1], None
+        else:
+            code = _PLACEMENT_KINDS[kind]
+            at = dtype.fields[field + "_offset" if kind == "offset" else field][1] if field else 0
+            each = np.ascontiguousarray(shifts[column], dtype=np.int64) if column in shifts else file_values.get(kind)
+            alive.append(each)  # its address is in the table
+        placements.append((values.ctypes.data + start * values.dtype.itemsize, code, at,
+                           each.ctypes.data if each is not None else None))
+    if rows and placements:
+        table = (_Placement * len(placements))(*placements)
+        _place_records(records.ctypes.data, dtype.itemsize, counts.ctypes.data, len(counts), table, len(placements))
 
 
 def _texts_of(records, span, files):
