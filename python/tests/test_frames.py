@@ -133,6 +133,19 @@ class FramesAgainstDumpTest(unittest.TestCase):
             with self.subTest(frame=name):
                 pandas.testing.assert_frame_equal(frame, self.frames[name])
 
+    def test_column_memory_is_reused_only_once_its_frames_are_gone(self):
+        first = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
+        kept = {name: frame.copy(deep=True) for name, frame in first.items()}
+        other = zarn.read_frames(self.paths[::-1], DUMP_SECTIONS, workers=1)  # while `first` is held
+        for name, frame in first.items():
+            with self.subTest(frame=name, held=True):
+                pandas.testing.assert_frame_equal(frame, kept[name])
+        del first, other
+        again = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)  # into the memory of the two
+        for name, frame in again.items():
+            with self.subTest(frame=name, held=False):
+                pandas.testing.assert_frame_equal(frame, kept[name])
+
 
 @unittest.skipIf(np is None, "numpy and pandas are not installed")
 class BadInputTest(unittest.TestCase):

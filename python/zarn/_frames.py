@@ -24,7 +24,6 @@ import concurrent.futures
 import ctypes
 import mmap
 import os
-import struct
 import sys
 import threading
 
@@ -33,7 +32,7 @@ import pandas as pd
 
 from . import _abi, _dtypes
 from ._loader import load_frames
-from ._parse import _arrays_for, _engine_parse, _options, _template_for, library_path, section_flags
+from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
 RECORD_FRAMES = {
@@ -60,12 +59,9 @@ _FLAG_COLUMNS = {"new_combo", "uninherited", "has_degree"} | set(_abi.BOOL_FIELD
 _LETTER_COLUMNS = {"curve_type"}
 
 # The pointer and count words of the caller arrays lie side by side in the
-# result record, in the order of CALLER_ARRAYS.
+# result record, in the order of CALLER_ARRAYS; an array's place in it is its
+# slot.
 _ARRAY_NAMES = tuple(name for name, _ in _abi.CALLER_ARRAYS)
-_ARRAY_WORDS_AT = _abi.zarn_result.breaks.offset
-_ARRAY_WORDS = struct.Struct(f"={2 * len(_ARRAY_NAMES)}Q")
-_SPAN_WORDS = struct.Struct("=QQ")
-_RECORD_SIZE = ctypes.sizeof(_abi.zarn_result)
 _ELEMENT_SIZES = {name: ctypes.sizeof(element) for name, element in _abi.CALLER_ARRAYS}
 
 
@@ -153,28 +149,69 @@ class _Arena:
         self.used = 0
 
 
-# Idle arena sets, kept from batch to batch and from call to call whatever
+class _TextBuffer:
+    """The texts of a batch back to back, in memory kept from batch to
+    batch so that its pages stay warm; grows as a batch needs."""
+
+    __slots__ = ("array", "view", "address")
+
+    def __init__(self, size=4 << 20):
+        self._make(np.empty(size, np.uint8))
+
+    def _make(self, array):
+        self.array = array
+        self.view = memoryview(array)
+        self.address = array.ctypes.data
+
+    def room(self, end, kept):
+        """Makes the buffer at least `end` bytes long, keeping its first
+        `kept` bytes."""
+        if end > len(self.array):
+            grown = np.empty(max(end, 2 * len(self.array)), np.uint8)
+            grown[:kept] = self.array[:kept]
+            self._make(grown)
+
+    def reset(self):
+        if len(self.array) > 64 << 20:
+            self._make(np.empty(4 << 20, np.uint8))  # given back
+
+
+class _Workspace:
+    """What a batch works in: a text buffer and the arenas of the caller
+    arrays."""
+
+    __slots__ = ("texts", "arenas")
+
+    def __init__(self):
+        self.texts = _TextBuffer()
+        self.arenas = {}
+
+
+# Idle workspaces, kept from batch to batch and from call to call whatever
 # thread runs the batch (the pool's threads are new in every call), so their
 # pages stay warm. list.pop and list.append are atomic: concurrent batches
-# each take their own set.
-_idle_arenas = []
+# each take their own.
+_idle_workspaces = []
 
 
-def _take_arenas(names):
+def _take_workspace(names):
     try:
-        arenas = _idle_arenas.pop()
+        space = _idle_workspaces.pop()
     except IndexError:
-        arenas = {}
+        space = _Workspace()
     for name in names:
-        if name not in arenas:
-            arenas[name] = _Arena()
-    return arenas
+        if name not in space.arenas:
+            space.arenas[name] = _Arena()
+    for arena in space.arenas.values():
+        arena.used = 0
+    return space
 
 
-def _give_back(arenas):
-    for arena in arenas.values():
+def _give_back(space):
+    for arena in space.arenas.values():
         arena.reset(arena.used)
-    _idle_arenas.append(arenas)
+    space.texts.reset()
+    _idle_workspaces.append(space)
 
 
 def read_file(path):
@@ -182,62 +219,77 @@ def read_file(path):
         return file.readall()
 
 
+def _read_into(buffer, at, path, expected):
+    """Reads the file at `path` into `buffer` from byte `at`; returns its
+    length. One read does it when the file has the `expected` length."""
+    descriptor = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
+    try:
+        length, room = 0, expected + 1  # one byte more sees the end
+        while True:
+            buffer.room(at + length + room, at + length)
+            got = os.readv(descriptor, [buffer.view[at + length : at + length + room]])
+            length += got
+            if got == 0 or (got < room and length == expected):
+                return length
+            room = max(room, 1 << 16)
+    finally:
+        os.close(descriptor)
+
+
 def _error_text(error):
     return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
 
 
-_SPAN_AT = {name: getattr(_abi.zarn_result, name).offset for name in _abi.SPAN_FIELDS}
-
-
 def _decode(text, offset, length):
-    return text[offset : offset + length].decode("utf-8", "replace")
+    return str(text[offset : offset + length], "utf-8", "replace")
 
 
-class _Parser:
-    """The engine with a set of idle arenas as caller arrays; `close` gives
-    them back."""
+class _ArrayTable(ctypes.Structure):
+    """One caller array as the batch parser of libzarn_frames.so takes it."""
 
-    def __init__(self, job):
-        self.job = job
-        self.record = _abi.zarn_result()
-        self.arenas = _take_arenas([name for name, _, _, _ in job.wanted])
-        for arena in self.arenas.values():
-            arena.used = 0
+    _fields_ = [("base", ctypes.c_void_p), ("size", ctypes.c_uint64), ("used", ctypes.c_uint64),
+                ("element_size", ctypes.c_uint64), ("capacities", ctypes.c_void_p), ("slot", ctypes.c_uint64)]
 
-    def close(self):
-        _give_back(self.arenas)
-        self.arenas = None
 
-    def parse(self, text):
-        """Parses `text`, its records behind those of the texts before;
-        returns the text's address."""
-        job, record, length = self.job, self.record, len(text)
-        ctypes.memmove(ctypes.addressof(record), job.template, _RECORD_SIZE)
-        words = [0] * (2 * len(_ARRAY_NAMES))
-        for name, bound, size, slot in job.wanted:
-            arena = self.arenas[name]
-            capacity = bound(length)
-            words[slot] = arena.room(capacity * size)
-            words[slot + 1] = capacity
-        _ARRAY_WORDS.pack_into(record, _ARRAY_WORDS_AT, *words)
-        _engine_parse(text, length, record, job.options)
-        counts = _ARRAY_WORDS.unpack_from(record, _ARRAY_WORDS_AT)
-        for name, _, size, slot in job.wanted:
-            self.arenas[name].used += counts[slot + 1] * size
-        return ctypes.cast(text, ctypes.c_void_p).value or 0
+_frames_library = load_frames(library_path)
+_parse_texts = _frames_library.zarn_frames_parse
+_parse_texts.restype = ctypes.c_uint64
+_parse_texts.argtypes = [ctypes.c_void_p, _abi.zarn_options, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                         ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p,
+                         ctypes.POINTER(_ArrayTable), ctypes.c_uint64]
+_API_ADDRESS = ctypes.addressof(_api)
+
+
+class _Placement(ctypes.Structure):
+    """One column as the placement of libzarn_frames.so takes it."""
+
+    _fields_ = [("out", ctypes.c_void_p), ("kind", ctypes.c_uint32), ("field", ctypes.c_uint32),
+                ("per_file", ctypes.c_void_p)]
+
+
+_place_records = _frames_library.zarn_frames_place
+_place_records.restype = None
+_place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
+                           ctypes.POINTER(_Placement), ctypes.c_size_t]
+
+# How each kind of column is placed; a copied value keeps its width.
+_COPY_KINDS = {1: 0, 4: 1, 8: 2}
+_PLACEMENT_KINDS = {"flag": 3, "letter": 4, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
 
 
 class _Job:
     """What every batch shares: the sections, the starting record, the text
-    columns asked for, how files are read."""
+    columns asked for, how files are read (None: from the local file
+    system, straight into the batch's buffer)."""
 
     def __init__(self, flags, template, strings, read):
         self.flags = flags
         self.options = _options(flags)
         self.template = template
+        self.template_row = np.frombuffer(template, _dtypes.RESULT)[0]
         self.read = read
         self.wanted = [
-            (name, bound, _ELEMENT_SIZES[name], 2 * _ARRAY_NAMES.index(name)) for name, bound in _arrays_for(flags)
+            (name, bound, _ELEMENT_SIZES[name], _ARRAY_NAMES.index(name)) for name, bound in _arrays_for(flags)
         ]
         self.map_strings = [name for name in MAP_TEXT_COLUMNS if name in strings]
         arrays = {name for name, _, _, _ in self.wanted}
@@ -250,47 +302,81 @@ class _Job:
 
 # ------------------------------------------------------------------ a batch
 class _Batch:
-    """A batch of files parsed into the thread's arenas: their result
-    records, errors, text addresses and, when record text columns are asked
-    for, their texts. The records stay in the arenas until they are placed."""
+    """A batch of files read into a workspace's text buffer and parsed in
+    one call into its arenas: their result records, errors, text addresses
+    and, when text columns are asked for, their texts. The records stay in
+    the arenas until they are placed."""
 
-    def __init__(self, job, paths, parser):
+    def __init__(self, job, paths, sizes, space):
         self.paths = paths
-        self.results = bytearray()
-        self.errors = []
-        self.bases = []
-        self.texts = []
-        self.map_text = {name: [] for name in job.map_strings}
-        for path in paths:
-            try:
-                text = job.read(path)
-            except Exception as error:  # noqa: BLE001 - every failure is the file's own
-                self._skip(job, _error_text(error))
-                continue
-            base = parser.parse(text)
-            record = parser.record
-            self.results += record
-            self.bases.append(base)
-            if job.record_strings:
-                self.texts.append(text)
-            self.errors.append("empty file" if not text else "no beatmap header" if record.format_version == 0 else None)
-            for name in job.map_strings:
-                length, address = _SPAN_WORDS.unpack_from(record, _SPAN_AT[name])
-                self.map_text[name].append(_decode(text, address - base, length) if address else None)
+        self.errors = [None] * len(paths)
+        starts, lengths = self._read(job, paths, sizes, space.texts)
+        self.results = np.empty(len(paths), _dtypes.RESULT)
+        _parse_all(job, space, starts, lengths, self.results)
+        texts = space.texts
+        self.bases = np.where(lengths > 0, texts.address + starts, 0).astype(np.int64)
+        for i, error in enumerate(self.errors):
+            if error is not None:
+                self.results[i] = job.template_row
+                self.bases[i] = 0
+            elif lengths[i] == 0:
+                self.errors[i] = "empty file"
+            elif self.results["format_version"][i] == 0:
+                self.errors[i] = "no beatmap header"
+        views = [texts.view[start : start + length] for start, length in zip(starts.tolist(), lengths.tolist())]
+        self.texts = views if job.record_strings else []
+        self.map_text = {name: self._settings(name, views) for name in job.map_strings}
 
-    def _skip(self, job, error):
-        self.results += job.template
-        self.errors.append(error)
-        self.bases.append(0)
-        if job.record_strings:
-            self.texts.append(None)
-        for name in job.map_strings:
-            self.map_text[name].append(None)
+    def _read(self, job, paths, sizes, buffer):
+        starts = np.zeros(len(paths), np.uint64)
+        lengths = np.zeros(len(paths), np.uint64)
+        at = 0
+        for i, (path, size) in enumerate(zip(paths, sizes)):
+            try:
+                if job.read is None:
+                    length = _read_into(buffer, at, path, size)
+                else:
+                    data = job.read(path)
+                    length = len(data)
+                    buffer.room(at + length, at)
+                    buffer.array[at : at + length] = np.frombuffer(data, np.uint8)
+            except Exception as error:  # noqa: BLE001 - every failure is the file's own
+                self.errors[i] = _error_text(error)
+                continue
+            starts[i], lengths[i] = at, length
+            at += length
+        return starts, lengths
+
+    def _settings(self, name, views):
+        lengths = self.results[name + "_length"].tolist()
+        addresses = self.results[name + "_offset"].tolist()
+        return [_decode(text, address - base, length) if address else None
+                for text, base, length, address in zip(views, self.bases.tolist(), lengths, addresses)]
 
     def counts(self):
         """{caller array: records per file}."""
-        results = np.frombuffer(bytes(self.results), _dtypes.RESULT)
-        return {array: results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
+        return {array: self.results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
+
+
+def _parse_all(job, space, starts, lengths, results):
+    """Parses the texts of a batch into `results` and the arenas, making an
+    arena larger whenever the next text might not fit."""
+    arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
+    capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
+    table = (_ArrayTable * len(arenas))()
+    first, files = 0, len(lengths)
+    while True:
+        for entry, arena, capacity, (_, _, size, slot) in zip(table, arenas, capacities, job.wanted):
+            entry.base, entry.size, entry.used = arena.address, arena.size, arena.used
+            entry.element_size, entry.capacities, entry.slot = size, capacity.ctypes.data, slot
+        first = _parse_texts(_API_ADDRESS, job.options, job.template, space.texts.address, starts.ctypes.data,
+                             lengths.ctypes.data, first, files, results.ctypes.data, table, len(arenas))
+        for entry, arena, capacity, (_, _, size, _) in zip(table, arenas, capacities, job.wanted):
+            arena.used = entry.used
+            if first < files:
+                arena.room(int(capacity[first]) * size)
+        if first >= files:
+            return
 
 
 class _RowCursor:
@@ -327,45 +413,29 @@ class _RowCursor:
         return self._ends
 
 
-def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
+def _read_batch(job, index, first_file, paths, sizes, frames, cursor, first_map):
     """Parses a batch, claims its rows and writes its records into them."""
-    parser = _Parser(job)
+    space = _take_workspace([name for name, _, _, _ in job.wanted])
     try:
-        batch = _Batch(job, paths, parser)
+        batch = _Batch(job, paths, sizes, space)
         counts = batch.counts()
         starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
-        _place(job, batch, parser, counts, starts, frames, first_map + first_file)
+        _place(job, batch, space.arenas, counts, starts, frames, first_map + first_file)
     except BaseException:
         cursor.fail()
         raise
     finally:
-        parser.close()
+        _give_back(space)
+    batch.texts = []  # views of the buffer, which the next batch reuses
     return batch
 
 
-class _Placement(ctypes.Structure):
-    """One column as the placement library takes it."""
-
-    _fields_ = [("out", ctypes.c_void_p), ("kind", ctypes.c_uint32), ("field", ctypes.c_uint32),
-                ("per_file", ctypes.c_void_p)]
-
-
-_place_records = load_frames(library_path).zarn_frames_place
-_place_records.restype = None
-_place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
-                           ctypes.POINTER(_Placement), ctypes.c_size_t]
-
-# How each kind of column is placed; a copied value keeps its width.
-_COPY_KINDS = {1: 0, 4: 1, 8: 2}
-_PLACEMENT_KINDS = {"flag": 3, "letter": 4, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
-
-
-def _place(job, batch, parser, counts, starts, frames, first_map):
+def _place(job, batch, arenas, counts, starts, frames, first_map):
     """Copies the records of a parsed batch into their rows."""
-    bases = np.array(batch.bases, dtype=np.int64)
+    bases = batch.bases
     file_starts = {array: starts[array] + np.cumsum(count) - count for array, count in counts.items()}
     for frame, array in RECORD_FRAMES.items():
-        arena = parser.arenas.get(array)
+        arena = arenas.get(array)
         if arena is None or not arena.used:
             continue
         columns = frames[frame]
@@ -465,12 +535,49 @@ def _layout(frame, dtype, strings):
     return out
 
 
+class _Stores:
+    """The column memory of the last call, kept for the next one: a map of
+    the size the frames' bounds need is mostly untouched, but the pages that
+    the last frames used are there already, and writing into them costs
+    nothing like faulting in new ones. A store is taken again only once
+    nothing refers to it any more (its frames are gone) and when it is not
+    far larger than what is asked; what the next call does not take is
+    given back."""
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._kept = []
+        self._taken = []
+
+    def take(self, size):
+        with self._lock:
+            for index in range(len(self._kept)):
+                store = self._kept[index]
+                # References: the list, `store` and the argument of getrefcount.
+                if size <= len(store) <= 4 * size and sys.getrefcount(store) == 3:
+                    del self._kept[index]
+                    break
+            else:
+                store = fresh_memory(size, reserve=False)
+            self._taken.append(store)
+            return store
+
+    def keep_taken(self):
+        """Keeps the stores taken since the last call for the next one, and
+        lets the others go."""
+        with self._lock:
+            self._kept, self._taken = self._taken, []
+
+
+_stores = _Stores()
+
+
 def _empty_columns(layout, rows):
     """Columns with room for `rows` rows; the numeric ones share one memory
     map, whose pages are given only where rows are written."""
     sizes = {column: 0 if dtype == object else -(-rows * dtype.itemsize // 64) * 64
              for column, (_, _, dtype) in layout.items()}
-    store = fresh_memory(sum(sizes.values()), reserve=False) if rows else None
+    store = _stores.take(sum(sizes.values())) if rows else None
     columns, offset = {}, 0
     for column, (kind, field, dtype) in layout.items():
         if dtype == object:
@@ -495,24 +602,25 @@ def _maps_frame(paths, batches, results, strings):
             columns[name] = [value for c in batches for value in c.map_text[name]]
         else:
             address = results[name + "_offset"]
-            bases = np.array([base for c in batches for base in c.bases], dtype=np.int64)
+            bases = np.concatenate([c.bases for c in batches]) if batches else np.zeros(0, np.int64)
             columns[name + "_offset"] = np.where(address != 0, address - bases, -1)
             columns[name + "_length"] = results[name + "_length"].astype(np.int64)
     return pd.DataFrame(columns)
 
 
-def collect(paths, flags, template, strings, read=read_file, workers=1, files_per_batch=64, first_map=0,
+def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
             size=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
-    unknown), `read(path)` reads it."""
+    unknown), `read(path)` reads it (None: a local file, read straight into
+    the batch's buffer)."""
     try:
         return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size or file_size)
     except _Overgrown:
         # A length was unknown, or a file grew after it was taken: the
         # lengths of the texts themselves are certain.
         return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
-                        lambda path: _text_length(read, path))
+                        lambda path: _text_length(read or read_file, path))
 
 
 def _text_length(read, path):
@@ -529,12 +637,13 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
     frames = {frame: _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
                                     int(bounds[array](sizes).sum()) if array in bounds else 0)
               for frame, array in RECORD_FRAMES.items()}
+    _stores.keep_taken()
     cursor = _RowCursor(_ARRAY_NAMES)
-    chunks = [(index, first, paths[first : first + files_per_batch])
+    chunks = [(index, first, paths[first : first + files_per_batch], sizes[first : first + files_per_batch].tolist())
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
-        lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
-    results = np.frombuffer(b"".join(bytes(batch.results) for batch in batches), _dtypes.RESULT)
+        lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], chunk[3], frames, cursor, first_map), chunks)
+    results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
     for frame, columns in frames.items():
         rows = cursor.ends[RECORD_FRAMES[frame]]

@@ -1,4 +1,4 @@
-/* Column placement for zarn.read_frames.
+/* Column placement for zarn.read_frames: records into columns.
 
    The engine writes records, one structure per hit object, slider or point;
    a frame holds columns. Copying one field of every record into its column
