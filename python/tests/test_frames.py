@@ -5,6 +5,7 @@ import os
 import subprocess
 import tempfile
 import unittest
+from unittest import mock
 from pathlib import Path
 
 try:
@@ -145,6 +146,22 @@ class FramesAgainstDumpTest(unittest.TestCase):
         for name, frame in again.items():
             with self.subTest(frame=name, held=False):
                 pandas.testing.assert_frame_equal(frame, kept[name])
+
+    def test_buffers_that_start_too_small_grow_without_losing_records(self):
+        from zarn import _frames
+
+        expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        idle = list(_frames._idle_workspaces)
+        _frames._idle_workspaces.clear()
+        try:
+            with mock.patch.object(_frames._TextBuffer, "first_size", 64), \
+                    mock.patch.object(_frames._Arena, "first_size", 64):
+                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        finally:
+            _frames._idle_workspaces[:] = idle
+        for name, frame in grown.items():
+            with self.subTest(frame=name):
+                pandas.testing.assert_frame_equal(frame, expected[name])
 
 
 @unittest.skipIf(np is None, "numpy and pandas are not installed")

@@ -119,10 +119,11 @@ class _Arena:
     beyond what a batch needed."""
 
     __slots__ = ("region", "address", "_anchor", "size", "used")
+    first_size = 1 << 20
 
-    def __init__(self, size=1 << 20):
+    def __init__(self):
         self.used = 0
-        self._map(size)
+        self._map(self.first_size)
 
     def _map(self, size):
         self.region = fresh_memory(size)
@@ -145,7 +146,7 @@ class _Arena:
 
     def reset(self, needed):
         if self.size > 16 << 20 and self.size > 4 * needed:
-            self._map(1 << 20)  # given back
+            self._map(self.first_size)  # given back
         self.used = 0
 
 
@@ -154,9 +155,10 @@ class _TextBuffer:
     batch so that its pages stay warm; grows as a batch needs."""
 
     __slots__ = ("array", "view", "address")
+    first_size = 4 << 20
 
-    def __init__(self, size=4 << 20):
-        self._make(np.empty(size, np.uint8))
+    def __init__(self):
+        self._make(np.empty(self.first_size, np.uint8))
 
     def _make(self, array):
         self.array = array
@@ -173,7 +175,7 @@ class _TextBuffer:
 
     def reset(self):
         if len(self.array) > 64 << 20:
-            self._make(np.empty(4 << 20, np.uint8))  # given back
+            self._make(np.empty(self.first_size, np.uint8))  # given back
 
 
 class _Workspace:
@@ -219,23 +221,6 @@ def read_file(path):
         return file.readall()
 
 
-def _read_into(buffer, at, path, expected):
-    """Reads the file at `path` into `buffer` from byte `at`; returns its
-    length. One read does it when the file has the `expected` length."""
-    descriptor = os.open(path, os.O_RDONLY | os.O_CLOEXEC)
-    try:
-        length, room = 0, expected + 1  # one byte more sees the end
-        while True:
-            buffer.room(at + length + room, at + length)
-            got = os.readv(descriptor, [buffer.view[at + length : at + length + room]])
-            length += got
-            if got == 0 or (got < room and length == expected):
-                return length
-            room = max(room, 1 << 16)
-    finally:
-        os.close(descriptor)
-
-
 def _error_text(error):
     return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
 
@@ -258,6 +243,11 @@ _parse_texts.argtypes = [ctypes.c_void_p, _abi.zarn_options, ctypes.c_void_p, ct
                          ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p,
                          ctypes.POINTER(_ArrayTable), ctypes.c_uint64]
 _API_ADDRESS = ctypes.addressof(_api)
+_read_files = _frames_library.zarn_frames_read
+_read_files.restype = ctypes.c_uint64
+_read_files.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64,
+                        ctypes.c_void_p, ctypes.c_uint64, ctypes.POINTER(ctypes.c_uint64), ctypes.c_void_p,
+                        ctypes.c_void_p, ctypes.c_void_p]
 
 
 class _Placement(ctypes.Structure):
@@ -328,23 +318,42 @@ class _Batch:
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
 
     def _read(self, job, paths, sizes, buffer):
+        if job.read is None:
+            return self._read_local(paths, sizes, buffer)
         starts = np.zeros(len(paths), np.uint64)
         lengths = np.zeros(len(paths), np.uint64)
         at = 0
-        for i, (path, size) in enumerate(zip(paths, sizes)):
+        for i, path in enumerate(paths):
             try:
-                if job.read is None:
-                    length = _read_into(buffer, at, path, size)
-                else:
-                    data = job.read(path)
-                    length = len(data)
-                    buffer.room(at + length, at)
-                    buffer.array[at : at + length] = np.frombuffer(data, np.uint8)
+                data = job.read(path)
             except Exception as error:  # noqa: BLE001 - every failure is the file's own
                 self.errors[i] = _error_text(error)
                 continue
+            length = len(data)
+            buffer.room(at + length, at)
+            buffer.array[at : at + length] = np.frombuffer(data, np.uint8)
             starts[i], lengths[i] = at, length
             at += length
+        return starts, lengths
+
+    def _read_local(self, paths, sizes, buffer):
+        """Reads the files in calls of libzarn_frames.so, which grow the
+        buffer when a file does not fit."""
+        files = len(paths)
+        names = (ctypes.c_char_p * files)(*[os.fsencode(path) for path in paths])
+        expected = np.asarray(sizes, dtype=np.uint64)
+        starts, lengths = np.zeros(files, np.uint64), np.zeros(files, np.uint64)
+        codes = np.zeros(files, np.int32)
+        end, first = ctypes.c_uint64(0), 0
+        while True:
+            first = _read_files(names, expected.ctypes.data, first, files, buffer.address, len(buffer.array),
+                                ctypes.byref(end), starts.ctypes.data, lengths.ctypes.data, codes.ctypes.data)
+            if first >= files:
+                break
+            buffer.room(end.value + int(expected[first]) + 1, end.value)
+        for i in np.flatnonzero(codes).tolist():
+            code = int(codes[i])
+            self.errors[i] = _error_text(OSError(code, os.strerror(code)))
         return starts, lengths
 
     def _settings(self, name, views):
