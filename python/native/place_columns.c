@@ -19,7 +19,6 @@ enum zarn_frames_kind {
     ZARN_FRAMES_COPY4 = 1,      /* a 4-byte field as it stands */
     ZARN_FRAMES_COPY8 = 2,      /* an 8-byte field as it stands */
     ZARN_FRAMES_FLAG = 3,       /* a byte as a bool: 1 when not zero */
-    ZARN_FRAMES_LETTER = 4,     /* a byte as a one-letter UCS-4 string */
     ZARN_FRAMES_OFFSET = 5,     /* a text address as the offset from the file's text, -1 when unset */
     ZARN_FRAMES_ROW = 6,        /* a 4-byte row number within the file, plus the file's first row */
     ZARN_FRAMES_OPTIONAL_ROW = 7, /* the same, where a negative number stays as it is */
@@ -73,11 +72,6 @@ static void place_chunk(const uint8_t* records, size_t stride, size_t first, siz
         case ZARN_FRAMES_FLAG: {
             uint8_t* out = (uint8_t*)column->out + first;
             for (i = 0; i < rows; ++i) out[i] = in[i * stride] != 0;
-            break;
-        }
-        case ZARN_FRAMES_LETTER: {
-            uint32_t* out = (uint32_t*)column->out + first;
-            for (i = 0; i < rows; ++i) out[i] = in[i * stride];
             break;
         }
         case ZARN_FRAMES_OFFSET: {

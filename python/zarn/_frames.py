@@ -264,7 +264,7 @@ _place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ct
 
 # How each kind of column is placed; a copied value keeps its width.
 _COPY_KINDS = {1: 0, 4: 1, 8: 2}
-_PLACEMENT_KINDS = {"flag": 3, "letter": 4, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
+_PLACEMENT_KINDS = {"flag": 3, "letter": 0, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
 
 
 class _Job:
@@ -441,62 +441,73 @@ def _read_batch(job, index, first_file, paths, sizes, frames, cursor, first_map)
 
 def _place(job, batch, arenas, counts, starts, frames, first_map):
     """Copies the records of a parsed batch into their rows."""
-    bases = batch.bases
     file_starts = {array: starts[array] + np.cumsum(count) - count for array, count in counts.items()}
+    map_numbers = np.arange(first_map, first_map + len(batch.paths), dtype=np.int64)
     for frame, array in RECORD_FRAMES.items():
         arena = arenas.get(array)
         if arena is None or not arena.used:
             continue
-        columns = frames[frame]
+        plan = frames[frame]
         rows = arena.used // _ELEMENT_SIZES[array]
-        if starts[array] + rows > _capacity(columns):
+        if starts[array] + rows > plan.capacity:
             raise _Overgrown(batch.paths)
         records = arena.records(_dtypes.ELEMENTS[array])
-        shifts = {column: file_starts[RECORD_FRAMES[target]] for column, target in _ROW_COLUMNS.get(frame, ())}
+        per_file = {"map": map_numbers, "offset": batch.bases}
+        for column, target in _ROW_COLUMNS.get(frame, ()):
+            per_file[column] = file_starts[RECORD_FRAMES[target]]
         texts = {span: list(zip(batch.texts, batch.bases, counts[array].tolist())) for f, span in job.record_strings
                  if f == frame}
-        _write_rows(columns, records, starts[array], counts[array], first_map, bases, shifts, texts)
+        _write_rows(plan, records, arena.address, starts[array], counts[array], per_file, texts)
 
 
 class _Overgrown(RuntimeError):
     """A batch holds more records than the file lengths told beforehand allow."""
 
 
-def _capacity(columns):
-    return min(len(values) for _, _, values in columns.values())
+class _FramePlan:
+    """The columns of a record frame, and how each is placed: the address of
+    its first row, its width, the placement kind and the field it takes."""
+
+    def __init__(self, columns, dtype):
+        self.columns = columns
+        self.capacity = min(len(values) for _, _, values in columns.values())
+        self.placed, self.texts = [], []
+        for column, (kind, field, values) in columns.items():
+            if kind == "text":
+                self.texts.append((field, values))
+                continue
+            if kind in ("word", "value"):
+                source = dtype if kind == "word" else dtype.fields[field][0]
+                if source.itemsize != values.dtype.itemsize:
+                    raise TypeError(f"column {column} is not as wide as its field")
+                code, at = _COPY_KINDS[source.itemsize], 0 if kind == "word" else dtype.fields[field][1]
+            else:
+                code = _PLACEMENT_KINDS[kind]
+                at = dtype.fields[field + "_offset" if kind == "offset" else field][1] if field else 0
+            per_file = column if kind in ("row", "slider_row") else kind if kind in ("map", "offset") else None
+            address = values.ctypes.data if len(values) else 0
+            self.placed.append((address, values.dtype.itemsize, code, at, per_file))
 
 
-def _write_rows(columns, records, start, per_file, first_map, bases, shifts, texts):
-    """Writes the records of consecutive files, `per_file` records each, into
-    rows start.. of `columns`; the placement library copies every field into
-    its column and applies the per-file corrections (the map column, row
-    numbers across files, text offsets) without the interpreter."""
-    rows, dtype = len(records), records.dtype
-    counts = np.ascontiguousarray(per_file, dtype=np.int64)
-    file_values = {
-        "map": np.arange(first_map, first_map + len(counts), dtype=np.int64),
-        "offset": np.ascontiguousarray(bases, dtype=np.int64),
-    }
-    placements, alive = [], []
-    for column, (kind, field, values) in columns.items():
-        if kind == "text":
-            values[start : start + rows] = _texts_of(records, field, texts[field])
-            continue
-        if kind in ("word", "value"):
-            source = dtype if kind == "word" else dtype.fields[field][0]
-            if source.itemsize != values.dtype.itemsize:
-                raise TypeError(f"column {column} is not as wide as its field")
-            code, at, each = _COPY_KINDS[source.itemsize], 0 if kind == "word" else dtype.fields[field][1], None
-        else:
-            code = _PLACEMENT_KINDS[kind]
-            at = dtype.fields[field + "_offset" if kind == "offset" else field][1] if field else 0
-            each = np.ascontiguousarray(shifts[column], dtype=np.int64) if column in shifts else file_values.get(kind)
-            alive.append(each)  # its address is in the table
-        placements.append((values.ctypes.data + start * values.dtype.itemsize, code, at,
-                           each.ctypes.data if each is not None else None))
-    if rows and placements:
-        table = (_Placement * len(placements))(*placements)
-        _place_records(records.ctypes.data, dtype.itemsize, counts.ctypes.data, len(counts), table, len(placements))
+def _write_rows(plan, records, records_address, start, counts, per_file, texts):
+    """Writes the records of consecutive files, `counts` records each, into
+    rows start.. of the columns of `plan`; the placement library copies
+    every field into its column and applies the per-file corrections (the
+    map column, row numbers across files, text offsets) without the
+    interpreter. `per_file` holds the values of those corrections."""
+    rows = len(records)
+    for field, values in plan.texts:
+        values[start : start + rows] = _texts_of(records, field, texts[field])
+    if not rows or not plan.placed:
+        return
+    values = {name: np.ascontiguousarray(array, dtype=np.int64) for name, array in per_file.items()}
+    addresses = {name: array.ctypes.data for name, array in values.items()}
+    table = (_Placement * len(plan.placed))(*[
+        (address + start * width, code, at, addresses[each] if each is not None else None)
+        for address, width, code, at, each in plan.placed
+    ])
+    counts = np.ascontiguousarray(counts, dtype=np.int64)
+    _place_records(records_address, records.dtype.itemsize, counts.ctypes.data, len(counts), table, len(plan.placed))
 
 
 def _texts_of(records, span, files):
@@ -530,7 +541,7 @@ def _layout(frame, dtype, strings):
         if name in _FLAG_COLUMNS:
             out[name] = ("flag", name, np.dtype(bool))
         elif name in _LETTER_COLUMNS:
-            out[name] = ("letter", name, np.dtype("U1"))
+            out[name] = ("letter", name, np.dtype(np.uint8))  # the letter's code, a category in the frame
         elif name in rows:
             out[name] = ("slider_row" if name == "slider_index" else "row", name, dtype.fields[name][0])
         else:
@@ -643,8 +654,9 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
     job = _Job(flags, template, strings, read)
     sizes = np.array([size(path) for path in paths], dtype=np.int64)
     bounds = dict(_arrays_for(flags))
-    frames = {frame: _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                    int(bounds[array](sizes).sum()) if array in bounds else 0)
+    frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
+                                               int(bounds[array](sizes).sum()) if array in bounds else 0),
+                                _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
     _stores.keep_taken()
     cursor = _RowCursor(_ARRAY_NAMES)
@@ -654,11 +666,27 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], chunk[3], frames, cursor, first_map), chunks)
     results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
-    for frame, columns in frames.items():
+    for frame, plan in frames.items():
         rows = cursor.ends[RECORD_FRAMES[frame]]
-        out[frame] = pd.DataFrame({column: _first_rows(values, rows) for column, (_, _, values) in columns.items()},
-                                  copy=False)
+        out[frame] = pd.DataFrame({column: _letters(values[:rows]) if kind == "letter" else _first_rows(values, rows)
+                                   for column, (kind, _, values) in plan.columns.items()}, copy=False)
     return Frames(out)
+
+
+# The curve types, the categories of every letter column, so that the frames
+# of any files (a Dask partition's, say) have the same categories.
+_LETTERS = b"BCLP"
+
+
+def _letters(codes):
+    """Letter codes as a categorical column of one-letter strings, without
+    a Python string per row; a code that is no curve type (none that the
+    engine writes) is a category of its own, code 0 the empty string."""
+    others = sorted(set(np.flatnonzero(np.bincount(codes, minlength=256)).tolist()) - set(_LETTERS))
+    categories = list(_LETTERS) + others
+    lookup = np.zeros(256, np.int16)
+    lookup[categories] = np.arange(len(categories))
+    return pd.Categorical.from_codes(lookup[codes], [chr(code) if code else "" for code in categories])
 
 
 def _first_rows(values, rows):
@@ -693,7 +721,9 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     template = _template_for(defaults)
     strings = _check_strings(strings)
     workers = workers or os.cpu_count() or 1
-    size = files_per_batch or max(1, min(64, -(-len(paths) // (4 * workers))))
+    # Batches small enough that the last one does not leave the other
+    # workers idle for long, large enough that their calls cost little.
+    size = files_per_batch or max(1, min(32, -(-len(paths) // (8 * workers))))
     return collect(paths, flags, template, strings, workers=workers, files_per_batch=size)
 
 
