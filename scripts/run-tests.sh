@@ -114,7 +114,9 @@ python_install_check() {
     "$venv/bin/pip" install --no-build-isolation --no-index "$root/python" || return 1
   rm -rf "$root/python/build" "$root/python/zarn.egg-info"
   (cd / && env -u ZARN_LIBRARY "$venv/bin/python" -c \
-    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)')
+    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)' &&
+    env -u ZARN_LIBRARY "$venv/bin/python" -c 'import sys, zarn; print("read_frames:", zarn.read_frames(sys.argv[1:]))' \
+      "$root/samples/sample.beatmap")
 }
 
 # The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript
