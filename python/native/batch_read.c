@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdint.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 /* Reads the whole file at `path` into `buffer` from byte `at`, at most up
@@ -61,4 +62,15 @@ __attribute__((visibility("default"))) uint64_t zarn_frames_read(
         *end += lengths[file];
     }
     return files;
+}
+
+/* The length of files `first`.. of `paths`, 0 for one that cannot be looked
+   at (its reading reports why): the frames are sized from these before any
+   file is read. */
+__attribute__((visibility("default"))) void zarn_frames_sizes(const char* const* paths, uint64_t first,
+                                                              uint64_t files, uint64_t* sizes) {
+    for (uint64_t file = first; file < files; ++file) {
+        struct stat status;
+        sizes[file] = stat(paths[file], &status) == 0 ? (uint64_t)status.st_size : 0;
+    }
 }

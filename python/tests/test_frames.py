@@ -176,7 +176,9 @@ class BadInputTest(unittest.TestCase):
             binary = Path(folder) / "binary.beatmap"
             binary.write_bytes(bytes(range(256)) * 64)
             (Path(folder) / "folder.beatmap").mkdir()
-            paths = [good[0], Path(folder) / "missing.beatmap", Path(folder) / "folder.beatmap", empty, binary, good[1]]
+            # A NUL cuts a name short in C: "a.beatmap\0x" must not read a.beatmap.
+            paths = [good[0], Path(folder) / "missing.beatmap", Path(folder) / "folder.beatmap", empty, binary,
+                     str(good[0]) + "\0x", good[1]]
             mixed = zarn.read_frames(paths, workers=2, files_per_batch=2)
             clean = zarn.read_frames(good, workers=1)
 
@@ -186,16 +188,17 @@ class BadInputTest(unittest.TestCase):
         self.assertRegex(errors[2], "IsADirectoryError")
         self.assertEqual(errors[3], "empty file")
         self.assertEqual(errors[4], "no beatmap header")
-        self.assertIsNone(errors[5])
+        self.assertRegex(errors[5], "null byte")
+        self.assertIsNone(errors[6])
         self.assertEqual(list(mixed.maps["path"]), [str(p) for p in paths])
         # The good files come out as when read alone, at their own rows.
         for name, frame in clean.items():
             with self.subTest(frame=name):
                 if name == "maps":
-                    got = mixed.maps.iloc[[0, 5]].reset_index(drop=True)
+                    got = mixed.maps.iloc[[0, 6]].reset_index(drop=True)
                 else:
-                    got = mixed[name][mixed[name]["map"].isin([0, 5])].reset_index(drop=True)
-                    got["map"] = got["map"].map({0: 0, 5: 1})
+                    got = mixed[name][mixed[name]["map"].isin([0, 6])].reset_index(drop=True)
+                    got["map"] = got["map"].map({0: 0, 6: 1})
                 pandas.testing.assert_frame_equal(got, frame.reset_index(drop=True), check_dtype=False)
 
 

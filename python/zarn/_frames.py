@@ -244,6 +244,9 @@ _parse_texts.argtypes = [ctypes.c_void_p, _abi.zarn_options, ctypes.c_void_p, ct
                          ctypes.POINTER(_ArrayTable), ctypes.c_uint64]
 _API_ADDRESS = ctypes.addressof(_api)
 _read_files = _frames_library.zarn_frames_read
+_file_sizes = _frames_library.zarn_frames_sizes
+_file_sizes.restype = None
+_file_sizes.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p]
 _read_files.restype = ctypes.c_uint64
 _read_files.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64,
                         ctypes.c_void_p, ctypes.c_uint64, ctypes.POINTER(ctypes.c_uint64), ctypes.c_void_p,
@@ -267,12 +270,32 @@ _COPY_KINDS = {1: 0, 4: 1, 8: 2}
 _PLACEMENT_KINDS = {"flag": 3, "letter": 0, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
 
 
+class _LocalFiles:
+    """The paths of a collection of local files as libzarn_frames.so takes
+    them, their lengths, and where each batch's reading puts its texts."""
+
+    def __init__(self, paths, workers):
+        encoded = [os.fsencode(path) for path in paths]
+        # A NUL would end the name early in C: such a path names no file.
+        self.refused = {i: "embedded null byte" for i, name in enumerate(encoded) if b"\0" in name}
+        self.names = (ctypes.c_char_p * len(paths))(*[b"" if b"\0" in name else name for name in encoded])
+        files = len(paths)
+        self.sizes = np.zeros(files, np.uint64)
+        self.starts, self.lengths = np.zeros(files, np.uint64), np.zeros(files, np.uint64)
+        self.codes = np.zeros(files, np.int32)
+        # Looked up on the worker threads, a part each.
+        edges = np.linspace(0, files, max(1, min(workers, files)) + 1).astype(int).tolist()
+        _runner(workers, len(edges) - 1)(
+            lambda part: _file_sizes(self.names, part[0], part[1], self.sizes.ctypes.data), list(zip(edges, edges[1:])))
+
+
 class _Job:
     """What every batch shares: the sections, the starting record, the text
     columns asked for, how files are read (None: from the local file
     system, straight into the batch's buffer)."""
 
-    def __init__(self, flags, template, strings, read):
+    def __init__(self, flags, template, strings, read, local=None):
+        self.local = local
         self.flags = flags
         self.options = _options(flags)
         self.template = template
@@ -297,10 +320,10 @@ class _Batch:
     and, when text columns are asked for, their texts. The records stay in
     the arenas until they are placed."""
 
-    def __init__(self, job, paths, sizes, space):
+    def __init__(self, job, first, paths, space):
         self.paths = paths
         self.errors = [None] * len(paths)
-        starts, lengths = self._read(job, paths, sizes, space.texts)
+        starts, lengths = self._read(job, first, paths, space.texts)
         self.results = np.empty(len(paths), _dtypes.RESULT)
         _parse_all(job, space, starts, lengths, self.results)
         texts = space.texts
@@ -317,9 +340,9 @@ class _Batch:
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
 
-    def _read(self, job, paths, sizes, buffer):
+    def _read(self, job, first, paths, buffer):
         if job.read is None:
-            return self._read_local(paths, sizes, buffer)
+            return self._read_local(job.local, first, first + len(paths), buffer)
         starts = np.zeros(len(paths), np.uint64)
         lengths = np.zeros(len(paths), np.uint64)
         at = 0
@@ -336,25 +359,22 @@ class _Batch:
             at += length
         return starts, lengths
 
-    def _read_local(self, paths, sizes, buffer):
-        """Reads the files in calls of libzarn_frames.so, which grow the
-        buffer when a file does not fit."""
-        files = len(paths)
-        names = (ctypes.c_char_p * files)(*[os.fsencode(path) for path in paths])
-        expected = np.asarray(sizes, dtype=np.uint64)
-        starts, lengths = np.zeros(files, np.uint64), np.zeros(files, np.uint64)
-        codes = np.zeros(files, np.int32)
-        end, first = ctypes.c_uint64(0), 0
+    def _read_local(self, local, first, end, buffer):
+        """Reads files first..end of the collection in calls of
+        libzarn_frames.so, which grow the buffer when a file does not fit."""
+        used, file = ctypes.c_uint64(0), first
         while True:
-            first = _read_files(names, expected.ctypes.data, first, files, buffer.address, len(buffer.array),
-                                ctypes.byref(end), starts.ctypes.data, lengths.ctypes.data, codes.ctypes.data)
-            if first >= files:
+            file = _read_files(local.names, local.sizes.ctypes.data, file, end, buffer.address, len(buffer.array),
+                               ctypes.byref(used), local.starts.ctypes.data, local.lengths.ctypes.data,
+                               local.codes.ctypes.data)
+            if file >= end:
                 break
-            buffer.room(end.value + int(expected[first]) + 1, end.value)
+            buffer.room(used.value + int(local.sizes[file]) + 1, used.value)
+        codes = local.codes[first:end]
         for i in np.flatnonzero(codes).tolist():
             code = int(codes[i])
-            self.errors[i] = _error_text(OSError(code, os.strerror(code)))
-        return starts, lengths
+            self.errors[i] = local.refused.get(first + i) or _error_text(OSError(code, os.strerror(code)))
+        return local.starts[first:end], local.lengths[first:end]
 
     def _settings(self, name, views):
         lengths = self.results[name + "_length"].tolist()
@@ -422,11 +442,11 @@ class _RowCursor:
         return self._ends
 
 
-def _read_batch(job, index, first_file, paths, sizes, frames, cursor, first_map):
+def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     """Parses a batch, claims its rows and writes its records into them."""
     space = _take_workspace([name for name, _, _, _ in job.wanted])
     try:
-        batch = _Batch(job, paths, sizes, space)
+        batch = _Batch(job, first_file, paths, space)
         counts = batch.counts()
         starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
         _place(job, batch, space.arenas, counts, starts, frames, first_map + first_file)
@@ -635,7 +655,7 @@ def collect(paths, flags, template, strings, read=None, workers=1, files_per_bat
     unknown), `read(path)` reads it (None: a local file, read straight into
     the batch's buffer)."""
     try:
-        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size or file_size)
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size)
     except _Overgrown:
         # A length was unknown, or a file grew after it was taken: the
         # lengths of the texts themselves are certain.
@@ -651,8 +671,14 @@ def _text_length(read, path):
 
 
 def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size):
-    job = _Job(flags, template, strings, read)
-    sizes = np.array([size(path) for path in paths], dtype=np.int64)
+    local = _LocalFiles(paths, workers) if read is None else None
+    if local is not None and size is None:
+        sizes = local.sizes.astype(np.int64)
+    else:
+        sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
+        if local is not None:
+            local.sizes[:] = sizes
+    job = _Job(flags, template, strings, read, local)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
                                                int(bounds[array](sizes).sum()) if array in bounds else 0),
@@ -660,10 +686,10 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
               for frame, array in RECORD_FRAMES.items()}
     _stores.keep_taken()
     cursor = _RowCursor(_ARRAY_NAMES)
-    chunks = [(index, first, paths[first : first + files_per_batch], sizes[first : first + files_per_batch].tolist())
+    chunks = [(index, first, paths[first : first + files_per_batch])
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
-        lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], chunk[3], frames, cursor, first_map), chunks)
+        lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
     results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
     for frame, plan in frames.items():
