@@ -30,6 +30,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -289,15 +290,30 @@ def verdict(value, floor):
     return "PASS" if value >= floor else "FAIL"
 
 
-def best_seconds(work, seconds):
-    """The fastest of at least three runs of `work` (more while time lasts)."""
-    best, runs, deadline = float("inf"), 0, clock() + 3 * seconds
-    while runs < 3 or clock() < deadline:
-        start = clock()
-        work()
-        best = min(best, clock() - start)
-        runs += 1
+def best_interleaved(works, seconds):
+    """The fastest of at least three runs of each of `works`, run in turn
+    round by round (more rounds while time lasts), so that a busy spell of
+    a shared machine hits them alike."""
+    best, rounds, deadline = [float("inf")] * len(works), 0, clock() + 3 * seconds
+    while rounds < 3 or clock() < deadline:
+        for index, work in enumerate(works):
+            start = clock()
+            work()
+            best[index] = min(best[index], clock() - start)
+        rounds += 1
     return best
+
+
+def parse_on_threads(engines, texts):
+    """Parses `texts` once, each engine on its own thread taking every
+    len(engines)-th text (the engine runs without the GIL)."""
+    flags = _abi.PARSE_ALL_SECTIONS
+    workers = [threading.Thread(target=lambda k=k: [engines[k].parse(text, flags) for text in texts[k :: len(engines)]])
+               for k in range(len(engines))]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
 
 
 def peak_resident(command, **options):
@@ -311,7 +327,7 @@ def peak_resident(command, **options):
 
 
 def check_rate(tool, folder, threads):
-    """MB/s of the fastest of three `zarn check` runs on all cores."""
+    """MB/s of the fastest of three `zarn check` runs on `threads` threads."""
     best = 0.0
     for _ in range(3):
         run = subprocess.run([tool, "check", "-j", str(threads), folder], capture_output=True, text=True, timeout=600)
@@ -329,8 +345,10 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
     objects = len(frames.hit_objects)
     frame_bytes = sum(int(frame.memory_usage(deep=True).sum()) for _, frame in frames.items())
     del frames
-    one = best_seconds(lambda: zarn.read_frames(paths, workers=1), seconds)
-    many = best_seconds(lambda: zarn.read_frames(paths, workers=cores), seconds)
+    engines = [RawEngine(texts) for _ in range(cores)]
+    one, many, engine_one, engine_many = best_interleaved(
+        [lambda: zarn.read_frames(paths, workers=1), lambda: zarn.read_frames(paths, workers=cores),
+         lambda: parse_on_threads(engines[:1], texts), lambda: parse_on_threads(engines, texts)], seconds)
     engine = engine_rates["all sections"]
     print(f"\nzarn.read_frames, all sections, {len(paths)} files, {size / 1e6:.1f} MB, {objects} hit objects, "
           f"frames {frame_bytes / 1e6:.1f} MB")
@@ -339,6 +357,8 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
           f"{verdict(size / one / 1e6 / engine, 0.5)}")
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
+    print(f"  (the engine alone on {cores} threads in the same rounds: {engine_one / engine_many:.2f}x one thread, "
+          f"what this machine gives to {cores} threads)")
 
     if not shutil.which("/usr/bin/time"):
         print("  peak resident: /usr/bin/time missing (Debian package time)")
@@ -356,9 +376,12 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
         print("  zarn check: no figure (zarn tool or `zarn bench` missing)")
         return
     rate = check_rate(tool, folder, cores)
+    single = check_rate(tool, folder, 1)
     alone = native["all sections"]
     print(f"  zarn check -j {cores}   {rate:8.1f} MB/s  {rate / alone:5.2f}x `zarn bench` on one thread "
           f"({alone:.1f} MB/s)  >= 1.6x {verdict(rate / alone, 1.6)}")
+    print(f"  zarn check -j 1   {single:8.1f} MB/s  {single / alone:5.2f}x `zarn bench` on one thread "
+          f"(reading the files included)")
 
 
 def big_map_figures(tool, megabytes, scratch):

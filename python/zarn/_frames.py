@@ -15,9 +15,8 @@ time:
    hundred rows at a time, so that the records read by one column are still
    in the cache for the next.
 
-Memory never touched before is slow to fault in a page at a time on some
-machines (several milliseconds per megabyte); the large stores ask for huge
-pages, which the kernel faults in 2 MB at a time. pandas takes the columns
+The arenas, reused from batch to batch, ask for huge pages; the columns do
+not, since each ends somewhere in its last page. pandas takes the columns
 as they are, without consolidating them into blocks.
 """
 import concurrent.futures
@@ -97,14 +96,14 @@ _HUGE_PAGE_ADVICE = getattr(mmap, "MADV_HUGEPAGE", None)
 _NO_RESERVE = getattr(mmap, "MAP_NORESERVE", 0x4000 if sys.platform.startswith("linux") else 0)
 
 
-def fresh_memory(size, reserve=True):
-    """Anonymous memory of `size` bytes in huge pages where the kernel has
-    them: one fault per 2 MB instead of one per 4 KB, which on some machines
-    costs more than writing the data. Without `reserve`, memory is not set
-    aside for pages that may never be written."""
+def fresh_memory(size, reserve=True, huge=True):
+    """Anonymous memory of `size` bytes, in huge pages (with `huge`) where
+    the kernel has them: one fault per 2 MB instead of one per 4 KB. Without
+    `reserve`, memory is not set aside for pages that may never be
+    written."""
     flags = mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | (0 if reserve else _NO_RESERVE)
     region = mmap.mmap(-1, max(size, 1), flags=flags)
-    if _HUGE_PAGE_ADVICE is not None and size >= 2 << 20:
+    if huge and _HUGE_PAGE_ADVICE is not None and size >= 2 << 20:
         try:
             region.madvise(_HUGE_PAGE_ADVICE)
         except OSError:  # a kernel without transparent huge pages
@@ -598,7 +597,10 @@ class _Stores:
                     del self._kept[index]
                     break
             else:
-                store = fresh_memory(size, reserve=False)
+                # Small pages: a column ends somewhere in its last page, and
+                # a huge one would hold up to 2 MB that no row fills (about
+                # 100 MB over the columns of a 40 MB collection).
+                store = fresh_memory(size, reserve=False, huge=False)
             self._taken.append(store)
             return store
 
