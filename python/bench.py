@@ -231,9 +231,9 @@ def main():
             native = "skipped (--no-native)"
         else:
             native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
-        engine_rates = report(texts, native, options.seconds)
+        report(texts, native, options.seconds)
         if frames_available():
-            corpus_figures(folder, texts, engine_rates, native, tool, options.seconds)
+            corpus_figures(folder, texts, native, tool, options.seconds)
         else:
             print("\nnumpy or pandas missing: no read_frames figures")
         if options.big_map and not shutil.which("/usr/bin/time"):
@@ -337,7 +337,7 @@ def check_rate(tool, folder, threads):
     return best
 
 
-def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
+def corpus_figures(folder, texts, native, tool, seconds):
     paths = sorted(str(path) for path in Path(folder).glob("*.beatmap"))
     size = sum(len(text) for text in texts)
     cores = os.cpu_count() or 1
@@ -349,11 +349,13 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
     one, many, engine_one, engine_many = best_interleaved(
         [lambda: zarn.read_frames(paths, workers=1), lambda: zarn.read_frames(paths, workers=cores),
          lambda: parse_on_threads(engines[:1], texts), lambda: parse_on_threads(engines, texts)], seconds)
-    engine = engine_rates["all sections"]
+    # The engine's figure from the same rounds: a busy spell of a shared
+    # machine slows both alike.
+    engine = size / engine_one / 1e6
     print(f"\nzarn.read_frames, all sections, {len(paths)} files, {size / 1e6:.1f} MB, {objects} hit objects, "
           f"frames {frame_bytes / 1e6:.1f} MB")
     print(f"  one worker        {size / one / 1e6:8.1f} MB/s {objects / one / 1e6:6.2f} M objects/s"
-          f"  {size / one / 1e6 / engine:5.2f}x the engine ({engine:.1f} MB/s)  >= 0.5x "
+          f"  {size / one / 1e6 / engine:5.2f}x the engine ({engine:.1f} MB/s in the same rounds)  >= 0.5x "
           f"{verdict(size / one / 1e6 / engine, 0.5)}")
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")

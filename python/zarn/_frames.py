@@ -749,9 +749,10 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     template = _template_for(defaults)
     strings = _check_strings(strings)
     workers = workers or os.cpu_count() or 1
-    # Batches small enough that the last one does not leave the other
-    # workers idle for long, large enough that their calls cost little.
-    size = files_per_batch or max(1, min(32, -(-len(paths) // (8 * workers))))
+    # Batches of up to 64 files, as many on every worker, so that none waits
+    # long for another at the end.
+    batches = workers * -(-len(paths) // (64 * workers))
+    size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
     return collect(paths, flags, template, strings, workers=workers, files_per_batch=size)
 
 
