@@ -1,10 +1,13 @@
 """zarn.read_frames against `zarn dump`, file by file and column by column,
 and a collection with unreadable and non-beatmap files in it."""
+import gc
 import math
+import mmap
 import os
 import subprocess
 import tempfile
 import unittest
+import weakref
 from unittest import mock
 from pathlib import Path
 
@@ -146,6 +149,22 @@ class FramesAgainstDumpTest(unittest.TestCase):
         for name, frame in again.items():
             with self.subTest(frame=name, held=False):
                 pandas.testing.assert_frame_equal(frame, kept[name])
+
+    def test_column_memory_beyond_the_kept_amount_goes_with_its_frames(self):
+        from zarn import _frames
+
+        def store_of(column):
+            base = column.to_numpy()
+            while not isinstance(base, mmap.mmap):
+                base = base.base if isinstance(base, np.ndarray) else base.obj
+            return weakref.ref(base)
+
+        with mock.patch.object(_frames._Stores, "KEPT_BYTES", 0):
+            frames = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
+        store = store_of(frames.hit_objects["x"])
+        del frames
+        gc.collect()
+        self.assertIsNone(store())
 
     def test_buffers_that_start_too_small_grow_without_losing_records(self):
         from zarn import _frames

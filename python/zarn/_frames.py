@@ -487,7 +487,9 @@ class _FramePlan:
     """The columns of a record frame, and how each is placed: the address of
     its first row, its width, the placement kind and the field it takes."""
 
-    def __init__(self, columns, dtype):
+    def __init__(self, columns_and_store, dtype):
+        columns, self.store = columns_and_store
+        self.row_bytes = sum(values.dtype.itemsize for _, _, values in columns.values() if values.dtype != object)
         self.columns = columns
         self.capacity = min(len(values) for _, _, values in columns.values())
         self.placed, self.texts = [], []
@@ -580,13 +582,15 @@ class _Stores:
     the last frames used are there already, and writing into them costs
     nothing like faulting in new ones. A store is taken again only once
     nothing refers to it any more (its frames are gone) and when it is not
-    far larger than what is asked; what the next call does not take is
-    given back."""
+    far larger than what is asked. Up to KEPT_BYTES of rows are kept, so
+    that the frames of a large collection give their memory back once they
+    are gone."""
+
+    KEPT_BYTES = 256 << 20
 
     def __init__(self):
         self._lock = threading.Lock()
         self._kept = []
-        self._taken = []
 
     def take(self, size):
         with self._lock:
@@ -601,22 +605,27 @@ class _Stores:
                 # a huge one would hold up to 2 MB that no row fills (about
                 # 100 MB over the columns of a 40 MB collection).
                 store = fresh_memory(size, reserve=False, huge=False)
-            self._taken.append(store)
             return store
 
-    def keep_taken(self):
-        """Keeps the stores taken since the last call for the next one, and
-        lets the others go."""
+    def keep(self, stores):
+        """Keeps the stores of a call, given with the bytes of rows written
+        into each, for the next call, and lets the others go."""
+        kept, total = [], 0
+        for store, written in stores:
+            if store is not None and total + written <= self.KEPT_BYTES:
+                kept.append(store)
+                total += written
         with self._lock:
-            self._kept, self._taken = self._taken, []
+            self._kept = kept
 
 
 _stores = _Stores()
 
 
 def _empty_columns(layout, rows):
-    """Columns with room for `rows` rows; the numeric ones share one memory
-    map, whose pages are given only where rows are written."""
+    """Columns with room for `rows` rows, and the memory map that the
+    numeric ones share, whose pages are given only where rows are
+    written."""
     sizes = {column: 0 if dtype == object else -(-rows * dtype.itemsize // 64) * 64
              for column, (_, _, dtype) in layout.items()}
     store = _stores.take(sum(sizes.values())) if rows else None
@@ -630,7 +639,7 @@ def _empty_columns(layout, rows):
             values = np.empty(0, dtype)
         offset += sizes[column]
         columns[column] = (kind, field, values)
-    return columns
+    return columns, store
 
 
 def _maps_frame(paths, batches, results, strings):
@@ -686,7 +695,6 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
                                                int(bounds[array](sizes).sum()) if array in bounds else 0),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
-    _stores.keep_taken()
     cursor = _RowCursor(_ARRAY_NAMES)
     chunks = [(index, first, paths[first : first + files_per_batch])
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
@@ -694,6 +702,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
     results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
+    _stores.keep([(plan.store, cursor.ends[RECORD_FRAMES[frame]] * plan.row_bytes) for frame, plan in frames.items()])
     for frame, plan in frames.items():
         rows = cursor.ends[RECORD_FRAMES[frame]]
         out[frame] = pd.DataFrame({column: _letters(values[:rows]) if kind == "letter" else _first_rows(values, rows)
