@@ -59,7 +59,19 @@ job_aarch64() {
 # Debug: unoptimised code compiles in less than half the time with the
 # sanitizers, and keeps the assertions.
 job_sanitize() {
-  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF &&
+    python_frames_sanitized "$root/build/sanitize"
+}
+
+# The frames of the Python binding with the engine and libzarn_frames.so of
+# the sanitizer build: the runtimes are preloaded into Debian's interpreter,
+# whose own leaks are not the project's.
+python_frames_sanitized() {
+  local runtimes
+  runtimes="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
+  (cd "$root/python" &&
+    ASAN_OPTIONS=detect_leaks=0 LD_PRELOAD=$runtimes ZARN_LIBRARY="$1/libzarn_engine_neon.so" \
+      ZARN_TOOL="$1/tools/zarn" /usr/bin/python3 -m unittest tests.test_frames 2>&1)
 }
 
 # ThreadSanitizer: the engine driven by many threads over shared texts, and
