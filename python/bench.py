@@ -304,6 +304,29 @@ def best_interleaved(works, seconds):
     return best
 
 
+def file_reader(paths):
+    """A function that reads every file of `paths` once the way zarn check
+    does (open, one read into a buffer of a megabyte or so that stays in the
+    cache, close), through libzarn_frames.so: a call per buffer full, no
+    interpreter work per file."""
+    from zarn import _frames
+
+    local = _frames._LocalFiles(paths, 1)
+    buffer = _frames._TextBuffer()
+    buffer.room(max(1 << 20, int(local.sizes.max(initial=0)) + 1), 0)
+    used = ctypes.c_uint64(0)
+
+    def read():
+        file = 0
+        while file < len(paths):
+            used.value = 0
+            file = _frames._read_files(local.names, local.sizes.ctypes.data, file, len(paths), buffer.address,
+                                       len(buffer.array), ctypes.byref(used), local.starts.ctypes.data,
+                                       local.lengths.ctypes.data, local.codes.ctypes.data)
+
+    return read
+
+
 def parse_on_threads(engines, texts):
     """Parses `texts` once, each engine on its own thread taking every
     len(engines)-th text (the engine runs without the GIL)."""
@@ -384,6 +407,11 @@ def corpus_figures(folder, texts, native, tool, seconds):
           f"({alone:.1f} MB/s)  >= 1.6x {verdict(rate / alone, 1.6)}")
     print(f"  zarn check -j 1   {single:8.1f} MB/s  {single / alone:5.2f}x `zarn bench` on one thread "
           f"(reading the files included)")
+    reading = size / best_interleaved([file_reader(paths)], seconds)[0] / 1e6
+    scaling = engine_one / engine_many
+    print(f"  reading alone     {reading:8.1f} MB/s  (open, read, close on one thread; parsing and reading on "
+          f"{cores} threads could reach {cores / (1 + alone / reading):.2f}x on {cores} whole cores, "
+          f"{scaling / (1 + alone / reading):.2f}x with the engine's {scaling:.2f}x on {cores} threads above)")
 
 
 def big_map_figures(tool, megabytes, scratch):
