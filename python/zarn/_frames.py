@@ -1,19 +1,21 @@
 """Frames of a whole collection: many files parsed on a few threads, their
 records gathered into pandas DataFrames without a Python object per record.
 
-Two passes, each on the worker threads, a batch of consecutive files at a
-time:
+The columns of all frames are made first, with room for as many rows as
+the file lengths allow. Then, on the worker threads, a batch of consecutive
+files at a time, in calls of libzarn_frames.so that run without the
+interpreter's lock:
 
-1. parsing: the files of a batch are parsed into caller arrays that the
-   thread reuses (their pages stay warm), their records gathered back to
-   back; the batch keeps one copy of them and the result record of every
-   file, which gives the maps frame and how many records each file holds;
-2. placing: with every file's rows known, the columns of all frames are
-   made once, and each batch's records are copied into its rows by
-   libzarn_frames.so, with the per-file corrections (the map column, row
-   numbers across files, text offsets), outside the interpreter and a few
-   hundred rows at a time, so that the records read by one column are still
-   in the cache for the next.
+1. reading: the files of a batch are read back to back into a buffer that
+   the thread reuses;
+2. parsing: the texts are parsed in one call into caller arrays that the
+   thread reuses (their pages stay warm), their records back to back; the
+   result records give the maps frame and how many records each file holds;
+3. placing: once the batches before it have claimed their rows, the batch
+   copies its records into its own rows, with the per-file corrections (the
+   map column, row numbers across files, text offsets), a few hundred rows
+   at a time so that the records read by one column are still in the cache
+   for the next.
 
 The arenas, reused from batch to batch, ask for huge pages; the columns do
 not, since each ends somewhere in its last page. pandas takes the columns
