@@ -30,6 +30,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 from pathlib import Path
 
@@ -230,9 +231,9 @@ def main():
             native = "skipped (--no-native)"
         else:
             native = native_bench(tool, folder) if tool else "zarn tool not built: no native figure"
-        engine_rates = report(texts, native, options.seconds)
+        report(texts, native, options.seconds)
         if frames_available():
-            corpus_figures(folder, texts, engine_rates, native, tool, options.seconds)
+            corpus_figures(folder, texts, native, tool, options.seconds)
         else:
             print("\nnumpy or pandas missing: no read_frames figures")
         if options.big_map and not shutil.which("/usr/bin/time"):
@@ -289,15 +290,53 @@ def verdict(value, floor):
     return "PASS" if value >= floor else "FAIL"
 
 
-def best_seconds(work, seconds):
-    """The fastest of at least three runs of `work` (more while time lasts)."""
-    best, runs, deadline = float("inf"), 0, clock() + 3 * seconds
-    while runs < 3 or clock() < deadline:
-        start = clock()
-        work()
-        best = min(best, clock() - start)
-        runs += 1
+def best_interleaved(works, seconds):
+    """The fastest of at least three runs of each of `works`, run in turn
+    round by round (more rounds while time lasts), so that a busy spell of
+    a shared machine hits them alike."""
+    best, rounds, deadline = [float("inf")] * len(works), 0, clock() + 3 * seconds
+    while rounds < 3 or clock() < deadline:
+        for index, work in enumerate(works):
+            start = clock()
+            work()
+            best[index] = min(best[index], clock() - start)
+        rounds += 1
     return best
+
+
+def file_reader(paths):
+    """A function that reads every file of `paths` once the way zarn check
+    does (open, one read into a buffer of a megabyte or so that stays in the
+    cache, close), through libzarn_frames.so: a call per buffer full, no
+    interpreter work per file."""
+    from zarn import _frames
+
+    local = _frames._LocalFiles(paths, 1)
+    buffer = _frames._TextBuffer()
+    buffer.room(max(1 << 20, int(local.sizes.max(initial=0)) + 1), 0)
+    used = ctypes.c_uint64(0)
+
+    def read():
+        file = 0
+        while file < len(paths):
+            used.value = 0
+            file = _frames._read_files(local.names, local.sizes.ctypes.data, file, len(paths), buffer.address,
+                                       len(buffer.array), ctypes.byref(used), local.starts.ctypes.data,
+                                       local.lengths.ctypes.data, local.codes.ctypes.data)
+
+    return read
+
+
+def parse_on_threads(engines, texts):
+    """Parses `texts` once, each engine on its own thread taking every
+    len(engines)-th text (the engine runs without the GIL)."""
+    flags = _abi.PARSE_ALL_SECTIONS
+    workers = [threading.Thread(target=lambda k=k: [engines[k].parse(text, flags) for text in texts[k :: len(engines)]])
+               for k in range(len(engines))]
+    for worker in workers:
+        worker.start()
+    for worker in workers:
+        worker.join()
 
 
 def peak_resident(command, **options):
@@ -311,7 +350,7 @@ def peak_resident(command, **options):
 
 
 def check_rate(tool, folder, threads):
-    """MB/s of the fastest of three `zarn check` runs on all cores."""
+    """MB/s of the fastest of three `zarn check` runs on `threads` threads."""
     best = 0.0
     for _ in range(3):
         run = subprocess.run([tool, "check", "-j", str(threads), folder], capture_output=True, text=True, timeout=600)
@@ -321,7 +360,7 @@ def check_rate(tool, folder, threads):
     return best
 
 
-def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
+def corpus_figures(folder, texts, native, tool, seconds):
     paths = sorted(str(path) for path in Path(folder).glob("*.beatmap"))
     size = sum(len(text) for text in texts)
     cores = os.cpu_count() or 1
@@ -329,16 +368,22 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
     objects = len(frames.hit_objects)
     frame_bytes = sum(int(frame.memory_usage(deep=True).sum()) for _, frame in frames.items())
     del frames
-    one = best_seconds(lambda: zarn.read_frames(paths, workers=1), seconds)
-    many = best_seconds(lambda: zarn.read_frames(paths, workers=cores), seconds)
-    engine = engine_rates["all sections"]
+    engines = [RawEngine(texts) for _ in range(cores)]
+    one, many, engine_one, engine_many = best_interleaved(
+        [lambda: zarn.read_frames(paths, workers=1), lambda: zarn.read_frames(paths, workers=cores),
+         lambda: parse_on_threads(engines[:1], texts), lambda: parse_on_threads(engines, texts)], seconds)
+    # The engine's figure from the same rounds: a busy spell of a shared
+    # machine slows both alike.
+    engine = size / engine_one / 1e6
     print(f"\nzarn.read_frames, all sections, {len(paths)} files, {size / 1e6:.1f} MB, {objects} hit objects, "
           f"frames {frame_bytes / 1e6:.1f} MB")
     print(f"  one worker        {size / one / 1e6:8.1f} MB/s {objects / one / 1e6:6.2f} M objects/s"
-          f"  {size / one / 1e6 / engine:5.2f}x the engine ({engine:.1f} MB/s)  >= 0.5x "
+          f"  {size / one / 1e6 / engine:5.2f}x the engine ({engine:.1f} MB/s in the same rounds)  >= 0.5x "
           f"{verdict(size / one / 1e6 / engine, 0.5)}")
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
+    print(f"  (the engine alone on {cores} threads in the same rounds: {engine_one / engine_many:.2f}x one thread, "
+          f"what this machine gives to {cores} threads)")
 
     if not shutil.which("/usr/bin/time"):
         print("  peak resident: /usr/bin/time missing (Debian package time)")
@@ -356,9 +401,17 @@ def corpus_figures(folder, texts, engine_rates, native, tool, seconds):
         print("  zarn check: no figure (zarn tool or `zarn bench` missing)")
         return
     rate = check_rate(tool, folder, cores)
+    single = check_rate(tool, folder, 1)
     alone = native["all sections"]
     print(f"  zarn check -j {cores}   {rate:8.1f} MB/s  {rate / alone:5.2f}x `zarn bench` on one thread "
           f"({alone:.1f} MB/s)  >= 1.6x {verdict(rate / alone, 1.6)}")
+    print(f"  zarn check -j 1   {single:8.1f} MB/s  {single / alone:5.2f}x `zarn bench` on one thread "
+          f"(reading the files included)")
+    reading = size / best_interleaved([file_reader(paths)], seconds)[0] / 1e6
+    scaling = engine_one / engine_many
+    print(f"  reading alone     {reading:8.1f} MB/s  (open, read, close on one thread; parsing and reading on "
+          f"{cores} threads could reach {cores / (1 + alone / reading):.2f}x on {cores} whole cores, "
+          f"{scaling / (1 + alone / reading):.2f}x with the engine's {scaling:.2f}x on {cores} threads above)")
 
 
 def big_map_figures(tool, megabytes, scratch):

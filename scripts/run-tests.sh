@@ -59,7 +59,19 @@ job_aarch64() {
 # Debug: unoptimised code compiles in less than half the time with the
 # sanitizers, and keeps the assertions.
 job_sanitize() {
-  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF
+  cmake_build_and_test sanitize -DCMAKE_BUILD_TYPE=Debug -DZARN_SANITIZE=ON -DZARN_BUILD_BENCH=OFF &&
+    python_frames_sanitized "$root/build/sanitize"
+}
+
+# The frames of the Python binding with the engine and libzarn_frames.so of
+# the sanitizer build: the runtimes are preloaded into Debian's interpreter,
+# whose own leaks are not the project's.
+python_frames_sanitized() {
+  local runtimes
+  runtimes="$(gcc -print-file-name=libasan.so):$(gcc -print-file-name=libubsan.so)"
+  (cd "$root/python" &&
+    ASAN_OPTIONS=detect_leaks=0 LD_PRELOAD=$runtimes ZARN_LIBRARY="$1/libzarn_engine_neon.so" \
+      ZARN_TOOL="$1/tools/zarn" /usr/bin/python3 -m unittest tests.test_frames 2>&1)
 }
 
 # ThreadSanitizer: the engine driven by many threads over shared texts, and
@@ -96,7 +108,7 @@ job_hosts() {
 job_python() {
   local dir=$root/build/native
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
-  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn || return 1
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
     return 1
@@ -114,7 +126,9 @@ python_install_check() {
     "$venv/bin/pip" install --no-build-isolation --no-index "$root/python" || return 1
   rm -rf "$root/python/build" "$root/python/zarn.egg-info"
   (cd / && env -u ZARN_LIBRARY "$venv/bin/python" -c \
-    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)')
+    'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)' &&
+    env -u ZARN_LIBRARY "$venv/bin/python" -c 'import sys, zarn; print("read_frames:", zarn.read_frames(sys.argv[1:]))' \
+      "$root/samples/sample.beatmap")
 }
 
 # The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript

@@ -17,17 +17,18 @@ const char* option_value(int argc, char** argv, int& i, const char* name) {
 }
 
 bool read_path_list(const char* list, std::vector<std::string>& paths, std::string& error) {
-    std::string text;
-    if (!read_text(list, text, error)) return false;
+    text_buffer buffer;
+    if (!read_text(list, buffer, error)) return false;
+    const std::string_view text = buffer.view();
     // find -print0 output holds NULs; a list of lines holds none.
-    const char separator = text.find('\0') != std::string::npos ? '\0' : '\n';
+    const char separator = text.find('\0') != std::string_view::npos ? '\0' : '\n';
     size_t start = 0;
     while (start < text.size()) {
         size_t end = text.find(separator, start);
-        if (end == std::string::npos) end = text.size();
+        if (end == std::string_view::npos) end = text.size();
         size_t stop = end;
         if (separator == '\n' && stop > start && text[stop - 1] == '\r') --stop;
-        if (stop > start) paths.emplace_back(text, start, stop - start);
+        if (stop > start) paths.emplace_back(text.substr(start, stop - start));
         start = end + 1;
     }
     return true;

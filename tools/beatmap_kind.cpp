@@ -1,6 +1,7 @@
 #include "beatmap_kind.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace zarn_tool {
 
@@ -9,18 +10,24 @@ namespace {
 constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::string_view header_text = "osu file format v";
 
-bool is_blank(unsigned char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+bool is_blank(unsigned char c) { return (c == ' ') | (c - 0x09u <= 0x0Du - 0x09u); }
 
 // A control byte that text does not hold: everything below the space but
 // tab, line ends, vertical tab and form feed, and DEL.
-bool is_binary_byte(unsigned char c) { return (c < 0x20 && !is_blank(c)) || c == 0x7F; }
+bool is_binary_byte(unsigned char c) { return ((c < 0x20) & !is_blank(c)) | (c == 0x7F); }
 
 // Binary data shows a NUL early, or control bytes in more than one byte in
 // sixteen; UTF-8 text of any language has neither.
 bool looks_binary(std::string_view prefix) {
     if (prefix.find('\0') != std::string_view::npos) return true;
-    const size_t controls = static_cast<size_t>(
-        std::count_if(prefix.begin(), prefix.end(), [](char c) { return is_binary_byte(static_cast<unsigned char>(c)); }));
+    // Summed without a branch into byte counters, 240 bytes (whole vectors) at a time, which
+    // the compiler turns into vector code: every file of a check passes here.
+    size_t controls = 0;
+    for (size_t start = 0; start < prefix.size(); start += 240) {
+        uint8_t chunk_controls = 0;
+        for (const char c : prefix.substr(start, 240)) chunk_controls += is_binary_byte(static_cast<unsigned char>(c));
+        controls += chunk_controls;
+    }
     return controls * 16 > prefix.size();
 }
 

@@ -38,9 +38,10 @@ struct check_options {
 
 // ---------------------------------------------------------------- one worker
 
-file_outcome check_file(const std::string& path, uint32_t flags, result_storage& storage, std::string& text) {
+file_outcome check_file(const std::string& path, uint32_t flags, result_storage& storage, text_buffer& buffer) {
     file_outcome outcome;
-    if (!read_text(path.c_str(), text, outcome.read_error)) return outcome;
+    if (!read_text(path.c_str(), buffer, outcome.read_error)) return outcome;
+    const std::string_view text = buffer.view();
     outcome.kind = kind_of_text(text);
     if (outcome.kind != text_kind::beatmap) {
         outcome.bytes = text.size();
@@ -68,7 +69,7 @@ struct shared_work {
 
 void run_worker(shared_work& work) {
     result_storage storage;  // grows to the largest text of the worker
-    std::string text;
+    text_buffer text;
     for (size_t i = work.next++; i < work.files.size(); i = work.next++) {
         work.outcomes[i] = check_file(work.files[i], work.flags, storage, text);
         ++work.done;

@@ -71,9 +71,10 @@ bool parsed(const report_row& row) { return row.outcome != nullptr && row.outcom
 
 // The rejected lines of a file with dropped records, read again for lint.
 std::vector<lint_finding> explanation(const report_row& row, uint32_t flags) {
-    std::string text, error;
+    text_buffer text;
+    std::string error;
     if (!parsed(row) || row.outcome->dropped == 0 || !read_text(row.path.c_str(), text, error)) return {};
-    return lint_text(text, flags, false);
+    return lint_text(text.view(), flags, false);
 }
 
 void print_explanations(const std::vector<report_row>& rows, uint32_t flags) {

@@ -71,7 +71,7 @@ int run_dump(int argc, char** argv) {
         }
     }
 
-    std::string text;
+    text_buffer text;
     std::string error;
     if (!read_text(path, text, error)) {
         std::fprintf(stderr, "zarn dump: cannot read %s: %s\n", path, error.c_str());
@@ -79,7 +79,7 @@ int run_dump(int argc, char** argv) {
     }
 
     result_storage storage;
-    write_result_json(stdout, storage.parse(text, flags), compact ? -1 : 2);
+    write_result_json(stdout, storage.parse(text.view(), flags), compact ? -1 : 2);
     std::fputc('\n', stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -115,9 +115,12 @@ int run_lint(int argc, char** argv) {
     size_t rejected = 0, ignored = 0;
     json files = json::array();
     for (const std::string& path : options.paths) {
-        std::string text, error;
+        text_buffer buffer;
+        std::string error;
         json record = json{{"file", path}, {"problem", nullptr}};
-        if (!read_text(path.c_str(), text, error)) {
+        const bool read = read_text(path.c_str(), buffer, error);
+        const std::string_view text = buffer.view();
+        if (!read) {
             error = "cannot read: " + error;
         } else if (const text_kind kind = kind_of_text(text); kind != text_kind::beatmap) {
             error = std::string("not a beatmap: ") + describe(kind);

@@ -23,13 +23,13 @@ bool has_beatmap_extension(const fs::path& path) {
 }
 
 void add_file(const fs::path& path, std::vector<bench_text>& texts, std::vector<std::string>& problems) {
-    bench_text text{path.string(), {}};
+    text_buffer buffer;
     std::string reason;  // not shown: every unreadable file is reported alike
-    if (!read_file(path.c_str(), text.text, reason)) {
+    if (!read_file(path.c_str(), buffer, reason)) {
         problems.push_back(path.string() + ": cannot read");
         return;
     }
-    texts.push_back(std::move(text));
+    texts.push_back(bench_text{path.string(), std::string(buffer.view())});
 }
 
 void add_directory(const fs::path& directory, std::vector<bench_text>& texts, std::vector<std::string>& problems) {

@@ -1,10 +1,14 @@
 """zarn.read_frames against `zarn dump`, file by file and column by column,
 and a collection with unreadable and non-beatmap files in it."""
+import gc
 import math
+import mmap
 import os
 import subprocess
 import tempfile
 import unittest
+import weakref
+from unittest import mock
 from pathlib import Path
 
 try:
@@ -133,6 +137,51 @@ class FramesAgainstDumpTest(unittest.TestCase):
             with self.subTest(frame=name):
                 pandas.testing.assert_frame_equal(frame, self.frames[name])
 
+    def test_column_memory_is_reused_only_once_its_frames_are_gone(self):
+        first = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
+        kept = {name: frame.copy(deep=True) for name, frame in first.items()}
+        other = zarn.read_frames(self.paths[::-1], DUMP_SECTIONS, workers=1)  # while `first` is held
+        for name, frame in first.items():
+            with self.subTest(frame=name, held=True):
+                pandas.testing.assert_frame_equal(frame, kept[name])
+        del first, other
+        again = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)  # into the memory of the two
+        for name, frame in again.items():
+            with self.subTest(frame=name, held=False):
+                pandas.testing.assert_frame_equal(frame, kept[name])
+
+    def test_column_memory_beyond_the_kept_amount_goes_with_its_frames(self):
+        from zarn import _frames
+
+        def store_of(column):
+            base = column.to_numpy()
+            while not isinstance(base, mmap.mmap):
+                base = base.base if isinstance(base, np.ndarray) else base.obj
+            return weakref.ref(base)
+
+        with mock.patch.object(_frames._Stores, "KEPT_BYTES", 0):
+            frames = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
+        store = store_of(frames.hit_objects["x"])
+        del frames
+        gc.collect()
+        self.assertIsNone(store())
+
+    def test_buffers_that_start_too_small_grow_without_losing_records(self):
+        from zarn import _frames
+
+        expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        idle = list(_frames._idle_workspaces)
+        _frames._idle_workspaces.clear()
+        try:
+            with mock.patch.object(_frames._TextBuffer, "first_size", 64), \
+                    mock.patch.object(_frames._Arena, "first_size", 64):
+                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        finally:
+            _frames._idle_workspaces[:] = idle
+        for name, frame in grown.items():
+            with self.subTest(frame=name):
+                pandas.testing.assert_frame_equal(frame, expected[name])
+
 
 @unittest.skipIf(np is None, "numpy and pandas are not installed")
 class BadInputTest(unittest.TestCase):
@@ -146,7 +195,9 @@ class BadInputTest(unittest.TestCase):
             binary = Path(folder) / "binary.beatmap"
             binary.write_bytes(bytes(range(256)) * 64)
             (Path(folder) / "folder.beatmap").mkdir()
-            paths = [good[0], Path(folder) / "missing.beatmap", Path(folder) / "folder.beatmap", empty, binary, good[1]]
+            # A NUL cuts a name short in C: "a.beatmap\0x" must not read a.beatmap.
+            paths = [good[0], Path(folder) / "missing.beatmap", Path(folder) / "folder.beatmap", empty, binary,
+                     str(good[0]) + "\0x", good[1]]
             mixed = zarn.read_frames(paths, workers=2, files_per_batch=2)
             clean = zarn.read_frames(good, workers=1)
 
@@ -156,16 +207,17 @@ class BadInputTest(unittest.TestCase):
         self.assertRegex(errors[2], "IsADirectoryError")
         self.assertEqual(errors[3], "empty file")
         self.assertEqual(errors[4], "no beatmap header")
-        self.assertIsNone(errors[5])
+        self.assertRegex(errors[5], "null byte")
+        self.assertIsNone(errors[6])
         self.assertEqual(list(mixed.maps["path"]), [str(p) for p in paths])
         # The good files come out as when read alone, at their own rows.
         for name, frame in clean.items():
             with self.subTest(frame=name):
                 if name == "maps":
-                    got = mixed.maps.iloc[[0, 5]].reset_index(drop=True)
+                    got = mixed.maps.iloc[[0, 6]].reset_index(drop=True)
                 else:
-                    got = mixed[name][mixed[name]["map"].isin([0, 5])].reset_index(drop=True)
-                    got["map"] = got["map"].map({0: 0, 5: 1})
+                    got = mixed[name][mixed[name]["map"].isin([0, 6])].reset_index(drop=True)
+                    got["map"] = got["map"].map({0: 0, 6: 1})
                 pandas.testing.assert_frame_equal(got, frame.reset_index(drop=True), check_dtype=False)
 
 

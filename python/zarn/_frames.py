@@ -1,29 +1,30 @@
 """Frames of a whole collection: many files parsed on a few threads, their
 records gathered into pandas DataFrames without a Python object per record.
 
-Two passes, each on the worker threads, a batch of consecutive files at a
-time:
+The columns of all frames are made first, with room for as many rows as
+the file lengths allow. Then, on the worker threads, a batch of consecutive
+files at a time, in calls of libzarn_frames.so that run without the
+interpreter's lock:
 
-1. parsing: the files of a batch are parsed into caller arrays that the
-   thread reuses (their pages stay warm), their records gathered back to
-   back; the batch keeps one copy of them and the result record of every
-   file, which gives the maps frame and how many records each file holds;
-2. placing: with every file's rows known, the columns of all frames are
-   made once, and each batch's records are copied column by column into its
-   rows, with the per-file corrections (the map column, row numbers across
-   files, text offsets) done by numpy, a block of rows at a time so that
-   the records read by one column are still in the cache for the next.
+1. reading: the files of a batch are read back to back into a buffer that
+   the thread reuses;
+2. parsing: the texts are parsed in one call into caller arrays that the
+   thread reuses (their pages stay warm), their records back to back; the
+   result records give the maps frame and how many records each file holds;
+3. placing: once the batches before it have claimed their rows, the batch
+   copies its records into its own rows, with the per-file corrections (the
+   map column, row numbers across files, text offsets), a few hundred rows
+   at a time so that the records read by one column are still in the cache
+   for the next.
 
-Memory never touched before is slow to fault in a page at a time on some
-machines (several milliseconds per megabyte); the large stores ask for huge
-pages, which the kernel faults in 2 MB at a time. pandas takes the columns
+The arenas, reused from batch to batch, ask for huge pages; the columns do
+not, since each ends somewhere in its last page. pandas takes the columns
 as they are, without consolidating them into blocks.
 """
 import concurrent.futures
 import ctypes
 import mmap
 import os
-import struct
 import sys
 import threading
 
@@ -31,7 +32,8 @@ import numpy as np
 import pandas as pd
 
 from . import _abi, _dtypes
-from ._parse import _arrays_for, _engine_parse, _options, _template_for, section_flags
+from ._loader import load_frames
+from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
 RECORD_FRAMES = {
@@ -58,12 +60,9 @@ _FLAG_COLUMNS = {"new_combo", "uninherited", "has_degree"} | set(_abi.BOOL_FIELD
 _LETTER_COLUMNS = {"curve_type"}
 
 # The pointer and count words of the caller arrays lie side by side in the
-# result record, in the order of CALLER_ARRAYS.
+# result record, in the order of CALLER_ARRAYS; an array's place in it is its
+# slot.
 _ARRAY_NAMES = tuple(name for name, _ in _abi.CALLER_ARRAYS)
-_ARRAY_WORDS_AT = _abi.zarn_result.breaks.offset
-_ARRAY_WORDS = struct.Struct(f"={2 * len(_ARRAY_NAMES)}Q")
-_SPAN_WORDS = struct.Struct("=QQ")
-_RECORD_SIZE = ctypes.sizeof(_abi.zarn_result)
 _ELEMENT_SIZES = {name: ctypes.sizeof(element) for name, element in _abi.CALLER_ARRAYS}
 
 
@@ -99,14 +98,14 @@ _HUGE_PAGE_ADVICE = getattr(mmap, "MADV_HUGEPAGE", None)
 _NO_RESERVE = getattr(mmap, "MAP_NORESERVE", 0x4000 if sys.platform.startswith("linux") else 0)
 
 
-def fresh_memory(size, reserve=True):
-    """Anonymous memory of `size` bytes in huge pages where the kernel has
-    them: one fault per 2 MB instead of one per 4 KB, which on some machines
-    costs more than writing the data. Without `reserve`, memory is not set
-    aside for pages that may never be written."""
+def fresh_memory(size, reserve=True, huge=True):
+    """Anonymous memory of `size` bytes, in huge pages (with `huge`) where
+    the kernel has them: one fault per 2 MB instead of one per 4 KB. Without
+    `reserve`, memory is not set aside for pages that may never be
+    written."""
     flags = mmap.MAP_PRIVATE | mmap.MAP_ANONYMOUS | (0 if reserve else _NO_RESERVE)
     region = mmap.mmap(-1, max(size, 1), flags=flags)
-    if _HUGE_PAGE_ADVICE is not None and size >= 2 << 20:
+    if huge and _HUGE_PAGE_ADVICE is not None and size >= 2 << 20:
         try:
             region.madvise(_HUGE_PAGE_ADVICE)
         except OSError:  # a kernel without transparent huge pages
@@ -121,10 +120,11 @@ class _Arena:
     beyond what a batch needed."""
 
     __slots__ = ("region", "address", "_anchor", "size", "used")
+    first_size = 1 << 20
 
-    def __init__(self, size=1 << 20):
+    def __init__(self):
         self.used = 0
-        self._map(size)
+        self._map(self.first_size)
 
     def _map(self, size):
         self.region = fresh_memory(size)
@@ -147,32 +147,74 @@ class _Arena:
 
     def reset(self, needed):
         if self.size > 16 << 20 and self.size > 4 * needed:
-            self._map(1 << 20)  # given back
+            self._map(self.first_size)  # given back
         self.used = 0
 
 
-# Idle arena sets, kept from batch to batch and from call to call whatever
+class _TextBuffer:
+    """The texts of a batch back to back, in memory kept from batch to
+    batch so that its pages stay warm; grows as a batch needs."""
+
+    __slots__ = ("array", "view", "address")
+    first_size = 4 << 20
+
+    def __init__(self):
+        self._make(np.empty(self.first_size, np.uint8))
+
+    def _make(self, array):
+        self.array = array
+        self.view = memoryview(array)
+        self.address = array.ctypes.data
+
+    def room(self, end, kept):
+        """Makes the buffer at least `end` bytes long, keeping its first
+        `kept` bytes."""
+        if end > len(self.array):
+            grown = np.empty(max(end, 2 * len(self.array)), np.uint8)
+            grown[:kept] = self.array[:kept]
+            self._make(grown)
+
+    def reset(self):
+        if len(self.array) > 64 << 20:
+            self._make(np.empty(self.first_size, np.uint8))  # given back
+
+
+class _Workspace:
+    """What a batch works in: a text buffer and the arenas of the caller
+    arrays."""
+
+    __slots__ = ("texts", "arenas")
+
+    def __init__(self):
+        self.texts = _TextBuffer()
+        self.arenas = {}
+
+
+# Idle workspaces, kept from batch to batch and from call to call whatever
 # thread runs the batch (the pool's threads are new in every call), so their
 # pages stay warm. list.pop and list.append are atomic: concurrent batches
-# each take their own set.
-_idle_arenas = []
+# each take their own.
+_idle_workspaces = []
 
 
-def _take_arenas(names):
+def _take_workspace(names):
     try:
-        arenas = _idle_arenas.pop()
+        space = _idle_workspaces.pop()
     except IndexError:
-        arenas = {}
+        space = _Workspace()
     for name in names:
-        if name not in arenas:
-            arenas[name] = _Arena()
-    return arenas
+        if name not in space.arenas:
+            space.arenas[name] = _Arena()
+    for arena in space.arenas.values():
+        arena.used = 0
+    return space
 
 
-def _give_back(arenas):
-    for arena in arenas.values():
+def _give_back(space):
+    for arena in space.arenas.values():
         arena.reset(arena.used)
-    _idle_arenas.append(arenas)
+    space.texts.reset()
+    _idle_workspaces.append(space)
 
 
 def read_file(path):
@@ -184,58 +226,84 @@ def _error_text(error):
     return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
 
 
-_SPAN_AT = {name: getattr(_abi.zarn_result, name).offset for name in _abi.SPAN_FIELDS}
-
-
 def _decode(text, offset, length):
-    return text[offset : offset + length].decode("utf-8", "replace")
+    return str(text[offset : offset + length], "utf-8", "replace")
 
 
-class _Parser:
-    """The engine with a set of idle arenas as caller arrays; `close` gives
-    them back."""
+class _ArrayTable(ctypes.Structure):
+    """One caller array as the batch parser of libzarn_frames.so takes it."""
 
-    def __init__(self, job):
-        self.job = job
-        self.record = _abi.zarn_result()
-        self.arenas = _take_arenas([name for name, _, _, _ in job.wanted])
-        for arena in self.arenas.values():
-            arena.used = 0
+    _fields_ = [("base", ctypes.c_void_p), ("size", ctypes.c_uint64), ("used", ctypes.c_uint64),
+                ("element_size", ctypes.c_uint64), ("capacities", ctypes.c_void_p), ("slot", ctypes.c_uint64)]
 
-    def close(self):
-        _give_back(self.arenas)
-        self.arenas = None
 
-    def parse(self, text):
-        """Parses `text`, its records behind those of the texts before;
-        returns the text's address."""
-        job, record, length = self.job, self.record, len(text)
-        ctypes.memmove(ctypes.addressof(record), job.template, _RECORD_SIZE)
-        words = [0] * (2 * len(_ARRAY_NAMES))
-        for name, bound, size, slot in job.wanted:
-            arena = self.arenas[name]
-            capacity = bound(length)
-            words[slot] = arena.room(capacity * size)
-            words[slot + 1] = capacity
-        _ARRAY_WORDS.pack_into(record, _ARRAY_WORDS_AT, *words)
-        _engine_parse(text, length, record, job.options)
-        counts = _ARRAY_WORDS.unpack_from(record, _ARRAY_WORDS_AT)
-        for name, _, size, slot in job.wanted:
-            self.arenas[name].used += counts[slot + 1] * size
-        return ctypes.cast(text, ctypes.c_void_p).value or 0
+_frames_library = load_frames(library_path)
+_parse_texts = _frames_library.zarn_frames_parse
+_parse_texts.restype = ctypes.c_uint64
+_parse_texts.argtypes = [ctypes.c_void_p, _abi.zarn_options, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                         ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p,
+                         ctypes.POINTER(_ArrayTable), ctypes.c_uint64]
+_API_ADDRESS = ctypes.addressof(_api)
+_read_files = _frames_library.zarn_frames_read
+_file_sizes = _frames_library.zarn_frames_sizes
+_file_sizes.restype = None
+_file_sizes.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p]
+_read_files.restype = ctypes.c_uint64
+_read_files.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64,
+                        ctypes.c_void_p, ctypes.c_uint64, ctypes.POINTER(ctypes.c_uint64), ctypes.c_void_p,
+                        ctypes.c_void_p, ctypes.c_void_p]
+
+
+class _Placement(ctypes.Structure):
+    """One column as the placement of libzarn_frames.so takes it."""
+
+    _fields_ = [("out", ctypes.c_void_p), ("kind", ctypes.c_uint32), ("field", ctypes.c_uint32),
+                ("per_file", ctypes.c_void_p)]
+
+
+_place_records = _frames_library.zarn_frames_place
+_place_records.restype = None
+_place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
+                           ctypes.POINTER(_Placement), ctypes.c_size_t]
+
+# How each kind of column is placed; a copied value keeps its width.
+_COPY_KINDS = {1: 0, 4: 1, 8: 2}
+_PLACEMENT_KINDS = {"flag": 3, "letter": 0, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
+
+
+class _LocalFiles:
+    """The paths of a collection of local files as libzarn_frames.so takes
+    them, their lengths, and where each batch's reading puts its texts."""
+
+    def __init__(self, paths, workers):
+        encoded = [os.fsencode(path) for path in paths]
+        # A NUL would end the name early in C: such a path names no file.
+        self.refused = {i: "embedded null byte" for i, name in enumerate(encoded) if b"\0" in name}
+        self.names = (ctypes.c_char_p * len(paths))(*[b"" if b"\0" in name else name for name in encoded])
+        files = len(paths)
+        self.sizes = np.zeros(files, np.uint64)
+        self.starts, self.lengths = np.zeros(files, np.uint64), np.zeros(files, np.uint64)
+        self.codes = np.zeros(files, np.int32)
+        # Looked up on the worker threads, a part each.
+        edges = np.linspace(0, files, max(1, min(workers, files)) + 1).astype(int).tolist()
+        _runner(workers, len(edges) - 1)(
+            lambda part: _file_sizes(self.names, part[0], part[1], self.sizes.ctypes.data), list(zip(edges, edges[1:])))
 
 
 class _Job:
     """What every batch shares: the sections, the starting record, the text
-    columns asked for, how files are read."""
+    columns asked for, how files are read (None: from the local file
+    system, straight into the batch's buffer)."""
 
-    def __init__(self, flags, template, strings, read):
+    def __init__(self, flags, template, strings, read, local=None):
+        self.local = local
         self.flags = flags
         self.options = _options(flags)
         self.template = template
+        self.template_row = np.frombuffer(template, _dtypes.RESULT)[0]
         self.read = read
         self.wanted = [
-            (name, bound, _ELEMENT_SIZES[name], 2 * _ARRAY_NAMES.index(name)) for name, bound in _arrays_for(flags)
+            (name, bound, _ELEMENT_SIZES[name], _ARRAY_NAMES.index(name)) for name, bound in _arrays_for(flags)
         ]
         self.map_strings = [name for name in MAP_TEXT_COLUMNS if name in strings]
         arrays = {name for name, _, _, _ in self.wanted}
@@ -248,47 +316,97 @@ class _Job:
 
 # ------------------------------------------------------------------ a batch
 class _Batch:
-    """A batch of files parsed into the thread's arenas: their result
-    records, errors, text addresses and, when record text columns are asked
-    for, their texts. The records stay in the arenas until they are placed."""
+    """A batch of files read into a workspace's text buffer and parsed in
+    one call into its arenas: their result records, errors, text addresses
+    and, when text columns are asked for, their texts. The records stay in
+    the arenas until they are placed."""
 
-    def __init__(self, job, paths, parser):
+    def __init__(self, job, first, paths, space):
         self.paths = paths
-        self.results = bytearray()
-        self.errors = []
-        self.bases = []
-        self.texts = []
-        self.map_text = {name: [] for name in job.map_strings}
-        for path in paths:
-            try:
-                text = job.read(path)
-            except Exception as error:  # noqa: BLE001 - every failure is the file's own
-                self._skip(job, _error_text(error))
-                continue
-            base = parser.parse(text)
-            record = parser.record
-            self.results += record
-            self.bases.append(base)
-            if job.record_strings:
-                self.texts.append(text)
-            self.errors.append("empty file" if not text else "no beatmap header" if record.format_version == 0 else None)
-            for name in job.map_strings:
-                length, address = _SPAN_WORDS.unpack_from(record, _SPAN_AT[name])
-                self.map_text[name].append(_decode(text, address - base, length) if address else None)
+        self.errors = [None] * len(paths)
+        starts, lengths = self._read(job, first, paths, space.texts)
+        self.results = np.empty(len(paths), _dtypes.RESULT)
+        _parse_all(job, space, starts, lengths, self.results)
+        texts = space.texts
+        self.bases = np.where(lengths > 0, texts.address + starts, 0).astype(np.int64)
+        for i, error in enumerate(self.errors):
+            if error is not None:
+                self.results[i] = job.template_row
+                self.bases[i] = 0
+            elif lengths[i] == 0:
+                self.errors[i] = "empty file"
+            elif self.results["format_version"][i] == 0:
+                self.errors[i] = "no beatmap header"
+        views = [texts.view[start : start + length] for start, length in zip(starts.tolist(), lengths.tolist())]
+        self.texts = views if job.record_strings else []
+        self.map_text = {name: self._settings(name, views) for name in job.map_strings}
 
-    def _skip(self, job, error):
-        self.results += job.template
-        self.errors.append(error)
-        self.bases.append(0)
-        if job.record_strings:
-            self.texts.append(None)
-        for name in job.map_strings:
-            self.map_text[name].append(None)
+    def _read(self, job, first, paths, buffer):
+        if job.read is None:
+            return self._read_local(job.local, first, first + len(paths), buffer)
+        starts = np.zeros(len(paths), np.uint64)
+        lengths = np.zeros(len(paths), np.uint64)
+        at = 0
+        for i, path in enumerate(paths):
+            try:
+                data = job.read(path)
+            except Exception as error:  # noqa: BLE001 - every failure is the file's own
+                self.errors[i] = _error_text(error)
+                continue
+            length = len(data)
+            buffer.room(at + length, at)
+            buffer.array[at : at + length] = np.frombuffer(data, np.uint8)
+            starts[i], lengths[i] = at, length
+            at += length
+        return starts, lengths
+
+    def _read_local(self, local, first, end, buffer):
+        """Reads files first..end of the collection in calls of
+        libzarn_frames.so, which grow the buffer when a file does not fit."""
+        used, file = ctypes.c_uint64(0), first
+        while True:
+            file = _read_files(local.names, local.sizes.ctypes.data, file, end, buffer.address, len(buffer.array),
+                               ctypes.byref(used), local.starts.ctypes.data, local.lengths.ctypes.data,
+                               local.codes.ctypes.data)
+            if file >= end:
+                break
+            buffer.room(used.value + int(local.sizes[file]) + 1, used.value)
+        codes = local.codes[first:end]
+        for i in np.flatnonzero(codes).tolist():
+            code = int(codes[i])
+            self.errors[i] = local.refused.get(first + i) or _error_text(OSError(code, os.strerror(code)))
+        return local.starts[first:end], local.lengths[first:end]
+
+    def _settings(self, name, views):
+        lengths = self.results[name + "_length"].tolist()
+        addresses = self.results[name + "_offset"].tolist()
+        return [_decode(text, address - base, length) if address else None
+                for text, base, length, address in zip(views, self.bases.tolist(), lengths, addresses)]
 
     def counts(self):
         """{caller array: records per file}."""
-        results = np.frombuffer(bytes(self.results), _dtypes.RESULT)
-        return {array: results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
+        return {array: self.results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
+
+
+def _parse_all(job, space, starts, lengths, results):
+    """Parses the texts of a batch into `results` and the arenas, making an
+    arena larger whenever the next text might not fit."""
+    arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
+    capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
+    table = (_ArrayTable * len(arenas))()
+    first, files = 0, len(lengths)
+    while True:
+        for entry, arena, capacity, (_, _, size, slot) in zip(table, arenas, capacities, job.wanted):
+            entry.base, entry.size, entry.used = arena.address, arena.size, arena.used
+            entry.element_size, entry.capacities, entry.slot = size, capacity.ctypes.data, slot
+        first = _parse_texts(_API_ADDRESS, job.options, job.template, space.texts.address, starts.ctypes.data,
+                             lengths.ctypes.data, first, files, results.ctypes.data, table, len(arenas))
+        for entry, arena, capacity, (_, _, size, _) in zip(table, arenas, capacities, job.wanted):
+            arena.used = entry.used
+            if first < files:
+                arena.room(int(capacity[first]) * size)
+        if first >= files:
+            return
 
 
 class _RowCursor:
@@ -327,95 +445,92 @@ class _RowCursor:
 
 def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     """Parses a batch, claims its rows and writes its records into them."""
-    parser = _Parser(job)
+    space = _take_workspace([name for name, _, _, _ in job.wanted])
     try:
-        batch = _Batch(job, paths, parser)
+        batch = _Batch(job, first_file, paths, space)
         counts = batch.counts()
         starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
-        _place(job, batch, parser, counts, starts, frames, first_map + first_file)
+        _place(job, batch, space.arenas, counts, starts, frames, first_map + first_file)
     except BaseException:
         cursor.fail()
         raise
     finally:
-        parser.close()
+        _give_back(space)
+    batch.texts = []  # views of the buffer, which the next batch reuses
     return batch
 
 
-# Rows copied per step: the records of a block (about 56 bytes a hit object)
-# stay in the cache while every column takes its field from them.
-_BLOCK_ROWS = 16384
-
-
-def _place(job, batch, parser, counts, starts, frames, first_map):
+def _place(job, batch, arenas, counts, starts, frames, first_map):
     """Copies the records of a parsed batch into their rows."""
-    bases = np.array(batch.bases, dtype=np.int64)
     file_starts = {array: starts[array] + np.cumsum(count) - count for array, count in counts.items()}
+    map_numbers = np.arange(first_map, first_map + len(batch.paths), dtype=np.int64)
     for frame, array in RECORD_FRAMES.items():
-        arena = parser.arenas.get(array)
+        arena = arenas.get(array)
         if arena is None or not arena.used:
             continue
-        columns = frames[frame]
+        plan = frames[frame]
         rows = arena.used // _ELEMENT_SIZES[array]
-        if starts[array] + rows > _capacity(columns):
+        if starts[array] + rows > plan.capacity:
             raise _Overgrown(batch.paths)
         records = arena.records(_dtypes.ELEMENTS[array])
-        shifts = {column: file_starts[RECORD_FRAMES[target]] for column, target in _ROW_COLUMNS.get(frame, ())}
+        per_file = {"map": map_numbers, "offset": batch.bases}
+        for column, target in _ROW_COLUMNS.get(frame, ()):
+            per_file[column] = file_starts[RECORD_FRAMES[target]]
         texts = {span: list(zip(batch.texts, batch.bases, counts[array].tolist())) for f, span in job.record_strings
                  if f == frame}
-        _write_rows(columns, records, starts[array], counts[array], first_map, bases, shifts, texts)
+        _write_rows(plan, records, arena.address, starts[array], counts[array], per_file, texts)
 
 
 class _Overgrown(RuntimeError):
     """A batch holds more records than the file lengths told beforehand allow."""
 
 
-def _capacity(columns):
-    return min(len(values) for _, _, values in columns.values())
+class _FramePlan:
+    """The columns of a record frame, and how each is placed: the address of
+    its first row, its width, the placement kind and the field it takes."""
+
+    def __init__(self, columns_and_store, dtype):
+        columns, self.store = columns_and_store
+        self.row_bytes = sum(values.dtype.itemsize for _, _, values in columns.values() if values.dtype != object)
+        self.columns = columns
+        self.capacity = min(len(values) for _, _, values in columns.values())
+        self.placed, self.texts = [], []
+        for column, (kind, field, values) in columns.items():
+            if kind == "text":
+                self.texts.append((field, values))
+                continue
+            if kind in ("word", "value"):
+                source = dtype if kind == "word" else dtype.fields[field][0]
+                if source.itemsize != values.dtype.itemsize:
+                    raise TypeError(f"column {column} is not as wide as its field")
+                code, at = _COPY_KINDS[source.itemsize], 0 if kind == "word" else dtype.fields[field][1]
+            else:
+                code = _PLACEMENT_KINDS[kind]
+                at = dtype.fields[field + "_offset" if kind == "offset" else field][1] if field else 0
+            per_file = column if kind in ("row", "slider_row") else kind if kind in ("map", "offset") else None
+            address = values.ctypes.data if len(values) else 0
+            self.placed.append((address, values.dtype.itemsize, code, at, per_file))
 
 
-def _write_rows(columns, records, start, per_file, first_map, bases, shifts, texts):
-    """Writes the records of consecutive files into rows start.. of `columns`;
-    the per-row corrections are spread over the rows once, then every block
-    of rows is copied column by column."""
+def _write_rows(plan, records, records_address, start, counts, per_file, texts):
+    """Writes the records of consecutive files, `counts` records each, into
+    rows start.. of the columns of `plan`; the placement library copies
+    every field into its column and applies the per-file corrections (the
+    map column, row numbers across files, text offsets) without the
+    interpreter. `per_file` holds the values of those corrections."""
     rows = len(records)
-    spread = {}
-    for column, (kind, field, values) in columns.items():
-        if kind == "map":
-            spread[column] = np.repeat(np.arange(first_map, first_map + len(per_file)), per_file)
-        elif kind == "offset":
-            spread[column] = np.repeat(bases, per_file)
-        elif kind in ("row", "slider_row"):
-            spread[column] = np.repeat(shifts[column], per_file).astype(values.dtype)
-        elif kind == "text":
-            values[start : start + rows] = _texts_of(records, field, texts[field])
-    for first in range(0, rows, _BLOCK_ROWS):
-        block = slice(first, min(first + _BLOCK_ROWS, rows))
-        _write_block(columns, records[block], start + block.start, spread, block)
-
-
-def _write_block(columns, records, start, spread, block):
-    end = start + len(records)
-    for column, (kind, field, values) in columns.items():
-        out = values[start:end]
-        if kind == "map":
-            out[:] = spread[column][block]
-        elif kind == "word":
-            out[:] = records
-        elif kind == "flag":
-            np.not_equal(records[field], 0, out=out)
-        elif kind == "letter":
-            out[:] = records[field].view("S1")
-        elif kind == "offset":
-            address = records[field + "_offset"]
-            np.subtract(address, spread[column][block], out=out)
-            out[address == 0] = -1
-        elif kind == "value":
-            out[:] = records[field]
-        elif kind == "row":
-            np.add(records[field], spread[column][block], out=out, casting="unsafe")
-        elif kind == "slider_row":
-            index = records[field]
-            np.add(index, np.where(index >= 0, spread[column][block], 0), out=out, casting="unsafe")
+    for field, values in plan.texts:
+        values[start : start + rows] = _texts_of(records, field, texts[field])
+    if not rows or not plan.placed:
+        return
+    values = {name: np.ascontiguousarray(array, dtype=np.int64) for name, array in per_file.items()}
+    addresses = {name: array.ctypes.data for name, array in values.items()}
+    table = (_Placement * len(plan.placed))(*[
+        (address + start * width, code, at, addresses[each] if each is not None else None)
+        for address, width, code, at, each in plan.placed
+    ])
+    counts = np.ascontiguousarray(counts, dtype=np.int64)
+    _place_records(records_address, records.dtype.itemsize, counts.ctypes.data, len(counts), table, len(plan.placed))
 
 
 def _texts_of(records, span, files):
@@ -449,7 +564,7 @@ def _layout(frame, dtype, strings):
         if name in _FLAG_COLUMNS:
             out[name] = ("flag", name, np.dtype(bool))
         elif name in _LETTER_COLUMNS:
-            out[name] = ("letter", name, np.dtype("U1"))
+            out[name] = ("letter", name, np.dtype(np.uint8))  # the letter's code, a category in the frame
         elif name in rows:
             out[name] = ("slider_row" if name == "slider_index" else "row", name, dtype.fields[name][0])
         else:
@@ -463,12 +578,59 @@ def _layout(frame, dtype, strings):
     return out
 
 
+class _Stores:
+    """The column memory of the last call, kept for the next one: a map of
+    the size the frames' bounds need is mostly untouched, but the pages that
+    the last frames used are there already, and writing into them costs
+    nothing like faulting in new ones. A store is taken again only once
+    nothing refers to it any more (its frames are gone) and when it is not
+    far larger than what is asked. Up to KEPT_BYTES of rows are kept, so
+    that the frames of a large collection give their memory back once they
+    are gone."""
+
+    KEPT_BYTES = 256 << 20
+
+    def __init__(self):
+        self._lock = threading.Lock()
+        self._kept = []
+
+    def take(self, size):
+        with self._lock:
+            for index in range(len(self._kept)):
+                store = self._kept[index]
+                # References: the list, `store` and the argument of getrefcount.
+                if size <= len(store) <= 4 * size and sys.getrefcount(store) == 3:
+                    del self._kept[index]
+                    break
+            else:
+                # Small pages: a column ends somewhere in its last page, and
+                # a huge one would hold up to 2 MB that no row fills (about
+                # 100 MB over the columns of a 40 MB collection).
+                store = fresh_memory(size, reserve=False, huge=False)
+            return store
+
+    def keep(self, stores):
+        """Keeps the stores of a call, given with the bytes of rows written
+        into each, for the next call, and lets the others go."""
+        kept, total = [], 0
+        for store, written in stores:
+            if store is not None and total + written <= self.KEPT_BYTES:
+                kept.append(store)
+                total += written
+        with self._lock:
+            self._kept = kept
+
+
+_stores = _Stores()
+
+
 def _empty_columns(layout, rows):
-    """Columns with room for `rows` rows; the numeric ones share one memory
-    map, whose pages are given only where rows are written."""
+    """Columns with room for `rows` rows, and the memory map that the
+    numeric ones share, whose pages are given only where rows are
+    written."""
     sizes = {column: 0 if dtype == object else -(-rows * dtype.itemsize // 64) * 64
              for column, (_, _, dtype) in layout.items()}
-    store = fresh_memory(sum(sizes.values()), reserve=False) if rows else None
+    store = _stores.take(sum(sizes.values())) if rows else None
     columns, offset = {}, 0
     for column, (kind, field, dtype) in layout.items():
         if dtype == object:
@@ -479,7 +641,7 @@ def _empty_columns(layout, rows):
             values = np.empty(0, dtype)
         offset += sizes[column]
         columns[column] = (kind, field, values)
-    return columns
+    return columns, store
 
 
 def _maps_frame(paths, batches, results, strings):
@@ -493,24 +655,25 @@ def _maps_frame(paths, batches, results, strings):
             columns[name] = [value for c in batches for value in c.map_text[name]]
         else:
             address = results[name + "_offset"]
-            bases = np.array([base for c in batches for base in c.bases], dtype=np.int64)
+            bases = np.concatenate([c.bases for c in batches]) if batches else np.zeros(0, np.int64)
             columns[name + "_offset"] = np.where(address != 0, address - bases, -1)
             columns[name + "_length"] = results[name + "_length"].astype(np.int64)
     return pd.DataFrame(columns)
 
 
-def collect(paths, flags, template, strings, read=read_file, workers=1, files_per_batch=64, first_map=0,
+def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
             size=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
-    unknown), `read(path)` reads it."""
+    unknown), `read(path)` reads it (None: a local file, read straight into
+    the batch's buffer)."""
     try:
-        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size or file_size)
+        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size)
     except _Overgrown:
         # A length was unknown, or a file grew after it was taken: the
         # lengths of the texts themselves are certain.
         return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
-                        lambda path: _text_length(read, path))
+                        lambda path: _text_length(read or read_file, path))
 
 
 def _text_length(read, path):
@@ -521,24 +684,48 @@ def _text_length(read, path):
 
 
 def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size):
-    job = _Job(flags, template, strings, read)
-    sizes = np.array([size(path) for path in paths], dtype=np.int64)
+    local = _LocalFiles(paths, workers) if read is None else None
+    if local is not None and size is None:
+        sizes = local.sizes.astype(np.int64)
+    else:
+        sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
+        if local is not None:
+            local.sizes[:] = sizes
+    job = _Job(flags, template, strings, read, local)
     bounds = dict(_arrays_for(flags))
-    frames = {frame: _empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                    int(bounds[array](sizes).sum()) if array in bounds else 0)
+    frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
+                                               int(bounds[array](sizes).sum()) if array in bounds else 0),
+                                _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
     cursor = _RowCursor(_ARRAY_NAMES)
     chunks = [(index, first, paths[first : first + files_per_batch])
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
-    results = np.frombuffer(b"".join(bytes(batch.results) for batch in batches), _dtypes.RESULT)
+    results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
-    for frame, columns in frames.items():
+    _stores.keep([(plan.store, cursor.ends[RECORD_FRAMES[frame]] * plan.row_bytes) for frame, plan in frames.items()])
+    for frame, plan in frames.items():
         rows = cursor.ends[RECORD_FRAMES[frame]]
-        out[frame] = pd.DataFrame({column: _first_rows(values, rows) for column, (_, _, values) in columns.items()},
-                                  copy=False)
+        out[frame] = pd.DataFrame({column: _letters(values[:rows]) if kind == "letter" else _first_rows(values, rows)
+                                   for column, (kind, _, values) in plan.columns.items()}, copy=False)
     return Frames(out)
+
+
+# The curve types, the categories of every letter column, so that the frames
+# of any files (a Dask partition's, say) have the same categories.
+_LETTERS = b"BCLP"
+
+
+def _letters(codes):
+    """Letter codes as a categorical column of one-letter strings, without
+    a Python string per row; a code that is no curve type (none that the
+    engine writes) is a category of its own, code 0 the empty string."""
+    others = sorted(set(np.flatnonzero(np.bincount(codes, minlength=256)).tolist()) - set(_LETTERS))
+    categories = list(_LETTERS) + others
+    lookup = np.zeros(256, np.int16)
+    lookup[categories] = np.arange(len(categories))
+    return pd.Categorical.from_codes(lookup[codes], [chr(code) if code else "" for code in categories])
 
 
 def _first_rows(values, rows):
@@ -573,7 +760,10 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     template = _template_for(defaults)
     strings = _check_strings(strings)
     workers = workers or os.cpu_count() or 1
-    size = files_per_batch or max(1, min(64, -(-len(paths) // (4 * workers))))
+    # Batches of up to 64 files, as many on every worker, so that none waits
+    # long for another at the end.
+    batches = workers * -(-len(paths) // (64 * workers))
+    size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
     return collect(paths, flags, template, strings, workers=workers, files_per_batch=size)
 
 

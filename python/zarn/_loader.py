@@ -1,8 +1,10 @@
-"""Finding and opening libzarn_engine_neon.so.
+"""Finding and opening libzarn_engine_neon.so, and beside it the column
+placement of the frames, libzarn_frames.so.
 
 Tried in this order: the file named by ZARN_LIBRARY, a copy next to this
 package, the developer build of the repository (build/native/), and finally
-the system loader (LD_LIBRARY_PATH, the installed library).
+the system loader (LD_LIBRARY_PATH, the installed library). The placement
+library is taken from the folder of the engine that was loaded first.
 """
 import ctypes
 import ctypes.util
@@ -12,6 +14,7 @@ from pathlib import Path
 from . import _abi
 
 LIBRARY_NAME = "libzarn_engine_neon.so"
+FRAMES_LIBRARY_NAME = "libzarn_frames.so"
 ENVIRONMENT_VARIABLE = "ZARN_LIBRARY"
 
 _PACKAGE_DIR = Path(__file__).resolve().parent
@@ -66,4 +69,22 @@ def load():
         f"{ENVIRONMENT_VARIABLE}=/path/to/{LIBRARY_NAME}, copy it next to the zarn package, "
         f"or build it with 'cmake -S . -B build/native && cmake --build build/native "
         f"--target zarn_engine_neon'. Tried:\n" + "\n".join(failures)
+    )
+
+
+def load_frames(engine_path):
+    """Opens the column placement library that was built with the engine at
+    `engine_path`, or raises ImportError."""
+    folders = [Path(engine_path).resolve().parent] if os.sep in str(engine_path) else []
+    folders += [_PACKAGE_DIR, _REPOSITORY_BUILD_DIR]
+    candidates = [str(folder / FRAMES_LIBRARY_NAME) for folder in folders if (folder / FRAMES_LIBRARY_NAME).exists()]
+    failures = []
+    for target in candidates + [FRAMES_LIBRARY_NAME]:
+        try:
+            return ctypes.CDLL(target)
+        except OSError as error:
+            failures.append(f"  {target}: {error}")
+    raise ImportError(
+        f"zarn.read_frames needs {FRAMES_LIBRARY_NAME} beside the engine; build it with "
+        f"'cmake --build build/native --target zarn_frames'. Tried:\n" + "\n".join(failures)
     )
