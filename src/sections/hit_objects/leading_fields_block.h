@@ -97,8 +97,10 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     const uint64_t time_value = time[1] * uint64_t{100000000} + time[2] * uint64_t{10000} + time[3];
     if (time_value > 2147483647) return false;  // the general reading rejects it
 
-    fields->x = static_cast<float>(small[0]);
-    fields->y = static_cast<float>(small[1]);
+    // At most three digits: converted as signed numbers, which is one
+    // instruction for both where unsigned ones take several.
+    fields->x = static_cast<float>(static_cast<int32_t>(small[0]));
+    fields->y = static_cast<float>(static_cast<int32_t>(small[1]));
     fields->time = static_cast<double>(time_value);
     fields->type = static_cast<int32_t>(small[2]);
     fields->hit_sound = static_cast<int32_t>(small[3]);

@@ -36,10 +36,14 @@ point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const 
     return b;
 }
 
+// The lanes hold at most four digits, so they convert as signed numbers,
+// which takes one vector instruction where unsigned ones take several.
+float coordinate_of(uint32_t lane) { return static_cast<float>(static_cast<int32_t>(lane)); }
+
 zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
     zarn_fast_points points{count, {}, next};
-    points.points[0] = {static_cast<float>(lanes[0]), static_cast<float>(lanes[1])};
-    points.points[1] = {static_cast<float>(lanes[2]), static_cast<float>(lanes[3])};
+    points.points[0] = {coordinate_of(lanes[0]), coordinate_of(lanes[1])};
+    points.points[1] = {coordinate_of(lanes[2]), coordinate_of(lanes[3])};
     return points;
 }
 
