@@ -295,8 +295,9 @@ class _Job:
     columns asked for, how files are read (None: from the local file
     system, straight into the batch's buffer)."""
 
-    def __init__(self, flags, template, strings, read, local=None):
+    def __init__(self, flags, template, strings, read, files, local=None):
         self.local = local
+        self.results = np.empty(files, _dtypes.RESULT)  # every batch fills its rows
         self.flags = flags
         self.options = _options(flags)
         self.template = template
@@ -325,7 +326,7 @@ class _Batch:
         self.paths = paths
         self.errors = [None] * len(paths)
         starts, lengths = self._read(job, first, paths, space.texts)
-        self.results = np.empty(len(paths), _dtypes.RESULT)
+        self.results = job.results[first : first + len(paths)]
         _parse_all(job, space, starts, lengths, self.results)
         texts = space.texts
         self.bases = np.where(lengths > 0, texts.address + starts, 0).astype(np.int64)
@@ -691,7 +692,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
         if local is not None:
             local.sizes[:] = sizes
-    job = _Job(flags, template, strings, read, local)
+    job = _Job(flags, template, strings, read, len(paths), local)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
                                                int(bounds[array](sizes).sum()) if array in bounds else 0),
@@ -702,7 +703,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
-    results = np.concatenate([batch.results for batch in batches]) if batches else np.zeros(0, _dtypes.RESULT)
+    results = job.results
     out = {"maps": _maps_frame(paths, batches, results, job.strings)}
     _stores.keep([(plan.store, cursor.ends[RECORD_FRAMES[frame]] * plan.row_bytes) for frame, plan in frames.items()])
     for frame, plan in frames.items():
@@ -760,9 +761,10 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     template = _template_for(defaults)
     strings = _check_strings(strings)
     workers = workers or os.cpu_count() or 1
-    # Batches of up to 64 files, as many on every worker, so that none waits
-    # long for another at the end.
-    batches = workers * -(-len(paths) // (64 * workers))
+    # Batches of up to 128 files (fewer calls cost less; their texts and
+    # records, some megabytes, stay in the workspace), as many on every
+    # worker, so that none waits long for another at the end.
+    batches = workers * -(-len(paths) // (128 * workers))
     size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
     return collect(paths, flags, template, strings, workers=workers, files_per_batch=size)
 
