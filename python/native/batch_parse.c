@@ -7,6 +7,7 @@
    call, their records written back to back into the caller's arrays. */
 #include <stddef.h>
 #include <stdint.h>
+#include <string.h>
 
 #include "zarn.h"
 
@@ -20,10 +21,23 @@ struct zarn_frames_array {
     uint64_t slot;                /* which pointer and count words of the result record */
 };
 
-struct array_words {
-    void* data;
+/* The pointer and count words of the caller arrays lie side by side in the
+   result record from `breaks` on, 16 bytes an array; they are reached as
+   bytes, whatever each array's element type. */
+static unsigned char* array_words(zarn_result* result, uint64_t slot) {
+    return (unsigned char*)&result->breaks + 16 * slot;
+}
+
+static void set_array(zarn_result* result, uint64_t slot, void* data, uint64_t capacity) {
+    memcpy(array_words(result, slot), &data, sizeof data);
+    memcpy(array_words(result, slot) + 8, &capacity, sizeof capacity);
+}
+
+static uint64_t written_count(zarn_result* result, uint64_t slot) {
     uint64_t count;
-};
+    memcpy(&count, array_words(result, slot) + 8, sizeof count);
+    return count;
+}
 
 /* Parses texts `first`.. of the batch, text i at `texts + starts[i]`, with
    `lengths[i]` bytes, into `results[i]` (first set to `start_record`) and
@@ -41,14 +55,11 @@ __attribute__((visibility("default"))) uint64_t zarn_frames_parse(
         }
         zarn_result* result = &results[file];
         *result = *start_record;
-        struct array_words* words = (struct array_words*)&result->breaks;
-        for (uint64_t a = 0; a < array_count; ++a) {
-            words[arrays[a].slot].data = arrays[a].base + arrays[a].used;
-            words[arrays[a].slot].count = arrays[a].capacities[file];
-        }
+        for (uint64_t a = 0; a < array_count; ++a)
+            set_array(result, arrays[a].slot, arrays[a].base + arrays[a].used, arrays[a].capacities[file]);
         api->parse((const char*)texts + starts[file], lengths[file], result, options);
         for (uint64_t a = 0; a < array_count; ++a)
-            arrays[a].used += words[arrays[a].slot].count * arrays[a].element_size;
+            arrays[a].used += written_count(result, arrays[a].slot) * arrays[a].element_size;
     }
     return files;
 }
