@@ -44,7 +44,8 @@ def dump(path, sections=None):
 
 
 # ------------------------------------------------------------ dump's shape
-def _real(value):
+def dump_real(value):
+    """A float as dump's JSON writes it: NaN and the infinities as text."""
     if math.isnan(value):
         return "nan"
     if math.isinf(value):
@@ -61,7 +62,7 @@ def single(value):
 
 def _number(value):
     if isinstance(value, float):
-        return _real(value)
+        return dump_real(value)
     return value
 
 
@@ -97,7 +98,7 @@ def as_dump(beatmap):
     out["sliders"] = [_record(s, _SLIDER_FIELDS) for s in beatmap.sliders]
     out["curve_segments"] = [_record(s, _SEGMENT_FIELDS) for s in beatmap.curve_segments]
     out["curve_points"] = [_record(p, ("x", "y")) for p in beatmap.curve_points]
-    out["velocity_presets"] = [_real(v) for v in beatmap.velocity_presets]
+    out["velocity_presets"] = [dump_real(v) for v in beatmap.velocity_presets]
     for name in ("breaks", "combo_colours", "timing_points", "hit_objects", "sliders", "curve_segments",
                  "curve_points", "velocity_presets"):
         out[name + "_count"] = getattr(beatmap, name + "_count")
@@ -115,7 +116,7 @@ def single_precision_fields(dumped):
     single-precision settings, to single precision."""
     for name in _SINGLE_SETTINGS:
         if isinstance(dumped.get(name), float):
-            dumped[name] = _real(single(dumped[name]))
+            dumped[name] = dump_real(single(dumped[name]))
     for name in ("hit_objects", "curve_points"):
         for record in dumped.get(name, ()):
             for axis in ("x", "y"):

@@ -1,7 +1,6 @@
 """zarn.read_frames against `zarn dump`, file by file and column by column,
 and a collection with unreadable and non-beatmap files in it."""
 import gc
-import math
 import mmap
 import os
 import subprocess
@@ -20,7 +19,7 @@ except ImportError:  # the plain binding runs without them
 import zarn
 
 from . import mapgen
-from .support import SAMPLE, ToolMissing, dump, find_tool, single_precision_fields
+from .support import SAMPLE, ToolMissing, dump, dump_real, find_tool, single_precision_fields
 
 DUMP_SECTIONS = zarn.PARSE_ALL_SECTIONS | zarn.PARSE_PAST_UNRECOGNISED
 RECORD_TEXT = ("hit_sample", "edge_sounds", "edge_sets")
@@ -46,12 +45,7 @@ def plain(value):
         return int(value)
     if isinstance(value, np.floating):
         value = float(value)
-    if isinstance(value, float):
-        if math.isnan(value):
-            return "nan"
-        if math.isinf(value):
-            return "inf" if value > 0 else "-inf"
-    return value
+    return dump_real(value) if isinstance(value, float) else value
 
 
 def write_collection(folder):
