@@ -205,9 +205,7 @@ def _take_workspace(names):
     for name in names:
         if name not in space.arenas:
             space.arenas[name] = _Arena()
-    for arena in space.arenas.values():
-        arena.used = 0
-    return space
+    return space  # its arenas were emptied when it was given back
 
 
 def _give_back(space):
@@ -238,20 +236,22 @@ class _ArrayTable(ctypes.Structure):
 
 
 _frames_library = load_frames(library_path)
-_parse_texts = _frames_library.zarn_frames_parse
-_parse_texts.restype = ctypes.c_uint64
-_parse_texts.argtypes = [ctypes.c_void_p, _abi.zarn_options, ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
-                         ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p,
-                         ctypes.POINTER(_ArrayTable), ctypes.c_uint64]
+
+
+def _native(name, restype, *argtypes):
+    function = getattr(_frames_library, name)
+    function.restype, function.argtypes = restype, list(argtypes)
+    return function
+
+
+_NAMES = ctypes.POINTER(ctypes.c_char_p)
+_u64, _address = ctypes.c_uint64, ctypes.c_void_p
+_file_sizes = _native("zarn_frames_sizes", None, _NAMES, _u64, _u64, _address)
+_read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _address, _u64,
+                      ctypes.POINTER(_u64), _address, _address, _address)
+_parse_texts = _native("zarn_frames_parse", _u64, _address, _abi.zarn_options, _address, _address, _address,
+                       _address, _u64, _u64, _address, ctypes.POINTER(_ArrayTable), _u64)
 _API_ADDRESS = ctypes.addressof(_api)
-_read_files = _frames_library.zarn_frames_read
-_file_sizes = _frames_library.zarn_frames_sizes
-_file_sizes.restype = None
-_file_sizes.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_uint64, ctypes.c_uint64, ctypes.c_void_p]
-_read_files.restype = ctypes.c_uint64
-_read_files.argtypes = [ctypes.POINTER(ctypes.c_char_p), ctypes.c_void_p, ctypes.c_uint64, ctypes.c_uint64,
-                        ctypes.c_void_p, ctypes.c_uint64, ctypes.POINTER(ctypes.c_uint64), ctypes.c_void_p,
-                        ctypes.c_void_p, ctypes.c_void_p]
 
 
 class _Placement(ctypes.Structure):
@@ -261,10 +261,8 @@ class _Placement(ctypes.Structure):
                 ("per_file", ctypes.c_void_p)]
 
 
-_place_records = _frames_library.zarn_frames_place
-_place_records.restype = None
-_place_records.argtypes = [ctypes.c_void_p, ctypes.c_size_t, ctypes.c_void_p, ctypes.c_size_t,
-                           ctypes.POINTER(_Placement), ctypes.c_size_t]
+_place_records = _native("zarn_frames_place", None, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
+                         ctypes.POINTER(_Placement), ctypes.c_size_t)
 
 # How each kind of column is placed; a copied value keeps its width.
 _COPY_KINDS = {1: 0, 4: 1, 8: 2}
