@@ -1,8 +1,9 @@
 // The first 64 bytes of a list line as structural masks, cut out of the
 // masks of the 64-byte blocks of its section: the walk classifies each block
-// once, however many lines start in it. The timing point and event walks
-// find a line's end from the window, the event walk its first comma, and the
-// timing point fast path cuts its fields out of it.
+// once, however many lines start in it. The timing point walk finds a line's
+// end from the window, and its fast path cuts the fields out of it. (The
+// event walk, which reads little of most lines, needs only the line ends:
+// line_end_walk.h.)
 #pragma once
 
 #include <cstddef>
