@@ -103,7 +103,7 @@ const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, dou
         *out = std::numeric_limits<double>::quiet_NaN();  // positive whatever the sign written
         return skip_blanks(word + 3, end);
     }
-    return scan_limited(p, end, out, 2147483647.0);
+    return scan_limited(p, end, out, zarn_scan_or_nan_limit);
 }
 
 const uint8_t* zarn_scan_float_limited(const uint8_t* p, const uint8_t* end, float* out, float limit) {

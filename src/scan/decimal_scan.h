@@ -14,8 +14,11 @@ const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* ou
 // Skips blanks on both sides; magnitude at most `limit`; no NaN or infinity.
 const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit);
 
-// As zarn_scan_double_limited with the limit 2147483647, but the word "nan"
-// (any case, any sign) gives a positive quiet NaN.
+// The bound of zarn_scan_double_or_nan.
+inline constexpr double zarn_scan_or_nan_limit = 2147483647.0;
+
+// As zarn_scan_double_limited with the limit zarn_scan_or_nan_limit, but the
+// word "nan" (any case, any sign) gives a positive quiet NaN.
 const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, double* out);
 
 // Single precision, rounded straight from the text.

@@ -91,11 +91,10 @@ bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, u
 // with the scanner's magnitude bound; the scanner itself for whatever that
 // path leaves.
 bool beat_length_value(const uint8_t* line, field beat, double* out) {
-    constexpr double beat_length_limit = 2147483647.0;
     const uint8_t* start = line + beat.start;
     const uint8_t* end = start + beat.length;
     double value;
-    if (read_plain_number(start, end, &value) == end && std::fabs(value) <= beat_length_limit) {
+    if (read_plain_number(start, end, &value) == end && std::fabs(value) <= zarn_scan_or_nan_limit) {
         *out = value;
         return true;
     }
