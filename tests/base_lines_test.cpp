@@ -1,5 +1,5 @@
 // The classification of list lines: the inline shortcuts of the first bytes
-// must settle every line as the full rules do.
+// must settle every line as the full rules do. The byte searches agree.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,3 +28,20 @@ TEST(ListLineClassification, ShortcutsAgreeWithTheFullRules) {
 }
 
 }  // namespace
+
+// The block search may load past the end of the range but finds nothing
+// there: every range of a text, with commas inside, at and past its end.
+TEST(ByteSearch, BlockSearchInTextAgreesWithTheRangeSearch) {
+    const std::string text = "12,4:5,,a,bcdefghijklmnopqrstuvwxyz0123456789,ABCDEFGHIJKLMNOP,xyz,";
+    const auto* data = reinterpret_cast<const uint8_t*>(text.data());
+    for (size_t text_length = 0; text_length <= text.size(); ++text_length) {
+        const uint8_t* text_end = data + text_length;
+        for (size_t first = 0; first <= text_length; ++first) {
+            for (size_t last = first; last <= text_length; ++last) {
+                const uint8_t* expected = zarn::zarn_find_byte(data + first, data + last, ',');
+                ASSERT_EQ(zarn::zarn_find_byte_in_text(data + first, data + last, text_end, ','), expected)
+                    << "range " << first << ".." << last << " of " << text_length;
+            }
+        }
+    }
+}

@@ -61,7 +61,7 @@ inline ptrdiff_t zarn_plain_hit_sample_length(const uint8_t* p, const uint8_t* l
         if (digits == 0 || digits == 8 || static_cast<uint8_t>(word >> (8 * digits)) != ':') return -1;
         q += digits + 1;
     }
-    return zarn_find_byte(q, line_end, ',') - p;
+    return zarn_find_byte_in_text(q, line_end, text_end, ',') - p;
 }
 
 }  // namespace zarn
