@@ -63,9 +63,10 @@ bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
 
 namespace {
 
-// Edge sets and hit sample take the last 17 bytes of the line with their commas.
-constexpr ptrdiff_t plain_end_fields = 17;
-constexpr ptrdiff_t max_plain_edge_sounds = 8;
+// The plain hit sample ends the line: eight bytes and its comma.
+constexpr ptrdiff_t plain_sample_field = 9;
+// The shortest edge sets with their comma: ",d:d".
+constexpr ptrdiff_t min_plain_edge_sets_field = 4;
 
 // True when the `length` (0..8) bytes at `p` hold no comma; eight bytes from
 // `p` lie in the line.
@@ -80,18 +81,39 @@ bool has_no_comma(const uint8_t* p, ptrdiff_t length) {
     return ((x - byte_ones) & ~x & (byte_ones * 0x80)) == 0;
 }
 
+// True when [p, end) holds no comma; eight bytes from every byte of it lie
+// in the line.
+bool run_has_no_comma(const uint8_t* p, const uint8_t* end) {
+    for (; end - p > 8; p += 8) {
+        if (!has_no_comma(p, 8)) return false;
+    }
+    return has_no_comma(p, end - p);
+}
+
+// The comma before edge sets that end at `end` and whose items are all
+// digit ':' digit, joined by '|' (each passes its check whatever the slides
+// count), or null for another form. Nothing before `p` is read. The
+// commonest pair is tested as one word, longer lists item by item from the
+// back.
+const uint8_t* plain_edge_sets_comma(const uint8_t* p, const uint8_t* end) {
+    if (end - p >= 8 && zarn_is_comma_and_plain_edge_sets(end - 8)) return end - 8;
+    for (const uint8_t* item_end = end; item_end - p >= min_plain_edge_sets_field; item_end -= 4) {
+        if (!is_digit(item_end[-3]) || item_end[-2] != ':' || !is_digit(item_end[-1])) return nullptr;
+        if (item_end[-4] == ',') return item_end - 4;
+        if (item_end[-4] != '|') return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,
                                  zarn_span* edge_sets, zarn_span* hit_sample) {
-    const ptrdiff_t edge_sounds_length = line_end - p - plain_end_fields;
-    if (edge_sounds_length < 0 || edge_sounds_length > max_plain_edge_sounds) return false;
-    const uint8_t* edge_sets_comma = line_end - plain_end_fields;
-    const uint8_t* sample_comma = line_end - 9;
-    if (!zarn_is_comma_and_plain_edge_sets(edge_sets_comma) || !zarn_is_plain_hit_sample(sample_comma, line_end) ||
-        !has_no_comma(p, edge_sounds_length)) {
-        return false;
-    }
+    if (line_end - p < plain_sample_field + min_plain_edge_sets_field) return false;
+    const uint8_t* sample_comma = line_end - plain_sample_field;
+    if (!zarn_is_plain_hit_sample(sample_comma, line_end)) return false;
+    const uint8_t* edge_sets_comma = plain_edge_sets_comma(p, sample_comma);
+    if (edge_sets_comma == nullptr || !run_has_no_comma(p, edge_sets_comma)) return false;
     *edge_sounds = zarn_span_between(p, edge_sets_comma);
     *edge_sets = zarn_span_between(edge_sets_comma + 1, sample_comma);
     *hit_sample = zarn_span_between(sample_comma + 1, line_end);

@@ -34,8 +34,8 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
 bool zarn_is_plain_edge_sets(const zarn_span& edge_sets);
 
 // The three text fields from `p` (after the length's comma) in their
-// commonest form: edge sounds of at most eight bytes without a comma, the
-// plain edge sets and the plain hit sample, which end the line. They are
+// commonest form: edge sounds without a comma, edge sets of any number of
+// items digit ':' digit and the plain hit sample, which end the line. They are
 // found from the line end and pass their checks as they stand. False when
 // the line has another form; nothing is written then.
 bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,
