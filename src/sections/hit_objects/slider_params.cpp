@@ -85,8 +85,8 @@ const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint
 }
 
 // The length after its comma, and the blanks around it.
-const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, double* length) {
-    return zarn_scan_double_limited(p, line_end, length, length_limit);
+const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, double* length) {
+    return zarn_scan_double_limited_in_text(p, line_end, text_end, length, length_limit);
 }
 
 // ",slides" was read up to `p` (after its comma); then optionally ",length"
@@ -98,7 +98,7 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
     if (stop == line_end) return true;
     if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
     p = stop + 1;
-    stop = scan_length(p, line_end, &tail->length);
+    stop = scan_length(p, line_end, text_end, &tail->length);
     if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
     if (stop == line_end) return true;
     if (*stop != ',') return ZARN_WHY(zarn_finding::slider_length, p);
