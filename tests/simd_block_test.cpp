@@ -40,10 +40,14 @@ TEST(BlockDigitReduction, FourDigitsPerLane) {
         alignas(16) uint8_t digits[16];
         for (uint8_t& digit : digits) digit = static_cast<uint8_t>(random() % 10);
         uint32_t lanes[4];
+        float values[4];
         simd::reduce_digit_quads(simd::load16(digits), lanes);
+        simd::digit_quads_to_floats(simd::load16(digits), values);
         for (int k = 0; k < 4; ++k) {
             const uint8_t* d = digits + 4 * k;
-            ASSERT_EQ(lanes[k], d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3]) << "lane " << k;
+            const uint32_t expected = d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3];
+            ASSERT_EQ(lanes[k], expected) << "lane " << k;
+            ASSERT_EQ(values[k], static_cast<float>(expected)) << "lane " << k;
         }
     }
 }

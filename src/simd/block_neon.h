@@ -54,7 +54,7 @@ inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
     return vqtbl2q_u8(t, index);
 }
 
-inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+inline uint32x4_t digit_quad_values(v16 digits) {
     static constexpr uint8_t ten_one[8] = {10, 1, 10, 1, 10, 1, 10, 1};
     static constexpr uint16_t hundred_one[4] = {100, 1, 100, 1};
     const uint8x8_t w1 = vld1_u8(ten_one);
@@ -63,7 +63,11 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
     const uint16x4_t w2 = vld1_u16(hundred_one);
     const uint32x4_t quads =
         vpaddq_u32(vmull_u16(vget_low_u16(pairs), w2), vmull_u16(vget_high_u16(pairs), w2));
-    vst1q_u32(out, quads);
+    return quads;
+}
+inline void reduce_digit_quads(v16 digits, uint32_t out[4]) { vst1q_u32(out, digit_quad_values(digits)); }
+inline void digit_quads_to_floats(v16 digits, void* out) {
+    vst1q_f32(static_cast<float*>(out), vcvtq_f32_u32(digit_quad_values(digits)));
 }
 
 }  // namespace zarn::simd

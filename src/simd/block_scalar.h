@@ -73,6 +73,14 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
         out[k] = (d[0] * 10u + d[1]) * 100u + (d[2] * 10u + d[3]);
     }
 }
+// The same four values as floats, written as 16 bytes at `out`.
+inline void digit_quads_to_floats(v16 digits, void* out) {
+    uint32_t quads[4];
+    reduce_digit_quads(digits, quads);
+    float values[4];
+    for (int k = 0; k < 4; ++k) values[k] = static_cast<float>(quads[k]);
+    std::memcpy(out, values, sizeof values);
+}
 
 // The structural masks on eight-byte words: each class flags the top bit of
 // its bytes, and one multiply gathers the eight flags into a byte.

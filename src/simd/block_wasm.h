@@ -40,13 +40,17 @@ inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
 // Widened to 16 bits, neighbouring digits meet in one dot product:
 // d0*10 + d1 per 32-bit lane; the pairs, narrowed back to 16 bits (they are
 // at most 99), meet in a second one: p0*100 + p1.
-inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+inline v16 digit_quad_values(v16 digits) {
     const v16 ten_one = wasm_i16x8_make(10, 1, 10, 1, 10, 1, 10, 1);
     const v16 pairs_lo = wasm_i32x4_dot_i16x8(wasm_u16x8_extend_low_u8x16(digits), ten_one);
     const v16 pairs_hi = wasm_i32x4_dot_i16x8(wasm_u16x8_extend_high_u8x16(digits), ten_one);
     const v16 pairs = wasm_i16x8_narrow_i32x4(pairs_lo, pairs_hi);
-    const v16 quads = wasm_i32x4_dot_i16x8(pairs, wasm_i16x8_make(100, 1, 100, 1, 100, 1, 100, 1));
-    wasm_v128_store(out, quads);
+    return wasm_i32x4_dot_i16x8(pairs, wasm_i16x8_make(100, 1, 100, 1, 100, 1, 100, 1));
+}
+inline void reduce_digit_quads(v16 digits, uint32_t out[4]) { wasm_v128_store(out, digit_quad_values(digits)); }
+// The quads are at most 9999, so they convert as signed lanes.
+inline void digit_quads_to_floats(v16 digits, void* out) {
+    wasm_v128_store(out, wasm_f32x4_convert_i32x4(digit_quad_values(digits)));
 }
 
 }  // namespace zarn::simd

@@ -42,10 +42,16 @@ inline v16 shuffle_pair(v16 lo, v16 hi, v16 index) {
     return _mm_or_si128(from_lo, _mm_shuffle_epi8(hi, hi_index));
 }
 
-inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+inline v16 digit_quad_values(v16 digits) {
     const v16 pairs = _mm_maddubs_epi16(digits, _mm_set1_epi16(0x010A));  // d0*10 + d1
-    const v16 quads = _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));  // p0*100 + p1
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), quads);
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00010064));             // p0*100 + p1
+}
+inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), digit_quad_values(digits));
+}
+// The quads are at most 9999, so they convert as signed lanes.
+inline void digit_quads_to_floats(v16 digits, void* out) {
+    _mm_storeu_ps(static_cast<float*>(out), _mm_cvtepi32_ps(digit_quad_values(digits)));
 }
 
 }  // namespace zarn::simd

@@ -112,11 +112,14 @@ uint32_t check_round() {
     block digits;
     for (uint8_t& digit : digits.b) digit = next_byte() % 10;
     uint32_t lanes[4];
+    float values[4];
     simd::reduce_digit_quads(simd::load16(digits.b), lanes);
+    simd::digit_quads_to_floats(simd::load16(digits.b), values);
     bool quads_ok = true;
     for (int k = 0; k < 4; ++k) {
         const uint8_t* d = digits.b + 4 * k;
-        quads_ok = quads_ok && lanes[k] == d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3];
+        const uint32_t expected = d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3];
+        quads_ok = quads_ok && lanes[k] == expected && values[k] == static_cast<float>(expected);
     }
     fail_unless(quads_ok, digit_quads);
     return failed;

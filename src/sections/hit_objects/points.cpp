@@ -36,17 +36,6 @@ point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const 
     return b;
 }
 
-// The lanes hold at most four digits, so they convert as signed numbers,
-// which takes one vector instruction where unsigned ones take several.
-float coordinate_of(uint32_t lane) { return static_cast<float>(static_cast<int32_t>(lane)); }
-
-zarn_fast_points points_of(const uint32_t (&lanes)[4], uint32_t count, const uint8_t* next) {
-    zarn_fast_points points{count, {}, next};
-    points.points[0] = {coordinate_of(lanes[0]), coordinate_of(lanes[1])};
-    points.points[1] = {coordinate_of(lanes[2]), coordinate_of(lanes[3])};
-    return points;
-}
-
 // One point from the '|' at block byte `at`: x and y of 1 to 4 digits, a
 // ':' between them and a '|' or ',' after y, all inside the line and the
 // block. The digit runs come from the mask; the two separators are read
@@ -73,10 +62,11 @@ point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* l
 
 }  // namespace
 
-zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
+zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end,
+                                         zarn_curve_point* out) {
     const point_block b = load_point_block(bar, line_end, text_end);
     const point_layout first = point_at(b, bar, line_end, 0);
-    if (!first.ok) return {0, {}, nullptr};
+    if (!first.ok) return {0, nullptr};
     simd::v16 gathered = simd::gather32(b.digits, simd::load16(first_point_gathers(first.entry)));
     uint32_t count = 1;
     int end = first.end;
@@ -92,9 +82,10 @@ zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line
             end = second.end;
         }
     }
-    alignas(16) uint32_t lanes[4];
-    simd::reduce_digit_quads(gathered, lanes);
-    return points_of(lanes, count, bar + end);
+    // At most four digits a lane: converted as signed lanes, which is one
+    // vector instruction where unsigned ones take several.
+    simd::digit_quads_to_floats(gathered, out);
+    return {count, bar + end};
 }
 
 namespace {

@@ -41,23 +41,18 @@ bool append_point(zarn_slider_path* path, zarn_curve_point point) {
 }
 
 #if ZARN_FAST_PATHS
-// Whole coordinates need no version rule. With room for two points both are
-// written and the count grows by the number taken, so that one or two
-// points cost the same; a second point not taken lies past the count.
-bool append_fast_points(zarn_slider_path* path, const zarn_fast_points& fast) {
+// Plain points, written straight into `curve_points` when it has room for
+// two (a second slot written beyond a single point taken lies past the
+// count). Whole coordinates need no version rule. Without that room the
+// points are left to the general steps, which stop at the full array.
+zarn_fast_points take_fast_points(zarn_slider_path* path, const uint8_t* bar, const uint8_t* line_end) {
     zarn_hit_object_counts* counts = path->counts;
-    const uint64_t capacity = path->result->curve_points_count;
-    if (capacity < 2 || counts->curve_points > capacity - 2) {
-        for (uint32_t i = 0; i < fast.count; ++i) {
-            if (!append_point(path, fast.points[i])) return false;
-        }
-        return true;
-    }
-    zarn_curve_point* slot = path->result->curve_points + counts->curve_points;
-    slot[0] = fast.points[0];
-    slot[1] = fast.points[1];
-    counts->curve_points += fast.count;
-    return true;
+    const uint64_t used = counts->curve_points;
+    if (path->result->curve_points_count - used < 2) return {0, nullptr};
+    const zarn_fast_points fast =
+        zarn_decode_points_fast(bar, line_end, path->text_end, path->result->curve_points + used);
+    counts->curve_points = used + fast.count;
+    return fast;
 }
 #endif
 
@@ -206,9 +201,8 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     // Invariant: p lies before the line end.
     while (*p == '|') {
 #if ZARN_FAST_PATHS
-        const zarn_fast_points fast = zarn_decode_points_fast(p, line_end, path->text_end);
+        const zarn_fast_points fast = take_fast_points(path, p, line_end);
         if (fast.count != 0) {
-            if (!append_fast_points(path, fast)) return nullptr;
             p = fast.next;
             continue;
         }
