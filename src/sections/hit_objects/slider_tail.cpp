@@ -24,15 +24,15 @@ const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, 
                                      int64_t* slides) {
     // Past the line end the word holds zeros, which end the digits.
     const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+    // One digit and the comma before the length: the usual case, tested
+    // on the two bytes alone.
+    const unsigned first = static_cast<unsigned>(word & 0xFF) - '0';
+    if (first <= 9 && static_cast<uint8_t>(word >> 8) == ',') {
+        *slides = first;
+        return p + 1;
+    }
     const unsigned count = leading_digits(word);
     if (count == 0 || count > max_slides_digits) return nullptr;
-    // One or two digits and the comma before the length: the usual case.
-    const uint8_t stop = static_cast<uint8_t>(word >> (8 * count));
-    if (count <= 2 && stop == ',') {
-        const unsigned first = static_cast<unsigned>(word & 0xFF) - '0';
-        *slides = count == 1 ? first : first * 10 + (static_cast<unsigned>((word >> 8) & 0xFF) - '0');
-        return p + count;
-    }
     *slides = static_cast<int64_t>(digits_value(word, count));
     return skip_blanks(p + count, line_end);
 }
