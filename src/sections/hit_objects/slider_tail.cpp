@@ -20,17 +20,20 @@ constexpr unsigned max_slides_digits = 7;
 
 }  // namespace
 
+const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                          int64_t* slides) {
+    // Past the line end the word holds zeros, which are neither.
+    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
+    const unsigned digit = static_cast<unsigned>(word & 0xFF) - '0';
+    if (digit > 9 || static_cast<uint8_t>(word >> 8) != ',') return nullptr;
+    *slides = digit;
+    return p + 2;
+}
+
 const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
                                      int64_t* slides) {
     // Past the line end the word holds zeros, which end the digits.
     const uint64_t word = zarn_load_line_word(p, line_end, text_end);
-    // One digit and the comma before the length: the usual case, tested
-    // on the two bytes alone.
-    const unsigned first = static_cast<unsigned>(word & 0xFF) - '0';
-    if (first <= 9 && static_cast<uint8_t>(word >> 8) == ',') {
-        *slides = first;
-        return p + 1;
-    }
     const unsigned count = leading_digits(word);
     if (count == 0 || count > max_slides_digits) return nullptr;
     *slides = static_cast<int64_t>(digits_value(word, count));
