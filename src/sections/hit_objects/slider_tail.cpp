@@ -93,13 +93,25 @@ bool run_has_no_comma(const uint8_t* p, const uint8_t* end) {
     return has_no_comma(p, end - p);
 }
 
+// The commonest end of a slider line, ",d:d|d:d,d:d:d:d:" (a pair of edge
+// sets and the plain hit sample): digits at the even bytes of the last
+// sixteen, separators at the odd ones, told by one block compare.
+constexpr ptrdiff_t plain_pair_and_sample = 17;
+alignas(16) constexpr uint8_t pair_and_sample_separators[16] = {0, ':', 0, '|', 0, ':', 0, ',',
+                                                                0, ':', 0, ':', 0, ':', 0, ':'};
+
+bool ends_with_plain_pair_and_sample(const uint8_t* line_end) {
+    const simd::v16 bytes = simd::load16(line_end - 16);
+    const uint16_t digits = simd::movemask16(simd::digit_lanes(bytes));
+    const uint16_t separators = simd::movemask16(simd::cmpeq(bytes, simd::load16(pair_and_sample_separators)));
+    return digits == 0x5555 && separators == 0xAAAA && line_end[-plain_pair_and_sample] == ',';
+}
+
 // The comma before edge sets that end at `end` and whose items are all
 // digit ':' digit, joined by '|' (each passes its check whatever the slides
-// count), or null for another form. Nothing before `p` is read. The
-// commonest pair is tested as one word, longer lists item by item from the
-// back.
+// count), or null for another form. Nothing before `p` is read. Item by
+// item from the back.
 const uint8_t* plain_edge_sets_comma(const uint8_t* p, const uint8_t* end) {
-    if (end - p >= 8 && zarn_is_comma_and_plain_edge_sets(end - 8)) return end - 8;
     for (const uint8_t* item_end = end; item_end - p >= min_plain_edge_sets_field; item_end -= 4) {
         if (!is_digit(item_end[-3]) || item_end[-2] != ':' || !is_digit(item_end[-1])) return nullptr;
         if (item_end[-4] == ',') return item_end - 4;
@@ -114,9 +126,15 @@ bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn
                                  zarn_span* edge_sets, zarn_span* hit_sample) {
     if (line_end - p < plain_sample_field + min_plain_edge_sets_field) return false;
     const uint8_t* sample_comma = line_end - plain_sample_field;
-    if (!zarn_is_plain_hit_sample(sample_comma, line_end)) return false;
-    const uint8_t* edge_sets_comma = plain_edge_sets_comma(p, sample_comma);
-    if (edge_sets_comma == nullptr || !run_has_no_comma(p, edge_sets_comma)) return false;
+    const uint8_t* edge_sets_comma;
+    if (line_end - p >= plain_pair_and_sample && ends_with_plain_pair_and_sample(line_end)) {
+        edge_sets_comma = line_end - plain_pair_and_sample;
+    } else {
+        if (!zarn_is_plain_hit_sample(sample_comma, line_end)) return false;
+        edge_sets_comma = plain_edge_sets_comma(p, sample_comma);
+        if (edge_sets_comma == nullptr) return false;
+    }
+    if (!run_has_no_comma(p, edge_sets_comma)) return false;
     *edge_sounds = zarn_span_between(p, edge_sets_comma);
     *edge_sets = zarn_span_between(edge_sets_comma + 1, sample_comma);
     *hit_sample = zarn_span_between(sample_comma + 1, line_end);
