@@ -113,7 +113,7 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
                       slider_tail* tail ZARN_WHY_PARAMETER) {
     const uint8_t* length = nullptr;
 #if ZARN_FAST_PATHS
-    length = zarn_read_one_digit_slides(p, line_end, text_end, &tail->slides);
+    length = zarn_read_one_digit_slides(p, line_end, &tail->slides);
 #endif
     if (length == nullptr) {
         const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);

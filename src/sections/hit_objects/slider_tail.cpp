@@ -20,12 +20,10 @@ constexpr unsigned max_slides_digits = 7;
 
 }  // namespace
 
-const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                          int64_t* slides) {
-    // Past the line end the word holds zeros, which are neither.
-    const uint64_t word = zarn_load_line_word(p, line_end, text_end);
-    const unsigned digit = static_cast<unsigned>(word & 0xFF) - '0';
-    if (digit > 9 || static_cast<uint8_t>(word >> 8) != ',') return nullptr;
+const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, int64_t* slides) {
+    if (line_end - p < 2) return nullptr;
+    const unsigned digit = static_cast<unsigned>(p[0]) - '0';
+    if (digit > 9 || p[1] != ',') return nullptr;
     *slides = digit;
     return p + 2;
 }

@@ -18,8 +18,7 @@ namespace zarn {
 
 // The slides count at `p` (after its comma) when it is one digit followed by
 // the length's comma: the position after that comma, or null.
-const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                          int64_t* slides);
+const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, int64_t* slides);
 
 // The slides count at `p` (after its comma) when it is 1 to 7 plain digits:
 // the value, and the position after the blanks that follow it. Null when
