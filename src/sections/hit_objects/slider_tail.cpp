@@ -85,6 +85,8 @@ bool has_no_comma(const uint8_t* p, ptrdiff_t length) {
 // True when [p, end) holds no comma; eight bytes from every byte of it lie
 // in the line.
 bool run_has_no_comma(const uint8_t* p, const uint8_t* end) {
+    // The edge sounds of one slide, "d|d", by their bytes.
+    if (end - p == 3) return p[0] != ',' && p[1] != ',' && p[2] != ',';
     for (; end - p > 8; p += 8) {
         if (!has_no_comma(p, 8)) return false;
     }
