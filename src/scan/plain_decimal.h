@@ -13,7 +13,7 @@
 // The end of a short number is found from the non-digit flags of one word;
 // a fraction that runs past it, from the non-digit mask of one 32-byte
 // block, whose digits are moved past the '.' by one lookup and joined in
-// groups of four. Either way the '.' is cut out, which leaves the digits as
+// the register. Either way the '.' is cut out, which leaves the digits as
 // one run.
 #pragma once
 
@@ -116,7 +116,7 @@ inline constexpr uint8_t lane_numbers[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 1
 // start of `block` that has a '.' after `integer_digits` of them: one lookup
 // moves them to the end of a register without the '.' (lane i takes digit
 // digits - 16 + i, which lies one byte further once past the '.'; lanes
-// before the first digit read zero), and digit quads are joined.
+// before the first digit read zero), and the digits are joined there.
 ZARN_ALWAYS_INLINE uint64_t last_sixteen_digits_value(simd::v32 block, unsigned digits, unsigned integer_digits) {
     // Lane i: the byte of digit r = digits - 16 + i is r + 1 past the '.'
     // and r before it; r + 1 <= integer_digits marks the latter (also r =
@@ -125,10 +125,8 @@ ZARN_ALWAYS_INLINE uint64_t last_sixteen_digits_value(simd::v32 block, unsigned 
     const simd::v16 before_dot = simd::le_u8(after_dot_bytes, simd::splat(static_cast<uint8_t>(integer_digits)));
     const simd::v16 index = simd::sub8(after_dot_bytes, simd::sub8(simd::splat(0), before_dot));
     const simd::v16 zero = simd::splat('0');
-    const simd::v16 values = simd::shuffle_pair(simd::sub8(block.lo, zero), simd::sub8(block.hi, zero), index);
-    uint32_t quads[4];
-    simd::reduce_digit_quads(values, quads);
-    return ((uint64_t{quads[0]} * 10000 + quads[1]) * 10000 + quads[2]) * 10000 + quads[3];
+    return simd::sixteen_digits_value(
+        simd::shuffle_pair(simd::sub8(block.lo, zero), simd::sub8(block.hi, zero), index));
 }
 
 // A fraction that runs past the first word: the '.' and the end of the
