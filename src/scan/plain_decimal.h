@@ -36,8 +36,8 @@ inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // Digits of a plain number in all: at most seven before the '.' (one word)
-// and nineteen in all (three words once the '.' is cut out; the largest
-// count whose every mantissa fits 64 bits).
+// and nineteen in all (the largest count whose every mantissa fits 64 bits:
+// sixteen joined in a register and up to three more from the first word).
 inline constexpr unsigned max_plain_digits = 19;
 static_assert(max_plain_digits < std::size(exact_powers_of_ten_f64), "every fraction length has its divisor");
 
@@ -80,34 +80,28 @@ ZARN_ALWAYS_INLINE bool plain_value(uint64_t mantissa, unsigned fraction_digits,
     return true;
 }
 
-// The number whose digits run from `p` and whose '.' follows
-// `integer_digits` digits, given the first word and its flags, once the end
-// of the fraction is known (`length`: digits, '.' and digits). `second` and
-// `third` are the next words, zero when not loaded.
+// The digits of the first word with the '.' after `integer_digits` of them
+// cut out: the bytes above it move down by one.
+ZARN_ALWAYS_INLINE uint64_t cut_out_dot(uint64_t first, unsigned integer_digits) {
+    const uint64_t below_dot = (uint64_t{1} << (8 * integer_digits)) - 1;
+    return (first & below_dot) | ((first >> 8) & ~below_dot);
+}
+
+// A fraction that ends in the first word: `length` bytes from `p`, digits,
+// the '.' after `integer_digits` of them, and digits.
 template <typename T>
-ZARN_ALWAYS_INLINE const uint8_t* finish_plain_fraction(const uint8_t* p, const uint8_t* end, unsigned length,
-                                                        unsigned integer_digits, bool negative, uint64_t first,
-                                                        uint64_t second, uint64_t third, T* out) {
+ZARN_ALWAYS_INLINE const uint8_t* finish_short_plain_fraction(const uint8_t* p, const uint8_t* end, unsigned length,
+                                                              unsigned integer_digits, bool negative, uint64_t first,
+                                                              T* out) {
     const unsigned digits = length - 1;
     const uint8_t* const next = p + length;
-    if (digits == 0 || digits > max_plain_digits || (next < end && (*next | 0x20) == 'e')) return nullptr;
-    // The bytes above the '.' move down by one, which leaves the digits in
-    // `low` and, past eight, in `high`.
-    const uint64_t below_dot = (uint64_t{1} << (8 * integer_digits)) - 1;
-    const uint64_t low = (first & below_dot) | ((first >> 8) & ~below_dot) | (second << 56);
-    uint64_t mantissa;
-    if (digits <= 8) {
-        mantissa = digits_value(low, digits);
-    } else if (digits <= 16) {
-        const uint64_t high = (second >> 8) | (third << 56);
-        mantissa = digits_value(low, 8) * powers_of_ten_u64[digits - 8] + digits_value(high, digits - 8);
-    } else {
-        const uint64_t high = (second >> 8) | (third << 56);
-        mantissa = (digits_value(low, 8) * powers_of_ten_u64[8] + digits_value(high, 8)) * powers_of_ten_u64[digits - 16] +
-                   digits_value(third >> 8, digits - 16);
-    }
+    if (digits == 0 || (next < end && (*next | 0x20) == 'e')) return nullptr;
+    const uint64_t mantissa = digits_value(cut_out_dot(first, integer_digits), digits);
     return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }
+
+// What the top digits of a fraction of 17 to 19 digits are worth.
+inline constexpr uint64_t ten_to_the_16 = 10000000000000000;
 
 // Lane i of a block: the byte numbers 0..15.
 inline constexpr uint8_t lane_numbers[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
@@ -149,11 +143,7 @@ ZARN_NOINLINE const uint8_t* read_long_plain_fraction(const uint8_t* p, const ui
     const uint8_t* const next = p + length;
     if (digits > max_plain_digits || (next < end && (*next | 0x20) == 'e')) return nullptr;
     uint64_t mantissa = last_sixteen_digits_value(block, digits, integer_digits);
-    if (digits > 16) {
-        const uint64_t below_dot = (uint64_t{1} << (8 * integer_digits)) - 1;
-        const uint64_t without_dot = (first & below_dot) | ((first >> 8) & ~below_dot);
-        mantissa += short_digits_value(without_dot, digits - 16) * powers_of_ten_u64[16];
-    }
+    if (digits > 16) mantissa += short_digits_value(cut_out_dot(first, integer_digits), digits - 16) * ten_to_the_16;
     return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }
 
@@ -182,7 +172,7 @@ ZARN_ALWAYS_INLINE const uint8_t* read_plain_number(const uint8_t* p, const uint
     const uint64_t first_stops = non_digit_flags(first);
     const uint64_t after_dot = first_stops & (first_stops - 1);
     if (after_dot == 0) return read_long_plain_fraction(p, end, readable_end, integer_digits, negative, first, out);
-    return finish_plain_fraction(p, end, first_flagged_byte(after_dot), integer_digits, negative, first, 0, 0, out);
+    return finish_short_plain_fraction(p, end, first_flagged_byte(after_dot), integer_digits, negative, first, out);
 }
 
 }  // namespace zarn
