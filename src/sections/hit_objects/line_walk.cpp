@@ -43,10 +43,12 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
 // Completes the record in the next slot of `hit_objects` and takes it into
 // the count. Inline, so that a caller that knows the kind keeps only its
 // branch of the completion.
+// The first object of the parse and an object after a spinner start a combo.
+bool starts_combo(const hit_object_walk* walk) { return walk->counts->hit_objects == 0 || walk->previous_is_spinner; }
+
 inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_hit_object_kind kind) {
     zarn_hit_object_counts* counts = walk->counts;
-    const bool starts_combo = counts->hit_objects == 0 || walk->previous_is_spinner;
-    zarn_complete_record(record, kind, starts_combo, walk->time_offset);
+    zarn_complete_record(record, kind, starts_combo(walk), walk->time_offset);
     ++counts->hit_objects;
     walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
 }
@@ -78,12 +80,38 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
         return false;
     }
     zarn_result* result = walk->result;
-    const uint64_t slot = walk->counts->hit_objects;
+    zarn_hit_object_counts* counts = walk->counts;
+    const uint64_t slot = counts->hit_objects;
     if (slot >= result->hit_objects_count) return false;
-    zarn_hit_object& record = result->hit_objects[slot];
-    zarn_start_record(&record, fields);
-    record.hit_sample = hit_sample;
-    commit_record(walk, &record, zarn_hit_object_kind::hit_circle);
+    zarn_write_circle_or_slider_record(&result->hit_objects[slot], fields, zarn_hit_object_kind::hit_circle,
+                                       starts_combo(walk), walk->time_offset, hit_sample);
+    counts->hit_objects = slot + 1;
+    walk->previous_is_spinner = false;
+    return true;
+}
+
+// A slider that the block decoder took: its record is written whole before
+// its parameters are read, which the first combo rule allows (it looks only
+// at the objects before). False leaves the line to take_object: another
+// kind, no comma after the hit sound, or a full array.
+bool take_fast_slider(hit_object_walk* walk, const zarn_leading_fields& fields, const uint8_t* line_end) {
+    if (zarn_kind_of_type(fields.type) != zarn_hit_object_kind::slider) return false;
+    if (fields.after_hit_sound == line_end || *fields.after_hit_sound != ',') return false;
+    zarn_result* result = walk->result;
+    zarn_hit_object_counts* counts = walk->counts;
+    const uint64_t slot = counts->hit_objects;
+    if (slot >= result->hit_objects_count) return false;
+    zarn_hit_object* record = &result->hit_objects[slot];
+    zarn_write_circle_or_slider_record(record, fields, zarn_hit_object_kind::slider, starts_combo(walk),
+                                       walk->time_offset, zarn_span{0, nullptr});
+    if (!zarn_parse_slider_params_in_text(result, counts, record, fields.after_hit_sound + 1, line_end,
+                                          walk->text_end)) {
+        ++walk->rejected_lines;
+        zarn_report(result, zarn_finding::line_rejected, fields.after_hit_sound);
+        return true;
+    }
+    counts->hit_objects = slot + 1;
+    walk->previous_is_spinner = false;
     return true;
 }
 
@@ -152,7 +180,9 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 #if ZARN_FAST_PATHS
     if (zarn_decode_leading_fields_fast(line, &fields)) {
         ++walk->fast_lines;
-        if (!store_plain_hit_circle(walk, fields, line.end)) take_object(walk, fields, line.end, true);
+        if (!store_plain_hit_circle(walk, fields, line.end) && !take_fast_slider(walk, fields, line.end)) {
+            take_object(walk, fields, line.end, true);
+        }
         return line_outcome::next_line;
     }
 #endif

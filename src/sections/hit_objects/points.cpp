@@ -25,6 +25,10 @@ constexpr uint64_t bit(int position) { return uint64_t{1} << position; }
 struct point_block {
     simd::v32 digits;  // the bytes minus '0'
     uint64_t not_digit;
+    int limit;  // bytes of the block that lie in the line
+    // The digit values once more, as bytes to index, and a zero byte after
+    // them for an end found past the block.
+    alignas(16) uint8_t values[48];
 };
 
 point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
@@ -33,6 +37,10 @@ point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const 
     point_block b;
     b.digits = {simd::sub8(block.bytes.lo, zero), simd::sub8(block.bytes.hi, zero)};
     b.not_digit = (simd::not_digit_mask32(block.bytes) | ~block.inside) | ~uint64_t{0xFFFFFFFF};
+    b.limit = line_end - bar < 32 ? static_cast<int>(line_end - bar) : 32;
+    simd::store16(b.values, b.digits.lo);
+    simd::store16(b.values + 16, b.digits.hi);
+    simd::store16(b.values + 32, simd::splat(0));
     return b;
 }
 
@@ -46,18 +54,21 @@ struct point_layout {
     int end;    // block byte after y
 };
 
-point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* line_end, int at) {
+point_layout point_at(const point_block& b, int at) {
     uint64_t rest = b.not_digit & ~((bit(at) << 1) - 1);
     const int colon = __builtin_ctzll(rest);
     rest &= rest - 1;
     const int end = __builtin_ctzll(rest);
-    const int x_digits = colon - at - 1;
-    const int y_digits = end - colon - 1;
-    // The separators are read only inside the line; which of the two ends
-    // y is data and is tested without a branch.
-    const bool ok = x_digits >= 1 && x_digits <= 4 && y_digits >= 1 && y_digits <= 4 && end < 32 &&
-                    bar + end < line_end && bar[colon] == ':' && ((bar[end] == '|') | (bar[end] == ','));
-    return {ok, ok ? point_entry_index(x_digits, y_digits) : 0, end};
+    const unsigned x_digits = static_cast<unsigned>(colon - at - 1);
+    const unsigned y_digits = static_cast<unsigned>(end - colon - 1);
+    // Every condition is data and is tested without a branch; the
+    // separators are read from the block (as values: the byte minus '0').
+    const uint8_t after_x = b.values[colon];
+    const uint8_t after_y = b.values[end];
+    const bool ok = (x_digits - 1 < 4) & (y_digits - 1 < 4) & (end < b.limit) &
+                    (after_x == static_cast<uint8_t>(':' - '0')) &
+                    ((after_y == static_cast<uint8_t>('|' - '0')) | (after_y == static_cast<uint8_t>(',' - '0')));
+    return {ok, ok ? point_entry_index(static_cast<int>(x_digits), static_cast<int>(y_digits)) : 0, end};
 }
 
 }  // namespace
@@ -65,13 +76,13 @@ point_layout point_at(const point_block& b, const uint8_t* bar, const uint8_t* l
 zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end,
                                          zarn_curve_point* out) {
     const point_block b = load_point_block(bar, line_end, text_end);
-    const point_layout first = point_at(b, bar, line_end, 0);
+    const point_layout first = point_at(b, 0);
     if (!first.ok) return {0, nullptr};
     simd::v16 gathered = simd::gather32(b.digits, simd::load16(first_point_gathers(first.entry)));
     uint32_t count = 1;
     int end = first.end;
-    if (bar[first.end] == '|') {
-        const point_layout second = point_at(b, bar, line_end, first.end);
+    if (b.values[first.end] == static_cast<uint8_t>('|' - '0')) {
+        const point_layout second = point_at(b, first.end);
         if (second.ok) {
             // The second point's entry sits in bytes 8 to 15 and is moved by
             // the offset of its '|'; the filler bytes stay at 128 and above.
