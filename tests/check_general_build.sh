@@ -16,7 +16,7 @@ general=${2:?usage: check_general_build.sh SHIPPED_LIBRARY GENERAL_LIBRARY}
 fast_only=(
   leading_field_gathers
   point_gathers
-  powers_of_ten_u64 exact_powers_of_ten_f64
+  exact_powers_of_ten_f32 exact_powers_of_ten_f64
   read_long_plain_fraction
 )
 

@@ -368,11 +368,54 @@ void check_every_cut(guarded_slot& slot, const std::string& text, Check check) {
     for (size_t length = 0; length <= text.size(); ++length) check(slot, std::string_view(text).substr(0, length));
 }
 
+// The limited scanner on a field that ends at every cut of a text which
+// itself runs on to the unreadable page: bytes past the field may be loaded
+// but must not count.
+void check_limited_in_text(guarded_slot& slot, std::string_view text) {
+    const uint8_t* p = slot.place(text);
+    for (size_t length = 0; length <= text.size(); ++length) {
+        const uint8_t* field_end = p + length;
+        compare<double>(
+            "zarn_scan_double_limited_in_text", text.substr(0, length), p,
+            [&](double* out) {
+                return zarn::zarn_scan_double_limited_in_text(p, field_end, slot.end(), out, 131072.0);
+            },
+            ref_scan_limited<double>(p, field_end, 131072.0));
+    }
+}
+
 TEST(ScanDifferential, DecimalScanners) {
     guarded_slot slot;
     text_maker maker(20261216);
     const size_t count = generated_count();
-    for (size_t i = 0; i < count && !HasFailure(); ++i) check_every_cut(slot, maker.decimal(), check_decimal_scanners);
+    for (size_t i = 0; i < count && !HasFailure(); ++i) {
+        const std::string text = maker.decimal();
+        check_every_cut(slot, text, check_decimal_scanners);
+        check_limited_in_text(slot, text + ",0,0:0|0:0,0:0:0:0:" + text);
+    }
+}
+
+// Plain decimals of 7 to 20 digits with the '.' after each of the first
+// nine: the word and block paths of the plain reader meet every split of
+// the digits, ending at the text end, before a comma, or at a line end
+// with more text behind it.
+TEST(ScanDifferential, PlainDecimalShapes) {
+    guarded_slot slot;
+    text_maker maker(17);
+    for (int round = 0; round < 40 && !HasFailure(); ++round) {
+        for (const int digit_count : {7, 8, 9, 12, 15, 16, 17, 18, 19, 20}) {
+            const std::string digits = (round % 4 == 0 ? "9" : maker.digits(1)) + maker.digits(digit_count - 1);
+            for (int dot = 0; dot <= 8 && dot <= digit_count; ++dot) {
+                const std::string number =
+                    (round % 3 == 0 ? "-" : "") + digits.substr(0, static_cast<size_t>(dot)) + "." +
+                    digits.substr(static_cast<size_t>(dot));
+                for (const char* trailer : {"", ",", "e5", "\r\n1,2,3,4,5,6,7,8,9,10,11,12,13,14,15"}) {
+                    check_every_cut(slot, number + trailer, check_decimal_scanners);
+                    check_limited_in_text(slot, number + trailer);
+                }
+            }
+        }
+    }
 }
 
 TEST(ScanDifferential, IntegerScanners) {

@@ -52,6 +52,20 @@ TEST(BlockDigitReduction, FourDigitsPerLane) {
     }
 }
 
+// Sixteen digits joined into one value; runs of nines reach the largest
+// quads and octets, which must not saturate on the way.
+TEST(BlockDigitReduction, SixteenDigits) {
+    std::mt19937 random(11);
+    for (int round = 0; round < 1000; ++round) {
+        alignas(16) uint8_t digits[16];
+        for (uint8_t& digit : digits) digit = static_cast<uint8_t>(round < 2 ? 9 * round : random() % 10);
+        if (round % 5 == 0) digits[random() % 16] = 9;
+        uint64_t expected = 0;
+        for (const uint8_t digit : digits) expected = expected * 10 + digit;
+        ASSERT_EQ(simd::sixteen_digits_value(simd::load16(digits)), expected) << "round " << round;
+    }
+}
+
 // Bytes drawn mostly from the structural ones and the bytes around them in
 // the code table (borrows and carries between neighbours are what a word
 // backend could get wrong), sometimes anything.

@@ -11,7 +11,7 @@ import { REPOSITORY } from './support.mjs';
 // Bit i of the check's result: the primitive named here failed.
 const primitiveNames = [
   'cmpeq', 'le_u8', 'bor', 'sub8', 'movemask16/movemask_pair', 'all_set', 'shuffle',
-  'shuffle_pair', 'reduce_digit_quads', 'load16/store16/splat',
+  'shuffle_pair', 'reduce_digit_quads', 'load16/store16/splat', 'sixteen_digits_value',
 ];
 
 for (const backend of ['simd128', 'scalar']) {

@@ -35,7 +35,7 @@ const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out
 template <typename T>
 const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
 #if ZARN_FAST_PATHS
-    if (const uint8_t* next = read_plain_number(p, end, out)) return next;
+    if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
 #endif
     return read_decimal_general(p, end, out);
 }
@@ -60,12 +60,17 @@ ZARN_NOINLINE const uint8_t* scan_limited_general(const uint8_t* p, const uint8_
 }
 
 template <typename T>
-ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, T* out, T limit) {
+ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, const uint8_t* readable_end,
+                                               T* out, T limit) {
 #if ZARN_FAST_PATHS
     if (p < end && *p > 0x20) {
         T value;
-        if (const uint8_t* next = read_plain_number(p, end, &value)) return finish_limited(p, next, end, value, out, limit);
+        if (const uint8_t* next = read_plain_number(p, end, readable_end, &value)) {
+            return finish_limited(p, next, end, value, out, limit);
+        }
     }
+#else
+    (void)readable_end;
 #endif
     return scan_limited_general(p, end, out, limit);
 }
@@ -87,13 +92,18 @@ bool is_nan_word(const uint8_t* p) {
 const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out) {
 #if ZARN_FAST_PATHS
     // Tried where the text starts, before any space or tab is passed over.
-    if (const uint8_t* next = read_plain_number(p, end, out)) return next;
+    if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
 #endif
     return scan_double_general(p, end, out);
 }
 
 const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit) {
-    return scan_limited(p, end, out, limit);
+    return scan_limited(p, end, end, out, limit);
+}
+
+const uint8_t* zarn_scan_double_limited_in_text(const uint8_t* p, const uint8_t* end, const uint8_t* text_end,
+                                                double* out, double limit) {
+    return scan_limited(p, end, text_end, out, limit);
 }
 
 const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, double* out) {
@@ -103,11 +113,11 @@ const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, dou
         *out = std::numeric_limits<double>::quiet_NaN();  // positive whatever the sign written
         return skip_blanks(word + 3, end);
     }
-    return scan_limited(p, end, out, zarn_scan_or_nan_limit);
+    return scan_limited(p, end, end, out, zarn_scan_or_nan_limit);
 }
 
 const uint8_t* zarn_scan_float_limited(const uint8_t* p, const uint8_t* end, float* out, float limit) {
-    return scan_limited(p, end, out, limit);
+    return scan_limited(p, end, end, out, limit);
 }
 
 }  // namespace zarn

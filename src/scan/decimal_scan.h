@@ -14,6 +14,11 @@ const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* ou
 // Skips blanks on both sides; magnitude at most `limit`; no NaN or infinity.
 const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, double* out, double limit);
 
+// The same for a field that lies in a text ending at `text_end`: the plain
+// path may load bytes past `end` up to there (it uses none of them).
+const uint8_t* zarn_scan_double_limited_in_text(const uint8_t* p, const uint8_t* end, const uint8_t* text_end,
+                                                double* out, double limit);
+
 // The bound of zarn_scan_double_or_nan.
 inline constexpr double zarn_scan_or_nan_limit = 2147483647.0;
 

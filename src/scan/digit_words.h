@@ -85,29 +85,6 @@ ZARN_ALWAYS_INLINE uint64_t short_digits_value(uint64_t word, unsigned count) {
     return combine_digit_bytes((digit_values(word) << (56 - 8 * count)) << 8);
 }
 
-// 10^0 .. 10^19 (the largest that a 64-bit word holds), for joining groups
-// of digits.
-inline constexpr uint64_t powers_of_ten_u64[20] = {1,
-                                                   10,
-                                                   100,
-                                                   1000,
-                                                   10000,
-                                                   100000,
-                                                   1000000,
-                                                   10000000,
-                                                   100000000,
-                                                   1000000000,
-                                                   10000000000,
-                                                   100000000000,
-                                                   1000000000000,
-                                                   10000000000000,
-                                                   100000000000000,
-                                                   1000000000000000,
-                                                   10000000000000000,
-                                                   100000000000000000,
-                                                   1000000000000000000,
-                                                   10000000000000000000u};
-
 // A decimal with a mantissa of at most 2^53 and a fraction of up to 19
 // digits is read exactly by one division: both operands are exact doubles,
 // so the quotient is correctly rounded.

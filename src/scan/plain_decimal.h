@@ -10,12 +10,15 @@
 // decide the rounding. When a bound is not met, or that step cannot decide,
 // the path gives up (returns null) and the caller takes the general path.
 //
-// The end of the number is found from the non-digit flags of whole words, so
-// that the position where the next field starts depends on few steps; the
-// digit values are combined beside that. For the value the '.' is cut out of
-// the words, which leaves the digits as one run.
+// The end of a short number is found from the non-digit flags of one word;
+// a fraction that runs past it, from the non-digit mask of one 32-byte
+// block, whose digits are moved past the '.' by one lookup and joined in
+// the register. Either way the '.' is cut out, which leaves the digits as
+// one run.
 #pragma once
 
+#include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -24,6 +27,7 @@
 
 #include "scan/always_inline.h"
 #include "scan/digit_words.h"
+#include "simd/block.h"
 
 namespace zarn {
 
@@ -32,8 +36,8 @@ inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e
                                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
 
 // Digits of a plain number in all: at most seven before the '.' (one word)
-// and nineteen in all (three words once the '.' is cut out; the largest
-// count whose every mantissa fits 64 bits).
+// and nineteen in all (the largest count whose every mantissa fits 64 bits:
+// sixteen joined in a register and up to three more from the first word).
 inline constexpr unsigned max_plain_digits = 19;
 static_assert(max_plain_digits < std::size(exact_powers_of_ten_f64), "every fraction length has its divisor");
 
@@ -76,58 +80,81 @@ ZARN_ALWAYS_INLINE bool plain_value(uint64_t mantissa, unsigned fraction_digits,
     return true;
 }
 
-// The number whose digits run from `p` and whose '.' follows
-// `integer_digits` digits, given the first word and its flags, once the end
-// of the fraction is known (`length`: digits, '.' and digits). `second` and
-// `third` are the next words, zero when not loaded.
+// The digits of the first word with the '.' after `integer_digits` of them
+// cut out: the bytes above it move down by one.
+ZARN_ALWAYS_INLINE uint64_t cut_out_dot(uint64_t first, unsigned integer_digits) {
+    const uint64_t below_dot = (uint64_t{1} << (8 * integer_digits)) - 1;
+    return (first & below_dot) | ((first >> 8) & ~below_dot);
+}
+
+// A fraction that ends in the first word: `length` bytes from `p`, digits,
+// the '.' after `integer_digits` of them, and digits.
 template <typename T>
-ZARN_ALWAYS_INLINE const uint8_t* finish_plain_fraction(const uint8_t* p, const uint8_t* end, unsigned length,
-                                                        unsigned integer_digits, bool negative, uint64_t first,
-                                                        uint64_t second, uint64_t third, T* out) {
+ZARN_ALWAYS_INLINE const uint8_t* finish_short_plain_fraction(const uint8_t* p, const uint8_t* end, unsigned length,
+                                                              unsigned integer_digits, bool negative, uint64_t first,
+                                                              T* out) {
     const unsigned digits = length - 1;
     const uint8_t* const next = p + length;
-    if (digits == 0 || digits > max_plain_digits || (next < end && (*next | 0x20) == 'e')) return nullptr;
-    // The bytes above the '.' move down by one, which leaves the digits in
-    // `low` and, past eight, in `high`.
-    const uint64_t below_dot = (uint64_t{1} << (8 * integer_digits)) - 1;
-    const uint64_t low = (first & below_dot) | ((first >> 8) & ~below_dot) | (second << 56);
-    uint64_t mantissa;
-    if (digits <= 8) {
-        mantissa = digits_value(low, digits);
-    } else if (digits <= 16) {
-        const uint64_t high = (second >> 8) | (third << 56);
-        mantissa = digits_value(low, 8) * powers_of_ten_u64[digits - 8] + digits_value(high, digits - 8);
-    } else {
-        const uint64_t high = (second >> 8) | (third << 56);
-        mantissa = (digits_value(low, 8) * powers_of_ten_u64[8] + digits_value(high, 8)) * powers_of_ten_u64[digits - 16] +
-                   digits_value(third >> 8, digits - 16);
-    }
+    if (digits == 0 || (next < end && (*next | 0x20) == 'e')) return nullptr;
+    const uint64_t mantissa = digits_value(cut_out_dot(first, integer_digits), digits);
     return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }
 
-// A fraction that runs past the first word: its end is in the second or the
-// third word. Kept out of line so that the short shapes need few registers.
+// What the top digits of a fraction of 17 to 19 digits are worth.
+inline constexpr uint64_t ten_to_the_16 = 10000000000000000;
+
+// Lane i of a block: the byte numbers 0..15.
+inline constexpr uint8_t lane_numbers[16] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+
+// The value of the last up to 16 digits of a run of `digits` digits at the
+// start of `block` that has a '.' after `integer_digits` of them: one lookup
+// moves them to the end of a register without the '.' (lane i takes digit
+// digits - 16 + i, which lies one byte further once past the '.'; lanes
+// before the first digit read zero), and the digits are joined there.
+ZARN_ALWAYS_INLINE uint64_t last_sixteen_digits_value(simd::v32 block, unsigned digits, unsigned integer_digits) {
+    // Lane i: the byte of digit r = digits - 16 + i is r + 1 past the '.'
+    // and r before it; r + 1 <= integer_digits marks the latter (also r =
+    // -1, which gives 255). Lanes of r below -1 wrap to 242 and more.
+    const simd::v16 after_dot_bytes = simd::sub8(simd::load16(lane_numbers), simd::splat(static_cast<uint8_t>(15 - digits)));
+    const simd::v16 before_dot = simd::le_u8(after_dot_bytes, simd::splat(static_cast<uint8_t>(integer_digits)));
+    const simd::v16 index = simd::sub8(after_dot_bytes, simd::sub8(simd::splat(0), before_dot));
+    const simd::v16 zero = simd::splat('0');
+    return simd::sixteen_digits_value(
+        simd::shuffle_pair(simd::sub8(block.lo, zero), simd::sub8(block.hi, zero), index));
+}
+
+// A fraction that runs past the first word: the '.' and the end of the
+// digits come from the non-digit mask of one 32-byte block at `p`, which may
+// be loaded up to `readable_end` (bytes past `end` count as non-digits).
+// Digits beyond the last sixteen (at most three) come from the first word,
+// the '.' cut out. Kept out of line so that the short shapes need few
+// registers.
 template <typename T>
-ZARN_NOINLINE const uint8_t* read_long_plain_fraction(const uint8_t* p, const uint8_t* end, unsigned integer_digits,
+ZARN_NOINLINE const uint8_t* read_long_plain_fraction(const uint8_t* p, const uint8_t* end,
+                                                      const uint8_t* readable_end, unsigned integer_digits,
                                                       bool negative, uint64_t first, T* out) {
-    const uint64_t second = load_word(p + 8, end);
-    const uint64_t second_stops = non_digit_flags(second);
-    if (second_stops != 0) {
-        return finish_plain_fraction(p, end, 8 + first_flagged_byte(second_stops), integer_digits, negative, first,
-                                     second, 0, out);
-    }
-    const uint64_t third = load_word(p + 16, end);
-    const uint64_t third_stops = non_digit_flags(third);
-    if (third_stops == 0) return nullptr;
-    return finish_plain_fraction(p, end, 16 + first_flagged_byte(third_stops), integer_digits, negative, first, second,
-                                 third, out);
+    const simd::v32 block = readable_end - p >= 32 ? simd::load32(p) : simd::load32_bounded(p, end);
+    const uint32_t inside = static_cast<uint32_t>((uint64_t{1} << std::min<ptrdiff_t>(end - p, 32)) - 1);
+    const uint32_t stops = simd::not_digit_mask32(block) | ~inside;
+    // The first stop is the '.'; the fraction ends at the second.
+    const uint32_t after_dot = stops & (stops - 1);
+    const unsigned length = static_cast<unsigned>(std::countr_zero(after_dot));  // 32 when there is none
+    const unsigned digits = length - 1;
+    const uint8_t* const next = p + length;
+    if (digits > max_plain_digits || (next < end && (*next | 0x20) == 'e')) return nullptr;
+    uint64_t mantissa = last_sixteen_digits_value(block, digits, integer_digits);
+    if (digits > 16) mantissa += short_digits_value(cut_out_dot(first, integer_digits), digits - 16) * ten_to_the_16;
+    return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }
 
 // Reads [sign] digits [. digits] at `p` (before `end`), not followed by 'e'
 // or 'E', into `out`; returns the position after it, or null. A '.' without
-// digits after it ends the number after the '.'.
+// digits after it ends the number after the '.'. Bytes from `end` up to
+// `readable_end` (the text end, or `end` itself) may be loaded but count as
+// the end.
 template <typename T>
-ZARN_ALWAYS_INLINE const uint8_t* read_plain_number(const uint8_t* p, const uint8_t* end, T* out) {
+ZARN_ALWAYS_INLINE const uint8_t* read_plain_number(const uint8_t* p, const uint8_t* end, const uint8_t* readable_end,
+                                                    T* out) {
     if (p >= end) return nullptr;
     const bool negative = *p == '-';
     p += (*p == '-') | (*p == '+');
@@ -144,8 +171,8 @@ ZARN_ALWAYS_INLINE const uint8_t* read_plain_number(const uint8_t* p, const uint
     // The fraction ends at the next flag after the one of the '.'.
     const uint64_t first_stops = non_digit_flags(first);
     const uint64_t after_dot = first_stops & (first_stops - 1);
-    if (after_dot == 0) return read_long_plain_fraction(p, end, integer_digits, negative, first, out);
-    return finish_plain_fraction(p, end, first_flagged_byte(after_dot), integer_digits, negative, first, 0, 0, out);
+    if (after_dot == 0) return read_long_plain_fraction(p, end, readable_end, integer_digits, negative, first, out);
+    return finish_short_plain_fraction(p, end, first_flagged_byte(after_dot), integer_digits, negative, first, out);
 }
 
 }  // namespace zarn

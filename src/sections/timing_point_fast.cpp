@@ -90,11 +90,11 @@ bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, u
 // decimal scanner, which is what the scanner tries first on such a field,
 // with the scanner's magnitude bound; the scanner itself for whatever that
 // path leaves.
-bool beat_length_value(const uint8_t* line, field beat, double* out) {
+bool beat_length_value(const uint8_t* line, field beat, const uint8_t* text_end, double* out) {
     const uint8_t* start = line + beat.start;
     const uint8_t* end = start + beat.length;
     double value;
-    if (read_plain_number(start, end, &value) == end && std::fabs(value) <= zarn_scan_or_nan_limit) {
+    if (read_plain_number(start, end, text_end, &value) == end && std::fabs(value) <= zarn_scan_or_nan_limit) {
         *out = value;
         return true;
     }
@@ -130,7 +130,7 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* 
     const int32_t sample_set = small_field_value(line, fields[3], text_end);
     if (sample_set > 3) return false;  // the general rules reject it
     double beat_length = 0.0;
-    if (!beat_length_value(line, fields[1], &beat_length)) return false;
+    if (!beat_length_value(line, fields[1], text_end, &beat_length)) return false;
 
     out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(line, fields[0], text_end));
     out->beat_length = beat_length;

@@ -70,4 +70,14 @@ inline void digit_quads_to_floats(v16 digits, void* out) {
     vst1q_f32(static_cast<float*>(out), vcvtq_f32_u32(digit_quad_values(digits)));
 }
 
+// The value of sixteen digits, most significant first: the quads narrowed
+// to 16 bits meet in pairs, q0*10000 + q1, and the two octets are joined in
+// a 64-bit word.
+inline uint64_t sixteen_digits_value(v16 digits) {
+    static constexpr uint16_t ten_thousand_one[4] = {10000, 1, 10000, 1};
+    const uint32x4_t parts = vmull_u16(vmovn_u32(digit_quad_values(digits)), vld1_u16(ten_thousand_one));
+    const uint32x2_t octets = vpadd_u32(vget_low_u32(parts), vget_high_u32(parts));
+    return static_cast<uint64_t>(vget_lane_u32(octets, 0)) * 100000000 + vget_lane_u32(octets, 1);
+}
+
 }  // namespace zarn::simd

@@ -73,6 +73,12 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
         out[k] = (d[0] * 10u + d[1]) * 100u + (d[2] * 10u + d[3]);
     }
 }
+// The value of sixteen digits, most significant first.
+inline uint64_t sixteen_digits_value(v16 digits) {
+    uint64_t value = 0;
+    for (const uint8_t digit : digits.b) value = value * 10 + digit;
+    return value;
+}
 // The same four values as floats, written as 16 bytes at `out`.
 inline void digit_quads_to_floats(v16 digits, void* out) {
     uint32_t quads[4];

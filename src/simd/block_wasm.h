@@ -53,4 +53,14 @@ inline void digit_quads_to_floats(v16 digits, void* out) {
     wasm_v128_store(out, wasm_f32x4_convert_i32x4(digit_quad_values(digits)));
 }
 
+// The value of sixteen digits, most significant first: the quads (at most
+// 9999) narrowed to 16 bits meet in pairs, q0*10000 + q1, and the two
+// octets are joined in a 64-bit word.
+inline uint64_t sixteen_digits_value(v16 digits) {
+    const v16 quads = digit_quad_values(digits);
+    const v16 octets = wasm_i32x4_dot_i16x8(wasm_i16x8_narrow_i32x4(quads, quads),
+                                            wasm_i16x8_make(10000, 1, 10000, 1, 10000, 1, 10000, 1));
+    return static_cast<uint64_t>(wasm_u32x4_extract_lane(octets, 0)) * 100000000 + wasm_u32x4_extract_lane(octets, 1);
+}
+
 }  // namespace zarn::simd

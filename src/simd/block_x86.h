@@ -54,4 +54,14 @@ inline void digit_quads_to_floats(v16 digits, void* out) {
     _mm_storeu_ps(static_cast<float*>(out), _mm_cvtepi32_ps(digit_quad_values(digits)));
 }
 
+// The value of sixteen digits, most significant first: the quads (at most
+// 9999) narrowed to 16 bits meet in pairs, q0*10000 + q1, and the two
+// octets are joined in a 64-bit word.
+inline uint64_t sixteen_digits_value(v16 digits) {
+    const v16 quads = digit_quad_values(digits);
+    const v16 octets = _mm_madd_epi16(_mm_packs_epi32(quads, quads), _mm_set1_epi32(0x00012710));
+    const uint64_t both = static_cast<uint64_t>(_mm_cvtsi128_si64(octets));
+    return (both & 0xFFFFFFFF) * 100000000 + (both >> 32);
+}
+
 }  // namespace zarn::simd

@@ -76,6 +76,7 @@ enum primitive : uint32_t {
     shuffle_pair = 1u << 7,
     digit_quads = 1u << 8,
     splat_load = 1u << 9,
+    sixteen_digits = 1u << 10,
 };
 
 uint32_t check_round() {
@@ -122,6 +123,9 @@ uint32_t check_round() {
         quads_ok = quads_ok && lanes[k] == expected && values[k] == static_cast<float>(expected);
     }
     fail_unless(quads_ok, digit_quads);
+    uint64_t joined = 0;
+    for (const uint8_t digit : digits.b) joined = joined * 10 + digit;
+    fail_unless(simd::sixteen_digits_value(simd::load16(digits.b)) == joined, sixteen_digits);
     return failed;
 }
 

@@ -85,20 +85,15 @@ const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint
 }
 
 // The length after its comma, and the blanks around it.
-const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, double* length) {
-    return zarn_scan_double_limited(p, line_end, length, length_limit);
+const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, double* length) {
+    return zarn_scan_double_limited_in_text(p, line_end, text_end, length, length_limit);
 }
 
-// ",slides" was read up to `p` (after its comma); then optionally ",length"
-// and ",edge sounds,edge sets,hit sample".
-bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                      slider_tail* tail ZARN_WHY_PARAMETER) {
-    const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);
-    if (stop == p || tail->slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
-    if (stop == line_end) return true;
-    if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
-    p = stop + 1;
-    stop = scan_length(p, line_end, &tail->length);
+// The length from `p` (after its comma), then optionally ",edge sounds,edge
+// sets,hit sample".
+bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                                 slider_tail* tail ZARN_WHY_PARAMETER) {
+    const uint8_t* stop = scan_length(p, line_end, text_end, &tail->length);
     if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
     if (stop == line_end) return true;
     if (*stop != ',') return ZARN_WHY(zarn_finding::slider_length, p);
@@ -110,6 +105,24 @@ bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* 
 #endif
     cut_text_fields(stop + 1, line_end, text_end, tail);
     return text_fields_pass(*tail ZARN_WHY_ARGUMENT(why));
+}
+
+// Slides from `p` (after its comma); then optionally ",length" and the text
+// fields.
+bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                      slider_tail* tail ZARN_WHY_PARAMETER) {
+    const uint8_t* length = nullptr;
+#if ZARN_FAST_PATHS
+    length = zarn_read_one_digit_slides(p, line_end, &tail->slides);
+#endif
+    if (length == nullptr) {
+        const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);
+        if (stop == p || tail->slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
+        if (stop == line_end) return true;
+        if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
+        length = stop + 1;
+    }
+    return read_length_and_text_fields(length, line_end, text_end, tail ZARN_WHY_ARGUMENT(why));
 }
 
 bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hit_object* record) {

@@ -12,7 +12,13 @@ namespace zarn {
 
 namespace {
 
-bool is_curve_letter(uint8_t c) { return c == 'B' || c == 'C' || c == 'L' || c == 'P'; }
+// 'B', 'C', 'L' and 'P' as bits counted from 'B': one test instead of four.
+constexpr unsigned curve_letter_bits = 1u << ('B' - 'B') | 1u << ('C' - 'B') | 1u << ('L' - 'B') | 1u << ('P' - 'B');
+
+bool is_curve_letter(uint8_t c) {
+    const unsigned offset = static_cast<unsigned>(c) - 'B';
+    return offset < 32 && ((curve_letter_bits >> offset) & 1) != 0;
+}
 
 // The degree after a 'B' starts with a digit; the scanner passes over the
 // blanks after it. A degree must be at least 1.

@@ -20,19 +20,20 @@ constexpr unsigned max_slides_digits = 7;
 
 }  // namespace
 
+const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, int64_t* slides) {
+    if (line_end - p < 2) return nullptr;
+    const unsigned digit = static_cast<unsigned>(p[0]) - '0';
+    if (digit > 9 || p[1] != ',') return nullptr;
+    *slides = digit;
+    return p + 2;
+}
+
 const uint8_t* zarn_read_slides_fast(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
                                      int64_t* slides) {
     // Past the line end the word holds zeros, which end the digits.
     const uint64_t word = zarn_load_line_word(p, line_end, text_end);
     const unsigned count = leading_digits(word);
     if (count == 0 || count > max_slides_digits) return nullptr;
-    // One or two digits and the comma before the length: the usual case.
-    const uint8_t stop = static_cast<uint8_t>(word >> (8 * count));
-    if (count <= 2 && stop == ',') {
-        const unsigned first = static_cast<unsigned>(word & 0xFF) - '0';
-        *slides = count == 1 ? first : first * 10 + (static_cast<unsigned>((word >> 8) & 0xFF) - '0');
-        return p + count;
-    }
     *slides = static_cast<int64_t>(digits_value(word, count));
     return skip_blanks(p + count, line_end);
 }
@@ -63,9 +64,10 @@ bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
 
 namespace {
 
-// Edge sets and hit sample take the last 17 bytes of the line with their commas.
-constexpr ptrdiff_t plain_end_fields = 17;
-constexpr ptrdiff_t max_plain_edge_sounds = 8;
+// The plain hit sample ends the line: eight bytes and its comma.
+constexpr ptrdiff_t plain_sample_field = 9;
+// The shortest edge sets with their comma: ",d:d".
+constexpr ptrdiff_t min_plain_edge_sets_field = 4;
 
 // True when the `length` (0..8) bytes at `p` hold no comma; eight bytes from
 // `p` lie in the line.
@@ -80,18 +82,59 @@ bool has_no_comma(const uint8_t* p, ptrdiff_t length) {
     return ((x - byte_ones) & ~x & (byte_ones * 0x80)) == 0;
 }
 
+// True when [p, end) holds no comma; eight bytes from every byte of it lie
+// in the line.
+bool run_has_no_comma(const uint8_t* p, const uint8_t* end) {
+    // The edge sounds of one slide, "d|d", by their bytes.
+    if (end - p == 3) return p[0] != ',' && p[1] != ',' && p[2] != ',';
+    for (; end - p > 8; p += 8) {
+        if (!has_no_comma(p, 8)) return false;
+    }
+    return has_no_comma(p, end - p);
+}
+
+// The commonest end of a slider line, ",d:d|d:d,d:d:d:d:" (a pair of edge
+// sets and the plain hit sample): digits at the even bytes of the last
+// sixteen, separators at the odd ones, told by one block compare.
+constexpr ptrdiff_t plain_pair_and_sample = 17;
+alignas(16) constexpr uint8_t pair_and_sample_separators[16] = {0, ':', 0, '|', 0, ':', 0, ',',
+                                                                0, ':', 0, ':', 0, ':', 0, ':'};
+
+bool ends_with_plain_pair_and_sample(const uint8_t* line_end) {
+    const simd::v16 bytes = simd::load16(line_end - 16);
+    const uint16_t digits = simd::movemask16(simd::digit_lanes(bytes));
+    const uint16_t separators = simd::movemask16(simd::cmpeq(bytes, simd::load16(pair_and_sample_separators)));
+    return digits == 0x5555 && separators == 0xAAAA && line_end[-plain_pair_and_sample] == ',';
+}
+
+// The comma before edge sets that end at `end` and whose items are all
+// digit ':' digit, joined by '|' (each passes its check whatever the slides
+// count), or null for another form. Nothing before `p` is read. Item by
+// item from the back.
+const uint8_t* plain_edge_sets_comma(const uint8_t* p, const uint8_t* end) {
+    for (const uint8_t* item_end = end; item_end - p >= min_plain_edge_sets_field; item_end -= 4) {
+        if (!is_digit(item_end[-3]) || item_end[-2] != ':' || !is_digit(item_end[-1])) return nullptr;
+        if (item_end[-4] == ',') return item_end - 4;
+        if (item_end[-4] != '|') return nullptr;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,
                                  zarn_span* edge_sets, zarn_span* hit_sample) {
-    const ptrdiff_t edge_sounds_length = line_end - p - plain_end_fields;
-    if (edge_sounds_length < 0 || edge_sounds_length > max_plain_edge_sounds) return false;
-    const uint8_t* edge_sets_comma = line_end - plain_end_fields;
-    const uint8_t* sample_comma = line_end - 9;
-    if (!zarn_is_comma_and_plain_edge_sets(edge_sets_comma) || !zarn_is_plain_hit_sample(sample_comma, line_end) ||
-        !has_no_comma(p, edge_sounds_length)) {
-        return false;
+    if (line_end - p < plain_sample_field + min_plain_edge_sets_field) return false;
+    const uint8_t* sample_comma = line_end - plain_sample_field;
+    const uint8_t* edge_sets_comma;
+    if (line_end - p >= plain_pair_and_sample && ends_with_plain_pair_and_sample(line_end)) {
+        edge_sets_comma = line_end - plain_pair_and_sample;
+    } else {
+        if (!zarn_is_plain_hit_sample(sample_comma, line_end)) return false;
+        edge_sets_comma = plain_edge_sets_comma(p, sample_comma);
+        if (edge_sets_comma == nullptr) return false;
     }
+    if (!run_has_no_comma(p, edge_sets_comma)) return false;
     *edge_sounds = zarn_span_between(p, edge_sets_comma);
     *edge_sets = zarn_span_between(edge_sets_comma + 1, sample_comma);
     *hit_sample = zarn_span_between(sample_comma + 1, line_end);

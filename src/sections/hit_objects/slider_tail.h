@@ -16,6 +16,10 @@
 
 namespace zarn {
 
+// The slides count at `p` (after its comma) when it is one digit followed by
+// the length's comma: the position after that comma, or null.
+const uint8_t* zarn_read_one_digit_slides(const uint8_t* p, const uint8_t* line_end, int64_t* slides);
+
 // The slides count at `p` (after its comma) when it is 1 to 7 plain digits:
 // the value, and the position after the blanks that follow it. Null when
 // declined; the integer scanner reads the field then. Here and below, bytes
@@ -34,8 +38,8 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
 bool zarn_is_plain_edge_sets(const zarn_span& edge_sets);
 
 // The three text fields from `p` (after the length's comma) in their
-// commonest form: edge sounds of at most eight bytes without a comma, the
-// plain edge sets and the plain hit sample, which end the line. They are
+// commonest form: edge sounds without a comma, edge sets of any number of
+// items digit ':' digit and the plain hit sample, which end the line. They are
 // found from the line end and pass their checks as they stand. False when
 // the line has another form; nothing is written then.
 bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn_span* edge_sounds,

@@ -1,6 +1,6 @@
 // The commonest forms of the text fields at the end of a hit object line,
-// recognised by testing one word each: a hit sample of exactly eight bytes
-// "d:d:d:d:" and a pair of edge sets "d:d|d:d"; and hit samples of four
+// recognised by testing one word: a hit sample of exactly eight bytes
+// "d:d:d:d:"; and hit samples of four
 // plain numbers followed by anything, such as a sample file. All pass their
 // checks without the general reading. Only when ZARN_FAST_PATHS is 1.
 #pragma once
@@ -35,15 +35,6 @@ inline bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8
     // the odd bytes, which the flags must leave clear.
     if ((word & odd_bytes) != 0x3A003A003A003A00) return false;
     return (non_digit_flags(word << 8) & odd_byte_tops) == 0;
-}
-
-// True when the eight bytes at `comma` are ',' and the edge sets
-// digit ':' digit '|' digit ':' digit.
-inline bool zarn_is_comma_and_plain_edge_sets(const uint8_t* comma) {
-    uint64_t word;
-    std::memcpy(&word, comma, 8);
-    if ((word & ~odd_bytes) != 0x003A007C003A002C) return false;
-    return (non_digit_flags(word) & odd_byte_tops) == 0;
 }
 
 // A hit sample of four plain numbers of 1 to 7 digits, each followed by ':'
