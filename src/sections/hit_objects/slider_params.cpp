@@ -3,6 +3,7 @@
 #include "base/config.h"
 #include "base/lines.h"
 #include "base/spans.h"
+#include "scan/always_inline.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/hit_objects/slider_path.h"
@@ -15,23 +16,32 @@ namespace {
 constexpr int64_t slides_limit = 9000;
 constexpr double length_limit = 131072.0;
 
-// What follows the point list. Absent text fields stay {0, null}.
-struct slider_tail {
-    int64_t slides = 0;  // as read: it bounds the edge-set check
-    double length = 0.0;
-    zarn_span edge_sounds{0, nullptr};
-    zarn_span edge_sets{0, nullptr};
-    zarn_span hit_sample{0, nullptr};
+// The numbers and text fields after the point list go straight to where
+// they are kept: the slides, length, edge sounds and edge sets to the
+// slider's slot, the hit sample to its hit object record. Absent text fields
+// are {0, null}.
+struct slider_tail_out {
+    zarn_slider* slider;
+    zarn_span* hit_sample;
 };
 
 const uint8_t* span_end(const zarn_span& span) {
     return reinterpret_cast<const uint8_t*>(span.data) + span.length;
 }
 
+void clear_text_fields(const slider_tail_out& out) {
+    out.slider->edge_sounds = {0, nullptr};
+    out.slider->edge_sets = {0, nullptr};
+    *out.hit_sample = {0, nullptr};
+}
+
 // Edge sounds, edge sets and hit sample, each running to the next comma;
-// whatever follows a fourth comma is not read.
-void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, slider_tail* tail) {
-    zarn_span* const fields[] = {&tail->edge_sounds, &tail->edge_sets, &tail->hit_sample};
+// whatever follows a fourth comma is not read. A field that is not reached
+// stays empty.
+void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                     const slider_tail_out& out) {
+    clear_text_fields(out);
+    zarn_span* const fields[] = {&out.slider->edge_sounds, &out.slider->edge_sets, out.hit_sample};
 #if ZARN_FAST_PATHS
     zarn_cut_fields_fast(p, line_end, text_end, fields, 3);
 #else
@@ -66,12 +76,13 @@ bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides ZARN_WHY_PARAMETE
     return true;
 }
 
-bool text_fields_pass(const slider_tail& tail ZARN_WHY_PARAMETER) {
-    const zarn_span& sample = tail.hit_sample;
+bool text_fields_pass(const slider_tail_out& out ZARN_WHY_PARAMETER) {
+    const zarn_span& sample = *out.hit_sample;
     if (!zarn_check_colon_ints(sample.length, reinterpret_cast<const uint8_t*>(sample.data), true)) {
         return ZARN_WHY(zarn_finding::slider_hit_sample, reinterpret_cast<const uint8_t*>(sample.data));
     }
-    return edge_sets_pass(tail.edge_sets, tail.slides ZARN_WHY_ARGUMENT(why));
+    // The slides as stored are at least 1, which the check counts alike.
+    return edge_sets_pass(out.slider->edge_sets, out.slider->slides ZARN_WHY_ARGUMENT(why));
 }
 
 // The slides count after its comma, and the blanks around it.
@@ -92,61 +103,120 @@ const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint
 // The length from `p` (after its comma), then optionally ",edge sounds,edge
 // sets,hit sample".
 bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                 slider_tail* tail ZARN_WHY_PARAMETER) {
-    const uint8_t* stop = scan_length(p, line_end, text_end, &tail->length);
+                                 const slider_tail_out& out ZARN_WHY_PARAMETER) {
+    double length = 0.0;
+    const uint8_t* stop = scan_length(p, line_end, text_end, &length);
     if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
-    if (stop == line_end) return true;
+    out.slider->length = length > 0.0 ? length : 0.0;
+    if (stop == line_end) {
+        clear_text_fields(out);
+        return true;
+    }
     if (*stop != ',') return ZARN_WHY(zarn_finding::slider_length, p);
 
 #if ZARN_FAST_PATHS
-    if (zarn_take_plain_text_fields(stop + 1, line_end, &tail->edge_sounds, &tail->edge_sets, &tail->hit_sample)) {
+    if (zarn_take_plain_text_fields(stop + 1, line_end, &out.slider->edge_sounds, &out.slider->edge_sets,
+                                    out.hit_sample)) {
         return true;
     }
 #endif
-    cut_text_fields(stop + 1, line_end, text_end, tail);
-    return text_fields_pass(*tail ZARN_WHY_ARGUMENT(why));
+    cut_text_fields(stop + 1, line_end, text_end, out);
+    return text_fields_pass(out ZARN_WHY_ARGUMENT(why));
 }
 
 // Slides from `p` (after its comma); then optionally ",length" and the text
-// fields.
-bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                      slider_tail* tail ZARN_WHY_PARAMETER) {
+// fields. Fewer than one slide is stored as one. Inlined, with the length,
+// in both readers, so that the slot and the positions stay in registers.
+ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
+                      const slider_tail_out& out ZARN_WHY_PARAMETER) {
+    int64_t slides = 0;
     const uint8_t* length = nullptr;
 #if ZARN_FAST_PATHS
-    length = zarn_read_one_digit_slides(p, line_end, &tail->slides);
+    length = zarn_read_one_digit_slides(p, line_end, &slides);
 #endif
     if (length == nullptr) {
-        const uint8_t* stop = scan_slides(p, line_end, text_end, &tail->slides);
-        if (stop == p || tail->slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
-        if (stop == line_end) return true;
+        const uint8_t* stop = scan_slides(p, line_end, text_end, &slides);
+        if (stop == p || slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
+        if (stop == line_end) {
+            out.slider->slides = slides >= 1 ? static_cast<int32_t>(slides) : 1;
+            out.slider->length = 0.0;
+            clear_text_fields(out);
+            return true;
+        }
         if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
         length = stop + 1;
     }
-    return read_length_and_text_fields(length, line_end, text_end, tail ZARN_WHY_ARGUMENT(why));
+    out.slider->slides = slides >= 1 ? static_cast<int32_t>(slides) : 1;
+    return read_length_and_text_fields(length, line_end, text_end, out ZARN_WHY_ARGUMENT(why));
 }
 
-bool store_slider(const zarn_slider_path& path, const slider_tail& tail, zarn_hit_object* record) {
-    zarn_result* result = path.result;
-    zarn_hit_object_counts* counts = path.counts;
-    if (counts->sliders >= result->sliders_count) return false;
-    // Written member by member in its slot (the padding too, zero), so that
-    // no copy of the record is made on the way.
-    zarn_slider& slider = result->sliders[counts->sliders];
-    slider.first_point = static_cast<int32_t>(path.first_point);
-    slider.point_count = static_cast<int32_t>(zarn_slider_point_count(path));
-    slider.first_segment = static_cast<int32_t>(path.first_segment);
-    slider.segment_count = static_cast<int32_t>(counts->curve_segments - path.first_segment);
-    slider.slides = tail.slides >= 1 ? static_cast<int32_t>(tail.slides) : 1;
-    slider.curve_type = path.curve_type;
-    slider.padding_[0] = slider.padding_[1] = slider.padding_[2] = 0;
-    slider.length = tail.length > 0.0 ? tail.length : 0.0;
-    slider.edge_sounds = tail.edge_sounds;
-    slider.edge_sets = tail.edge_sets;
-    record->slider_index = static_cast<int32_t>(counts->sliders);
-    record->hit_sample = tail.hit_sample;
-    ++counts->sliders;
-    return true;
+// The members that place the slider's points and segments in their arrays.
+void write_slider_layout(zarn_slider* slider, uint8_t curve_type, uint64_t first_point, uint64_t point_end,
+                         uint64_t first_segment, uint64_t segment_end) {
+    slider->first_point = static_cast<int32_t>(first_point);
+    slider->point_count = static_cast<int32_t>(point_end - first_point);
+    slider->first_segment = static_cast<int32_t>(first_segment);
+    slider->segment_count = static_cast<int32_t>(segment_end - first_segment);
+    slider->curve_type = curve_type;
+    slider->padding_[0] = slider->padding_[1] = slider->padding_[2] = 0;
 }
+
+// Any path, segments included. The slider is read into its slot, or into a
+// scratch record when `sliders` is full: the line is then rejected after it
+// was read, so that a reason of an earlier step is the one given. Out of
+// line: the plain reader before it keeps its registers.
+ZARN_NOINLINE bool parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                         const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end ZARN_WHY_PARAMETER) {
+    zarn_slider_path path = zarn_begin_slider_path(result, counts, text_end);
+#if ZARN_DIAGNOSTICS
+    path.why = why;
+#endif
+    const uint64_t slot = counts->sliders;
+    zarn_slider scratch;
+    const bool has_slot = slot < result->sliders_count;
+    zarn_slider* slider = has_slot ? &result->sliders[slot] : &scratch;
+    const uint8_t* list_end = zarn_read_slider_path(&path, p, line_end);
+    if (list_end != nullptr &&
+        read_slider_tail(list_end + 1, line_end, text_end, {slider, &record->hit_sample} ZARN_WHY_ARGUMENT(why)) &&
+        zarn_close_slider_path(&path) && has_slot) {
+        write_slider_layout(slider, path.curve_type, path.first_point, counts->curve_points, path.first_segment,
+                            counts->curve_segments);
+        record->slider_index = static_cast<int32_t>(slot);
+        counts->sliders = slot + 1;
+        return true;
+    }
+    // A full segment or slider array: the steps before gave no reason.
+    ZARN_WHY_NOTE(why, zarn_finding::array_full, p);
+    zarn_roll_back_slider_path(path);
+    return false;
+}
+
+#if ZARN_FAST_PATHS
+enum class plain_outcome { accepted, rejected, declined };
+
+// A slider whose path has the plain form, with room in `sliders`: written
+// in its slot as it is read, without segments. Declined when the path has
+// another form; a rejection comes from what follows the path, whose reading
+// is the general one.
+plain_outcome parse_plain_slider(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
+                                 const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
+    const uint64_t slot = counts->sliders;
+    if (slot >= result->sliders_count) return plain_outcome::declined;
+    const uint64_t first_point = counts->curve_points;
+    const zarn_plain_slider_path path = zarn_read_plain_slider_path(result, first_point, p, line_end, text_end);
+    if (path.list_end == nullptr) return plain_outcome::declined;
+    zarn_slider* slider = &result->sliders[slot];
+    if (!read_slider_tail(path.list_end + 1, line_end, text_end, {slider, &record->hit_sample})) {
+        return plain_outcome::rejected;
+    }
+    const uint64_t segments = counts->curve_segments;
+    write_slider_layout(slider, *p, first_point, path.point_end, segments, segments);
+    record->slider_index = static_cast<int32_t>(slot);
+    counts->curve_points = path.point_end;
+    counts->sliders = slot + 1;
+    return plain_outcome::accepted;
+}
+#endif
 
 }  // namespace
 
@@ -158,20 +228,11 @@ bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* count
 bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                                       const uint8_t* p, const uint8_t* line_end,
                                       const uint8_t* text_end ZARN_WHY_PARAMETER) {
-    zarn_slider_path path = zarn_begin_slider_path(result, counts, text_end);
-#if ZARN_DIAGNOSTICS
-    path.why = why;
+#if ZARN_FAST_PATHS
+    const plain_outcome plain = parse_plain_slider(result, counts, record, p, line_end, text_end);
+    if (plain != plain_outcome::declined) return plain == plain_outcome::accepted;
 #endif
-    slider_tail tail;
-    const uint8_t* list_end = zarn_read_slider_path(&path, p, line_end);
-    if (list_end != nullptr && read_slider_tail(list_end + 1, line_end, text_end, &tail ZARN_WHY_ARGUMENT(why)) &&
-        zarn_close_slider_path(&path) && store_slider(path, tail, record)) {
-        return true;
-    }
-    // A full segment or slider array: the steps before gave no reason.
-    ZARN_WHY_NOTE(why, zarn_finding::array_full, p);
-    zarn_roll_back_slider_path(path);
-    return false;
+    return parse_slider_params(result, counts, record, p, line_end, text_end ZARN_WHY_ARGUMENT(why));
 }
 
 }  // namespace zarn

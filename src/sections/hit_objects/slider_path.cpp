@@ -223,6 +223,31 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     return *p == ',' ? p : nullptr;
 }
 
+#if ZARN_FAST_PATHS
+// Flattened: the point decoder, which the general loop calls too, is
+// inlined here, where nearly every slider's points are read.
+[[gnu::flatten]] zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result, uint64_t first_point,
+                                                   const uint8_t* p, const uint8_t* line_end,
+                                                   const uint8_t* text_end) {
+    // A 'B' followed by a digit carries a degree, and a list may lack
+    // points: neither has the '|' right after the letter.
+    if (line_end - p < 2 || !is_curve_letter(p[0]) || p[1] != '|') return {nullptr, 0};
+    zarn_curve_point* const points = result->curve_points;
+    const uint64_t capacity = result->curve_points_count;
+    uint64_t used = first_point;
+    const uint8_t* bar = p + 1;
+    do {
+        // The decoder writes two slots whatever it takes.
+        if (capacity - used < 2) return {nullptr, 0};
+        const zarn_fast_points fast = zarn_decode_points_fast(bar, line_end, text_end, points + used);
+        if (fast.count == 0) return {nullptr, 0};
+        used += fast.count;
+        bar = fast.next;
+    } while (*bar == '|');
+    return {bar, used};
+}
+#endif
+
 bool zarn_close_slider_path(zarn_slider_path* path) {
     if (!path->has_segments) return true;
     return append_segment(path, zarn_slider_point_count(*path));

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/parse_state.h"
 #include "zarn.h"
@@ -50,6 +51,24 @@ bool zarn_close_slider_path(zarn_slider_path* path);
 inline uint64_t zarn_slider_point_count(const zarn_slider_path& path) {
     return path.counts->curve_points - path.first_point;
 }
+
+#if ZARN_FAST_PATHS
+// The commonest path: a curve letter without a degree and a list of plain
+// points only. The points are written into `curve_points` from
+// `first_point` on, but not counted.
+struct zarn_plain_slider_path {
+    const uint8_t* list_end;  // the ',' that ends the list; null when declined
+    uint64_t point_end;       // index after the slider's last point
+};
+
+// Reads the path at `p` (the first byte after the hit sound's comma) when it
+// has that form and `curve_points` keeps room for two points at each step.
+// Declined for every other path: the general reading then reads it from
+// `p` again, and overwrites what was written.
+zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result, uint64_t first_point,
+                                                   const uint8_t* p, const uint8_t* line_end,
+                                                   const uint8_t* text_end);
+#endif
 
 // Puts the point and segment counts back to where the slider began.
 inline void zarn_roll_back_slider_path(const zarn_slider_path& path) {
