@@ -29,7 +29,7 @@ const uint8_t* span_end(const zarn_span& span) {
     return reinterpret_cast<const uint8_t*>(span.data) + span.length;
 }
 
-void clear_text_fields(const slider_tail_out& out) {
+void clear_text_fields(slider_tail_out out) {
     out.slider->edge_sounds = {0, nullptr};
     out.slider->edge_sets = {0, nullptr};
     *out.hit_sample = {0, nullptr};
@@ -39,7 +39,7 @@ void clear_text_fields(const slider_tail_out& out) {
 // whatever follows a fourth comma is not read. A field that is not reached
 // stays empty.
 void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                     const slider_tail_out& out) {
+                     slider_tail_out out) {
     clear_text_fields(out);
     zarn_span* const fields[] = {&out.slider->edge_sounds, &out.slider->edge_sets, out.hit_sample};
 #if ZARN_FAST_PATHS
@@ -76,7 +76,7 @@ bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides ZARN_WHY_PARAMETE
     return true;
 }
 
-bool text_fields_pass(const slider_tail_out& out ZARN_WHY_PARAMETER) {
+bool text_fields_pass(slider_tail_out out ZARN_WHY_PARAMETER) {
     const zarn_span& sample = *out.hit_sample;
     if (!zarn_check_colon_ints(sample.length, reinterpret_cast<const uint8_t*>(sample.data), true)) {
         return ZARN_WHY(zarn_finding::slider_hit_sample, reinterpret_cast<const uint8_t*>(sample.data));
@@ -103,7 +103,7 @@ const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint
 // The length from `p` (after its comma), then optionally ",edge sounds,edge
 // sets,hit sample".
 bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                                 const slider_tail_out& out ZARN_WHY_PARAMETER) {
+                                 slider_tail_out out ZARN_WHY_PARAMETER) {
     double length = 0.0;
     const uint8_t* stop = scan_length(p, line_end, text_end, &length);
     if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
@@ -128,7 +128,7 @@ bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, cons
 // fields. Fewer than one slide is stored as one. Inlined, with the length,
 // in both readers, so that the slot and the positions stay in registers.
 ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                      const slider_tail_out& out ZARN_WHY_PARAMETER) {
+                      slider_tail_out out ZARN_WHY_PARAMETER) {
     int64_t slides = 0;
     const uint8_t* length = nullptr;
 #if ZARN_FAST_PATHS
