@@ -106,10 +106,11 @@ inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind k
 }
 
 // Writes the whole record of a hit circle or a slider in its slot, each
-// member once with the value the completion gives it (the slider's index
-// and hit sample are written when its parameters are read): the same record
-// as zarn_start_record and zarn_complete_record in turn, for a caller that
-// knows the kind before the parameters.
+// member once with the value the completion gives it: the same record as
+// zarn_start_record and zarn_complete_record in turn, for a caller that
+// knows the kind before the parameters. A slider's index and hit sample are
+// left to its parameters, which write both whenever they take the slider
+// (`hit_sample` is not used then).
 inline void zarn_write_circle_or_slider_record(zarn_hit_object* record, const zarn_leading_fields& fields,
                                                zarn_hit_object_kind kind, bool starts_combo, int32_t time_offset,
                                                zarn_span hit_sample) {
@@ -120,11 +121,13 @@ inline void zarn_write_circle_or_slider_record(zarn_hit_object* record, const za
     record->hit_sound = fields.hit_sound;
     record->time = time;
     record->end_time = kind == zarn_hit_object_kind::hit_circle ? time : 0.0;
-    record->slider_index = -1;
     record->new_combo = static_cast<uint8_t>(starts_combo | ((fields.type & type_new_combo) != 0));
     record->combo_skip = zarn_colour_skip_of(fields.type);
     record->padding_[0] = record->padding_[1] = 0;
-    record->hit_sample = hit_sample;
+    if (kind == zarn_hit_object_kind::hit_circle) {
+        record->slider_index = -1;
+        record->hit_sample = hit_sample;
+    }
 }
 
 }  // namespace zarn

@@ -14,7 +14,7 @@ namespace zarn {
 // up to `line_end`. True: the points, segment records and the `zarn_slider`
 // record were appended, and `record` got its `slider_index` and
 // `hit_sample`. False: nothing was appended (the point and segment counts
-// are put back) and `record` is untouched.
+// are put back); `record`, which is not taken then, may have been written.
 bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                               const uint8_t* p, const uint8_t* line_end ZARN_WHY_PARAMETER);
 
