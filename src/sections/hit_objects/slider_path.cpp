@@ -232,13 +232,14 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     // A 'B' followed by a digit carries a degree, and a list may lack
     // points: neither has the '|' right after the letter.
     if (line_end - p < 2 || !is_curve_letter(p[0]) || p[1] != '|') return {nullptr, 0};
+    // Each point taken spans at least four bytes ("|d:d") and the decoder
+    // writes two slots whatever it takes: with room for a point every four
+    // bytes of the line and two more, no step needs its own test.
+    if (static_cast<uint64_t>(line_end - p) / 4 + 2 > result->curve_points_count - first_point) return {nullptr, 0};
     zarn_curve_point* const points = result->curve_points;
-    const uint64_t capacity = result->curve_points_count;
     uint64_t used = first_point;
     const uint8_t* bar = p + 1;
     do {
-        // The decoder writes two slots whatever it takes.
-        if (capacity - used < 2) return {nullptr, 0};
         const zarn_fast_points fast = zarn_decode_points_fast(bar, line_end, text_end, points + used);
         if (fast.count == 0) return {nullptr, 0};
         used += fast.count;
