@@ -125,10 +125,11 @@ bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, cons
 }
 
 // Slides from `p` (after its comma); then optionally ",length" and the text
-// fields. Fewer than one slide is stored as one. Inlined, with the length,
-// in both readers, so that the slot and the positions stay in registers.
+// fields. Fewer than one slide is stored as one. Out of line, with the
+// length inlined: one copy serves both readers, and the plain point loop
+// before it keeps its registers.
 ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
-                      slider_tail_out out ZARN_WHY_PARAMETER) {
+                                    slider_tail_out out ZARN_WHY_PARAMETER) {
     int64_t slides = 0;
     const uint8_t* length = nullptr;
 #if ZARN_FAST_PATHS
