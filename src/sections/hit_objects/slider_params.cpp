@@ -104,7 +104,7 @@ const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint
 // sets,hit sample".
 bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
                                  slider_tail_out out ZARN_WHY_PARAMETER) {
-    double length = 0.0;
+    double length;  // written by the scan whenever it reads a length
     const uint8_t* stop = scan_length(p, line_end, text_end, &length);
     if (stop == p) return ZARN_WHY(zarn_finding::slider_length, p);
     out.slider->length = length > 0.0 ? length : 0.0;
@@ -130,7 +130,7 @@ bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, cons
 // before it keeps its registers.
 ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
                                     slider_tail_out out ZARN_WHY_PARAMETER) {
-    int64_t slides = 0;
+    int64_t slides;  // written by the reader that takes the field
     const uint8_t* length = nullptr;
 #if ZARN_FAST_PATHS
     length = zarn_read_one_digit_slides(p, line_end, &slides);
