@@ -1,5 +1,9 @@
 #include "sections/hit_objects/slider_params.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
 #include "base/config.h"
 #include "base/lines.h"
 #include "base/spans.h"
@@ -158,8 +162,13 @@ void write_slider_layout(zarn_slider* slider, uint8_t curve_type, uint64_t first
     slider->point_count = static_cast<int32_t>(point_end - first_point);
     slider->first_segment = static_cast<int32_t>(first_segment);
     slider->segment_count = static_cast<int32_t>(segment_end - first_segment);
-    slider->curve_type = curve_type;
-    slider->padding_[0] = slider->padding_[1] = slider->padding_[2] = 0;
+    // The curve type and the three padding bytes after it, zero, in one
+    // store.
+    static_assert(std::endian::native == std::endian::little, "the curve type is the low byte of the word");
+    static_assert(offsetof(zarn_slider, padding_) == offsetof(zarn_slider, curve_type) + 1 &&
+                  sizeof(slider->padding_) == 3);
+    const uint32_t type_and_padding = curve_type;
+    std::memcpy(reinterpret_cast<unsigned char*>(slider) + offsetof(zarn_slider, curve_type), &type_and_padding, 4);
 }
 
 // Any path, segments included. The slider is read into its slot, or into a
