@@ -226,9 +226,10 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
 #if ZARN_FAST_PATHS
 // Flattened: the point decoder, which the general loop calls too, is
 // inlined here, where nearly every slider's points are read.
-[[gnu::flatten]] zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result, uint64_t first_point,
-                                                   const uint8_t* p, const uint8_t* line_end,
-                                                   const uint8_t* text_end) {
+[[gnu::flatten]] zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result,
+                                                                    uint64_t first_point, const uint8_t* p,
+                                                                    const uint8_t* line_end,
+                                                                    const uint8_t* text_end) {
     // A 'B' followed by a digit carries a degree, and a list may lack
     // points: neither has the '|' right after the letter.
     if (line_end - p < 2 || !is_curve_letter(p[0]) || p[1] != '|') return {nullptr, 0};

@@ -62,7 +62,8 @@ struct zarn_plain_slider_path {
 };
 
 // Reads the path at `p` (the first byte after the hit sound's comma) when it
-// has that form and `curve_points` keeps room for two points at each step.
+// has that form and `curve_points` has room for a point every four bytes of
+// the line and two more.
 // Declined for every other path: the general reading then reads it from
 // `p` again, and overwrites what was written.
 zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result, uint64_t first_point,
