@@ -17,7 +17,6 @@
 // one run.
 #pragma once
 
-#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -133,9 +132,9 @@ template <typename T>
 ZARN_NOINLINE const uint8_t* read_long_plain_fraction(const uint8_t* p, const uint8_t* end,
                                                       const uint8_t* readable_end, unsigned integer_digits,
                                                       bool negative, uint64_t first, T* out) {
-    const simd::v32 block = readable_end - p >= 32 ? simd::load32(p) : simd::load32_bounded(p, end);
-    const uint32_t inside = static_cast<uint32_t>((uint64_t{1} << std::min<ptrdiff_t>(end - p, 32)) - 1);
-    const uint32_t stops = simd::not_digit_mask32(block) | ~inside;
+    const simd::range_block loaded = simd::load32_in_range(p, end, readable_end);
+    const simd::v32 block = loaded.bytes;
+    const uint32_t stops = simd::not_digit_mask32(block) | ~loaded.inside;
     // The first stop is the '.'; the fraction ends at the second.
     const uint32_t after_dot = stops & (stops - 1);
     const unsigned length = static_cast<unsigned>(std::countr_zero(after_dot));  // 32 when there is none

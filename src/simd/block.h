@@ -12,6 +12,7 @@
 // is left into a zero-filled buffer and never reads past `end`.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -62,6 +63,22 @@ inline v32 load32_bounded(const uint8_t* p, const uint8_t* end) {
     alignas(16) uint8_t buffer[32] = {};
     if (end > p) std::memcpy(buffer, p, static_cast<size_t>(end - p));
     return load32(buffer);
+}
+
+// The 32 bytes at `p` of a range that ends at `end`, in a text that may be
+// loaded up to `readable_end` (at or after `end`), and the mask of the bytes
+// before `end` (bit i is byte i). Where the text ends within the block, only
+// the range is copied and the rest reads as zero.
+struct range_block {
+    v32 bytes;
+    uint32_t inside;
+};
+inline range_block load32_in_range(const uint8_t* p, const uint8_t* end, const uint8_t* readable_end) {
+    const ptrdiff_t in_range = end - p;
+    // Without a branch: whether the range ends within the block is data.
+    const uint32_t inside = static_cast<uint32_t>((uint64_t{1} << std::min<ptrdiff_t>(in_range, 32)) - 1);
+    if (readable_end - p >= 32) return {load32(p), inside};
+    return {load32_bounded(p, end), inside};
 }
 
 inline uint32_t eq_mask32(v32 b, uint8_t c) {

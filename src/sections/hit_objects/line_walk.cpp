@@ -40,12 +40,12 @@ bool last_record_is_spinner(const zarn_result* result, const zarn_hit_object_cou
     return zarn_kind_of_type(last.type) == zarn_hit_object_kind::spinner;
 }
 
-// Completes the record in the next slot of `hit_objects` and takes it into
-// the count. Inline, so that a caller that knows the kind keeps only its
-// branch of the completion.
 // The first object of the parse and an object after a spinner start a combo.
 bool starts_combo(const hit_object_walk* walk) { return walk->counts->hit_objects == 0 || walk->previous_is_spinner; }
 
+// Completes the record in the next slot of `hit_objects` and takes it into
+// the count. Inline, so that a caller that knows the kind keeps only its
+// branch of the completion.
 inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_hit_object_kind kind) {
     zarn_hit_object_counts* counts = walk->counts;
     zarn_complete_record(record, kind, starts_combo(walk), walk->time_offset);

@@ -32,7 +32,7 @@ struct point_block {
 };
 
 point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const uint8_t* text_end) {
-    const zarn_line_block block = zarn_load_line_block(bar, line_end, text_end);
+    const simd::range_block block = simd::load32_in_range(bar, line_end, text_end);
     const simd::v16 zero = simd::splat('0');
     point_block b;
     b.digits = {simd::sub8(block.bytes.lo, zero), simd::sub8(block.bytes.hi, zero)};
@@ -46,8 +46,8 @@ point_block load_point_block(const uint8_t* bar, const uint8_t* line_end, const 
 
 // One point from the '|' at block byte `at`: x and y of 1 to 4 digits, a
 // ':' between them and a '|' or ',' after y, all inside the line and the
-// block. The digit runs come from the mask; the two separators are read
-// from the text, which they lie in.
+// block. The digit runs come from the mask; the two separators from the
+// block's values.
 struct point_layout {
     bool ok;
     int entry;  // in the point table
@@ -93,8 +93,6 @@ zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line
             end = second.end;
         }
     }
-    // At most four digits a lane: converted as signed lanes, which is one
-    // vector instruction where unsigned ones take several.
     simd::digit_quads_to_floats(gathered, out);
     return {count, bar + end};
 }

@@ -68,6 +68,12 @@ constexpr uint8_t zarn_colour_skip_of(int32_t type) {
     return (type & type_new_combo) == 0 ? 0 : static_cast<uint8_t>((type >> 4) & 7);
 }
 
+// A hit circle or a slider starts a new combo when its type says so or
+// when `starts_combo` (the first object, or one after a spinner).
+constexpr uint8_t zarn_new_combo_of(int32_t type, bool starts_combo) {
+    return static_cast<uint8_t>(starts_combo | ((type & type_new_combo) != 0));
+}
+
 // An end time before the start is lifted to the start.
 constexpr double zarn_end_not_before_start(double start, double end) { return end > start ? end : start; }
 
@@ -85,7 +91,7 @@ inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind k
         case zarn_hit_object_kind::hit_circle:
         case zarn_hit_object_kind::slider:
             record->end_time = kind == zarn_hit_object_kind::hit_circle ? start + offset : 0.0;
-            record->new_combo = static_cast<uint8_t>(starts_combo | new_combo_bit);
+            record->new_combo = zarn_new_combo_of(record->type, starts_combo);
             record->combo_skip = zarn_colour_skip_of(record->type);
             break;
         case zarn_hit_object_kind::spinner:
@@ -121,7 +127,7 @@ inline void zarn_write_circle_or_slider_record(zarn_hit_object* record, const za
     record->hit_sound = fields.hit_sound;
     record->time = time;
     record->end_time = kind == zarn_hit_object_kind::hit_circle ? time : 0.0;
-    record->new_combo = static_cast<uint8_t>(starts_combo | ((fields.type & type_new_combo) != 0));
+    record->new_combo = zarn_new_combo_of(fields.type, starts_combo);
     record->combo_skip = zarn_colour_skip_of(fields.type);
     record->padding_[0] = record->padding_[1] = 0;
     if (kind == zarn_hit_object_kind::hit_circle) {

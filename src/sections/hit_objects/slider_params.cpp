@@ -33,6 +33,11 @@ const uint8_t* span_end(const zarn_span& span) {
     return reinterpret_cast<const uint8_t*>(span.data) + span.length;
 }
 
+// Fewer than one slide is stored as one.
+void store_slides(slider_tail_out out, int64_t slides) {
+    out.slider->slides = slides >= 1 ? static_cast<int32_t>(slides) : 1;
+}
+
 void clear_text_fields(slider_tail_out out) {
     out.slider->edge_sounds = {0, nullptr};
     out.slider->edge_sets = {0, nullptr};
@@ -129,7 +134,7 @@ bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, cons
 }
 
 // Slides from `p` (after its comma); then optionally ",length" and the text
-// fields. Fewer than one slide is stored as one. Out of line, with the
+// fields. Out of line, with the
 // length inlined: one copy serves both readers, and the plain point loop
 // before it keeps its registers.
 ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,
@@ -143,7 +148,7 @@ ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, c
         const uint8_t* stop = scan_slides(p, line_end, text_end, &slides);
         if (stop == p || slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
         if (stop == line_end) {
-            out.slider->slides = slides >= 1 ? static_cast<int32_t>(slides) : 1;
+            store_slides(out, slides);
             out.slider->length = 0.0;
             clear_text_fields(out);
             return true;
@@ -151,7 +156,7 @@ ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, c
         if (*stop != ',') return ZARN_WHY(zarn_finding::slider_slides, p);
         length = stop + 1;
     }
-    out.slider->slides = slides >= 1 ? static_cast<int32_t>(slides) : 1;
+    store_slides(out, slides);
     return read_length_and_text_fields(length, line_end, text_end, out ZARN_WHY_ARGUMENT(why));
 }
 

@@ -43,7 +43,7 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
     int field = 0;
     const uint8_t* start = p;
     for (const uint8_t* block = p; block < line_end; block += 32) {
-        const zarn_line_block loaded = zarn_load_line_block(block, line_end, text_end);
+        const simd::range_block loaded = simd::load32_in_range(block, line_end, text_end);
         uint32_t commas = simd::eq_mask32(loaded.bytes, ',') & loaded.inside;
         for (; commas != 0; commas &= commas - 1) {
             const uint8_t* comma = block + __builtin_ctz(commas);
@@ -55,11 +55,18 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
     *fields[field] = zarn_span_between(start, line_end);
 }
 
+namespace {
+
+// An item of edge sets in its plain form: digit ':' digit, three bytes at
+// `item`. It passes its check whatever the slides count.
+bool is_plain_edge_set_item(const uint8_t* item) { return is_digit(item[0]) && item[1] == ':' && is_digit(item[2]); }
+
+}  // namespace
+
 bool zarn_is_plain_edge_sets(const zarn_span& edge_sets) {
     if (edge_sets.length != 7) return false;
     const uint8_t* s = reinterpret_cast<const uint8_t*>(edge_sets.data);
-    return is_digit(s[0]) && s[1] == ':' && is_digit(s[2]) && s[3] == '|' && is_digit(s[4]) && s[5] == ':' &&
-           is_digit(s[6]);
+    return is_plain_edge_set_item(s) && s[3] == '|' && is_plain_edge_set_item(s + 4);
 }
 
 namespace {
@@ -113,7 +120,7 @@ bool ends_with_plain_pair_and_sample(const uint8_t* line_end) {
 // item from the back.
 const uint8_t* plain_edge_sets_comma(const uint8_t* p, const uint8_t* end) {
     for (const uint8_t* item_end = end; item_end - p >= min_plain_edge_sets_field; item_end -= 4) {
-        if (!is_digit(item_end[-3]) || item_end[-2] != ':' || !is_digit(item_end[-1])) return nullptr;
+        if (!is_plain_edge_set_item(item_end - 3)) return nullptr;
         if (item_end[-4] == ',') return item_end - 4;
         if (item_end[-4] != '|') return nullptr;
     }
