@@ -228,9 +228,10 @@ TEST(Events, LongLinesAcrossTheWindowEdge) {
     EXPECT_EQ(run.video, "v.mp4");
 }
 
-// The walk finds the lines zarn_find_line_end finds, whatever the lengths
-// of the lines around the 64-byte block edges and the terminators: LF, CR,
-// CR LF (also split over two blocks) and none at the text end.
+// The walk finds the non-empty lines zarn_find_line_end finds, whatever the
+// lengths of the lines around the 64-byte block edges and the terminators:
+// LF, CR, CR LF (also split over two blocks) and none at the text end; and it
+// stops at the line its callback turns down.
 TEST(LineEndWalk, FindsTheLinesOfTheLineSearch) {
     const size_t lengths[] = {0, 1, 2, 25, 61, 62, 63, 64, 65, 126, 127, 128, 129, 200};
     const char* const terminators[] = {"\n", "\r", "\r\n"};
@@ -249,24 +250,24 @@ TEST(LineEndWalk, FindsTheLinesOfTheLineSearch) {
         zarn_test::guard_buffer buffer(text);
         const auto* start = reinterpret_cast<const uint8_t*>(buffer.data());
         const uint8_t* end = start + buffer.size();
-        std::vector<std::pair<size_t, size_t>> expected;  // start and length of every line
-        std::vector<size_t> expected_next;
+        std::vector<std::pair<size_t, size_t>> expected;  // start and length of every non-empty line
         for (const uint8_t* p = start; p < end;) {
             const zarn::zarn_line line = zarn::zarn_find_line_end(p, end);
-            expected.emplace_back(line.start - start, line.length);
-            expected_next.push_back(line.next - start);
+            if (line.length != 0) expected.emplace_back(line.start - start, line.length);
             p = line.next;
         }
         std::vector<std::pair<size_t, size_t>> walked;
-        std::vector<size_t> walked_next;
-        const uint8_t* stopped = zarn::zarn_walk_line_ends(start, end, [&](const zarn::zarn_line& line) {
-            walked.emplace_back(line.start - start, line.length);
-            walked_next.push_back(line.next - start);
+        const uint8_t* stopped = zarn::zarn_walk_line_ends(start, end, [&](const uint8_t* line, const uint8_t* stop) {
+            walked.emplace_back(line - start, stop - line);
             return true;
         });
         EXPECT_EQ(stopped, end);
         EXPECT_EQ(walked, expected) << round;
-        EXPECT_EQ(walked_next, expected_next) << round;
+        if (expected.empty()) continue;
+        const size_t last = expected.size() - 1;
+        size_t calls = 0;
+        stopped = zarn::zarn_walk_line_ends(start, end, [&](const uint8_t*, const uint8_t*) { return ++calls <= last; });
+        EXPECT_EQ(stopped, start + expected[last].first) << round;
     }
 }
 

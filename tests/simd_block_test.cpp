@@ -41,13 +41,23 @@ TEST(BlockDigitReduction, FourDigitsPerLane) {
         for (uint8_t& digit : digits) digit = static_cast<uint8_t>(random() % 10);
         uint32_t lanes[4];
         float values[4];
+        struct {
+            float point[2];
+            uint32_t numbers[2];
+        } mixed;
         simd::reduce_digit_quads(simd::load16(digits), lanes);
         simd::digit_quads_to_floats(simd::load16(digits), values);
+        simd::digit_quads_to_floats_and_ints(simd::load16(digits), &mixed);
         for (int k = 0; k < 4; ++k) {
             const uint8_t* d = digits + 4 * k;
             const uint32_t expected = d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3];
             ASSERT_EQ(lanes[k], expected) << "lane " << k;
             ASSERT_EQ(values[k], static_cast<float>(expected)) << "lane " << k;
+            if (k < 2) {
+                ASSERT_EQ(mixed.point[k], static_cast<float>(expected)) << "lane " << k;
+            } else {
+                ASSERT_EQ(mixed.numbers[k - 2], expected) << "lane " << k;
+            }
         }
     }
 }

@@ -20,34 +20,26 @@ inline uint64_t zarn_block_line_ends(const uint8_t* base, const uint8_t* end) {
     return simd::classify64_bounded(base, end).line_ends;
 }
 
-// Calls `on_line(line)` for every line from `body` (before `end`) on, as
-// zarn_find_line_end gives them, until it returns false; returns the start
-// of the line it stopped at, or `end`.
+// Calls `on_line(start, stop)` for every non-empty line from `body` (before
+// `end`) on, [start, stop) being the line without its terminator, until it
+// returns false; returns the start of the line it stopped at, or `end`.
+// Every CR and every LF ends a run of bytes: the empty run between the two
+// bytes of a CR LF pair is no line, and neither is a blank line, so each
+// line end costs one bit scan and no look at the byte after it.
 template <typename OnLine>
 const uint8_t* zarn_walk_line_ends(const uint8_t* body, const uint8_t* end, OnLine on_line) {
-    const uint8_t* p = body;
-    if (p >= end) return p;
-    const uint8_t* base = p;
-    uint64_t ends = zarn_block_line_ends(base, end);
-    while (p < end) {
-        // A terminator pair may end one byte into the next block.
-        if (p - base >= 64) {
-            base += 64;
-            ends = zarn_block_line_ends(base, end);
+    const uint8_t* line = body;
+    const size_t length = body < end ? static_cast<size_t>(end - body) : 0;
+    for (size_t offset = 0; offset < length; offset += 64) {
+        const uint8_t* base = body + offset;
+        for (uint64_t ends = zarn_block_line_ends(base, end); ends != 0; ends &= ends - 1) {
+            const uint8_t* terminator = base + __builtin_ctzll(ends);
+            if (terminator != line && !on_line(line, terminator)) return line;
+            line = terminator + 1;
         }
-        const uint8_t* terminator = end;
-        uint64_t ahead = ends & (~uint64_t{0} << (p - base));
-        while (ahead == 0 && end - base > 64) {
-            base += 64;
-            ends = zarn_block_line_ends(base, end);
-            ahead = ends;
-        }
-        if (ahead != 0) terminator = base + __builtin_ctzll(ahead);
-        const uint8_t* next = terminator < end ? zarn_after_terminator(terminator, end) : end;
-        if (!on_line(zarn_line{static_cast<size_t>(terminator - p), p, next})) return p;
-        p = next;
     }
-    return p;
+    if (line < end && !on_line(line, end)) return line;
+    return end;
 }
 
 }  // namespace zarn

@@ -69,6 +69,11 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) { vst1q_u32(out, dig
 inline void digit_quads_to_floats(v16 digits, void* out) {
     vst1q_f32(static_cast<float*>(out), vcvtq_f32_u32(digit_quad_values(digits)));
 }
+inline void digit_quads_to_floats_and_ints(v16 digits, void* out) {
+    const uint32x4_t quads = digit_quad_values(digits);
+    const uint32x4_t floats = vreinterpretq_u32_f32(vcvtq_f32_u32(quads));
+    vst1q_u32(static_cast<uint32_t*>(out), vcombine_u32(vget_low_u32(floats), vget_high_u32(quads)));
+}
 
 // The value of sixteen digits, most significant first: the quads narrowed
 // to 16 bits meet in pairs, q0*10000 + q1, and the two octets are joined in

@@ -87,6 +87,15 @@ inline void digit_quads_to_floats(v16 digits, void* out) {
     for (int k = 0; k < 4; ++k) values[k] = static_cast<float>(quads[k]);
     std::memcpy(out, values, sizeof values);
 }
+// The first two as floats, the last two as integers, written as 16 bytes at
+// `out`.
+inline void digit_quads_to_floats_and_ints(v16 digits, void* out) {
+    uint32_t quads[4];
+    reduce_digit_quads(digits, quads);
+    const float point[2] = {static_cast<float>(quads[0]), static_cast<float>(quads[1])};
+    std::memcpy(out, point, sizeof point);
+    std::memcpy(static_cast<uint8_t*>(out) + sizeof point, quads + 2, 2 * sizeof(uint32_t));
+}
 
 // The structural masks on eight-byte words: each class flags the top bit of
 // its bytes, and one multiply gathers the eight flags into a byte.

@@ -52,6 +52,10 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) { wasm_v128_store(ou
 inline void digit_quads_to_floats(v16 digits, void* out) {
     wasm_v128_store(out, wasm_f32x4_convert_i32x4(digit_quad_values(digits)));
 }
+inline void digit_quads_to_floats_and_ints(v16 digits, void* out) {
+    const v16 quads = digit_quad_values(digits);
+    wasm_v128_store(out, wasm_i32x4_shuffle(wasm_f32x4_convert_i32x4(quads), quads, 0, 1, 6, 7));
+}
 
 // The value of sixteen digits, most significant first: the quads (at most
 // 9999) narrowed to 16 bits meet in pairs, q0*10000 + q1, and the two

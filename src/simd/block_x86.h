@@ -53,6 +53,11 @@ inline void reduce_digit_quads(v16 digits, uint32_t out[4]) {
 inline void digit_quads_to_floats(v16 digits, void* out) {
     _mm_storeu_ps(static_cast<float*>(out), _mm_cvtepi32_ps(digit_quad_values(digits)));
 }
+inline void digit_quads_to_floats_and_ints(v16 digits, void* out) {
+    const __m128i quads = digit_quad_values(digits);
+    const __m128 floats = _mm_cvtepi32_ps(quads);
+    _mm_storeu_ps(static_cast<float*>(out), _mm_shuffle_ps(floats, _mm_castsi128_ps(quads), _MM_SHUFFLE(3, 2, 1, 0)));
+}
 
 // The value of sixteen digits, most significant first: the quads (at most
 // 9999) narrowed to 16 bits meet in pairs, q0*10000 + q1, and the two

@@ -114,13 +114,19 @@ uint32_t check_round() {
     for (uint8_t& digit : digits.b) digit = next_byte() % 10;
     uint32_t lanes[4];
     float values[4];
+    struct {
+        float point[2];
+        uint32_t numbers[2];
+    } mixed;
     simd::reduce_digit_quads(simd::load16(digits.b), lanes);
     simd::digit_quads_to_floats(simd::load16(digits.b), values);
+    simd::digit_quads_to_floats_and_ints(simd::load16(digits.b), &mixed);
     bool quads_ok = true;
     for (int k = 0; k < 4; ++k) {
         const uint8_t* d = digits.b + 4 * k;
         const uint32_t expected = d[0] * 1000u + d[1] * 100u + d[2] * 10u + d[3];
-        quads_ok = quads_ok && lanes[k] == expected && values[k] == static_cast<float>(expected);
+        const bool mixed_ok = k < 2 ? mixed.point[k] == static_cast<float>(expected) : mixed.numbers[k - 2] == expected;
+        quads_ok = quads_ok && lanes[k] == expected && values[k] == static_cast<float>(expected) && mixed_ok;
     }
     fail_unless(quads_ok, digit_quads);
     uint64_t joined = 0;

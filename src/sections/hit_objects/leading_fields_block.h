@@ -88,22 +88,17 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     const simd::v16 zero = simd::splat('0');
     const simd::v32 digits{simd::sub8(line.block.lo, zero), simd::sub8(line.block.hi, zero)};
     const uint8_t* entry = leading_field_gathers.entries[found.index];
-    alignas(16) uint32_t small[4];
     alignas(16) uint32_t time[4];
-    simd::reduce_digit_quads(simd::gather32(digits, simd::load16(entry)), small);
     simd::reduce_digit_quads(simd::gather32(digits, simd::load16(entry + 16)), time);
     // Up to ten digits: lane 1 holds the two above the lowest eight. Lane 0
     // never receives a digit.
     const uint64_t time_value = time[1] * uint64_t{100000000} + time[2] * uint64_t{10000} + time[3];
     if (time_value > 2147483647) return false;  // the general reading rejects it
 
-    // At most three digits: converted as signed numbers, which is one
-    // instruction for both where unsigned ones take several.
-    fields->x = static_cast<float>(static_cast<int32_t>(small[0]));
-    fields->y = static_cast<float>(static_cast<int32_t>(small[1]));
+    // x and y as floats, type and hit sound as integers (all of at most
+    // three digits), in one store laid out as the record begins.
+    simd::digit_quads_to_floats_and_ints(simd::gather32(digits, simd::load16(entry)), fields);
     fields->time = static_cast<double>(time_value);
-    fields->type = static_cast<int32_t>(small[2]);
-    fields->hit_sound = static_cast<int32_t>(small[3]);
     fields->after_hit_sound = after_hit_sound;
     return true;
 }

@@ -209,8 +209,9 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 
 }  // namespace
 
-const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts, const uint8_t* body,
-                                      const uint8_t* end, int32_t time_offset) {
+// Out of line, as the events walk: the line loop keeps its registers.
+[[gnu::noinline]] const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts,
+                                                        const uint8_t* body, const uint8_t* end, int32_t time_offset) {
     if (body >= end) return end;
     hit_object_walk walk{result, counts, time_offset, end, last_record_is_spinner(result, counts), 0, 0, 0};
     const uint8_t* p = body;

@@ -4,21 +4,32 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "zarn.h"
 
 namespace zarn {
 
-// The five leading fields of a line, however they were decoded.
+// The five leading fields of a line, however they were decoded. The first
+// four lie as in the record, so that they reach it in one 16-byte copy.
 struct zarn_leading_fields {
     float x;
     float y;
-    double time;  // as written, without the time offset
     int32_t type;
     int32_t hit_sound;
+    double time;  // as written, without the time offset
     const uint8_t* after_hit_sound;  // the byte after the hit sound: a comma, a zero byte or the line end
 };
+
+// x, y, type and hit sound: the bytes the fields and the record share.
+inline constexpr size_t zarn_leading_head_size = offsetof(zarn_leading_fields, time);
+static_assert(offsetof(zarn_leading_fields, x) == offsetof(zarn_hit_object, x) &&
+              offsetof(zarn_leading_fields, y) == offsetof(zarn_hit_object, y) &&
+              offsetof(zarn_leading_fields, type) == offsetof(zarn_hit_object, type) &&
+              offsetof(zarn_leading_fields, hit_sound) == offsetof(zarn_hit_object, hit_sound) &&
+              zarn_leading_head_size == 16);
 
 enum class zarn_hit_object_kind : uint8_t { none, hit_circle, slider, spinner, hold_note };
 
@@ -50,10 +61,7 @@ inline float zarn_truncate_coordinate(float value) {
 // member by member into its slot (every member and the padding), so that no
 // copy of it is made on the way.
 inline void zarn_start_record(zarn_hit_object* record, const zarn_leading_fields& fields) {
-    record->x = fields.x;
-    record->y = fields.y;
-    record->type = fields.type;
-    record->hit_sound = fields.hit_sound;
+    std::memcpy(record, &fields, zarn_leading_head_size);
     record->time = fields.time;
     record->end_time = 0.0;
     record->slider_index = -1;
@@ -121,10 +129,7 @@ inline void zarn_write_circle_or_slider_record(zarn_hit_object* record, const za
                                                zarn_hit_object_kind kind, bool starts_combo, int32_t time_offset,
                                                zarn_span hit_sample) {
     const double time = fields.time + static_cast<double>(time_offset);
-    record->x = fields.x;
-    record->y = fields.y;
-    record->type = fields.type;
-    record->hit_sound = fields.hit_sound;
+    std::memcpy(record, &fields, zarn_leading_head_size);
     record->time = time;
     record->end_time = kind == zarn_hit_object_kind::hit_circle ? time : 0.0;
     record->new_combo = zarn_new_combo_of(fields.type, starts_combo);
