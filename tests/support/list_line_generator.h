@@ -1,4 +1,4 @@
-// Seeded generator of [HitObjects] and [TimingPoints] text for differential
+// Seeded generator of [HitObjects], [TimingPoints] and [Events] text for differential
 // tests. Most lines have the shapes the block decoders take (every field
 // length within their bounds and just past them); the rest are near misses:
 // blanks, signs, decimals, letters, boundary values, one byte changed,
@@ -283,6 +283,21 @@ public:
         return line;
     }
 
+    // ------------------------------------------------------------ events
+    // Storyboard lines (indented by spaces or '_', the bulk of real
+    // sections), the decoded kinds, and lines whose first bytes are near
+    // those shapes: tabs, comments, headers, spaces alone.
+    std::string event_line() {
+        static const char* const lines[] = {
+            " M,0,1000,2000,320,240", "_F,0,100,200,1,0", "  S,0,1,2,0.5", " L,0,4", "__M,0,1,2,3,4", "   M,0,1",
+            "Sprite,Foreground,Centre,\"sb/a.png\",320,240", "Animation,Fail,TopLeft,\"x.png\",0,0,4,50",
+            "0,0,\"bg.jpg\",0,0", "1,0,\"v.mp4\"", "Video,500,v.avi", "2,100,200", "Break,300,400", "2, 5 , 9 ",
+            "2,x,1", " ", "  ", "\t M,0", " /M", "  /x", " \tS,0", " [Colours]", " _", "_", "//x", " //y", " \x80"};
+        std::string line = one_of(lines);
+        if (chance(15)) line = near_miss(line);
+        return line;
+    }
+
     // ------------------------------------------------------------ documents
     std::string line_end() {
         static const char* const ends[] = {"\n", "\r\n", "\r"};
@@ -303,7 +318,7 @@ public:
         const bool letters = version > 127;
         const int sections = 1 + pick(4);
         for (int s = 0; s < sections; ++s) {
-            const int kind = pick(10);
+            const int kind = pick(12);
             if (kind < 7) {
                 text += "[HitObjects]";
                 text += line_end();
@@ -318,6 +333,14 @@ public:
                 const int count = pick(lines / 2 + 1);
                 for (int i = 0; i < count; ++i) {
                     text += chance(5) ? odd_line() : timing_point_line();
+                    text += line_end();
+                }
+            } else if (kind >= 10) {
+                text += "[Events]";
+                text += line_end();
+                const int count = pick(lines + 1);
+                for (int i = 0; i < count; ++i) {
+                    text += event_line();
                     text += line_end();
                 }
             } else {
