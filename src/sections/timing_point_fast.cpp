@@ -1,17 +1,21 @@
 // The fast path for timing point lines of the common shape, such as
 // "1250,361.445783132530,4,2,1,60,1,0": the fields are cut out of the comma
-// mask of the line window and the digits are converted eight at a time.
+// mask of the line window; meter, sample set, sample index and volume are
+// gathered from one block and reduced four digits per lane, the time and the
+// effects are converted from one word each.
 #include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cmath>
+#include <cstring>
 
 #include "scan/always_inline.h"
 #include "scan/decimal_scan.h"
 #include "scan/digit_words.h"
 #include "scan/plain_decimal.h"
 #include "sections/timing_point_fast.h"
+#include "simd/block.h"
 
 namespace zarn {
 
@@ -26,29 +30,37 @@ constexpr int max_whole_digits = 8;     // of the beat length, before its point
 // decimal scanner reads without the general conversion.
 constexpr int max_fraction_digits = 17;
 constexpr int max_beat_digits = 19;
-constexpr int max_small_field = 4;      // bytes of fields three to eight
 
 // The value of 1 to 8 digits at `p`, read in place: a word that may run past
 // the line, never past the text end.
-ZARN_ALWAYS_INLINE uint64_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
-    return digits_value(load_word(p, text_end), static_cast<unsigned>(count));
+ZARN_ALWAYS_INLINE int32_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
+    return static_cast<int32_t>(digits_value(load_word(p, text_end), static_cast<unsigned>(count)));
 }
 
-struct field {
-    int start;
-    int length;
-};
+// The positions of the seven commas of a line, or false when it has another
+// number of them. Removing the lowest six set bits must leave exactly one.
+ZARN_ALWAYS_INLINE bool seven_commas(uint64_t commas, int (&at)[commas_per_line]) {
+    uint64_t rest[commas_per_line];
+    rest[0] = commas;
+    for (int i = 1; i < commas_per_line; ++i) rest[i] = rest[i - 1] & (rest[i - 1] - 1);
+    const uint64_t last = rest[commas_per_line - 1];
+    if (last == 0 || (last & (last - 1)) != 0) return false;
+    for (int i = 0; i < commas_per_line; ++i) at[i] = __builtin_ctzll(rest[i]);
+    return true;
+}
 
-// The eight fields of a line whose seven commas are the set bits of `commas`.
-void cut_fields(uint64_t commas, int line_length, field (&fields)[8]) {
-    int start = 0;
-    for (int i = 0; i < commas_per_line; ++i) {
-        const int comma = __builtin_ctzll(commas);
-        commas &= commas - 1;
-        fields[i] = {start, comma - start};
-        start = comma + 1;
-    }
-    fields[7] = {start, line_length - start};
+// Fields three to eight, from the second comma to the line end, each 1 to 4
+// bytes long: the seven positions that bound them packed one per byte, and
+// the six gaps between neighbours (field length + 1, all positive) checked
+// to lie in 2..5 at once. A byte of at most 63 plus 0x7E does not carry.
+ZARN_ALWAYS_INLINE bool small_field_lengths_fit(const int (&comma)[commas_per_line], int line_length) {
+    uint64_t bounds = static_cast<uint64_t>(line_length) << 48;
+    for (int i = 1; i < commas_per_line; ++i) bounds |= static_cast<uint64_t>(comma[i]) << (8 * (i - 1));
+    const uint64_t gaps = (bounds >> 8) - bounds;
+    constexpr uint64_t six_tops = 0x0000808080808080;
+    constexpr uint64_t at_least_two = 0x00007E7E7E7E7E7E;   // sets the top bit of a gap of 2 or more
+    constexpr uint64_t above_five = 0x00007A7A7A7A7A7A;     // sets it for a gap of 6 or more
+    return ((gaps + at_least_two) & ~(gaps + above_five) & six_tops) == six_tops;
 }
 
 struct beat_shape {
@@ -58,58 +70,93 @@ struct beat_shape {
     int fraction_digits;  // 0 without a point
 };
 
-// Checks the beat length field and every byte that is neither a digit nor a
-// comma: only a '-' starting the beat length and one '.' inside it, with
-// digits on both sides, may stand there. Those two are read from the line.
-bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, field beat,
-                       beat_shape* shape) {
+// Checks the beat length field [start, end) and every byte that is neither
+// a digit nor a comma: only a '-' starting the beat length and one '.'
+// inside it, with digits on both sides, may stand there. Those two are read
+// from the line.
+bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, int start,
+                       int end, beat_shape* shape) {
     uint64_t others = in_line & not_digits & ~commas;
-    shape->negative = line[beat.start] == '-';
-    shape->digits_start = beat.start + (shape->negative ? 1 : 0);
-    if (shape->negative) others &= ~(uint64_t{1} << beat.start);
-    const int digits_end = beat.start + beat.length;
-    const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(digits_end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
+    shape->negative = line[start] == '-';
+    shape->digits_start = start + (shape->negative ? 1 : 0);
+    if (shape->negative) others &= ~(uint64_t{1} << start);
+    const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
     const uint64_t point = others & beat_digits;
     if ((others & ~point) != 0 || (point & (point - 1)) != 0) return false;
     if (point != 0 && line[__builtin_ctzll(point)] != '.') return false;
 
     if (point == 0) {
-        shape->whole_digits = digits_end - shape->digits_start;
+        shape->whole_digits = end - shape->digits_start;
         shape->fraction_digits = 0;
         return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits;
     }
     const int point_at = __builtin_ctzll(point);
     shape->whole_digits = point_at - shape->digits_start;
-    shape->fraction_digits = digits_end - point_at - 1;
+    shape->fraction_digits = end - point_at - 1;
     return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits && shape->fraction_digits >= 1 &&
            shape->fraction_digits <= max_fraction_digits &&
            shape->whole_digits + shape->fraction_digits <= max_beat_digits;
 }
 
-// The beat length, whose shape was checked: the plain-number path of the
-// decimal scanner, which is what the scanner tries first on such a field,
-// with the scanner's magnitude bound; the scanner itself for whatever that
-// path leaves.
-bool beat_length_value(const uint8_t* line, field beat, const uint8_t* text_end, double* out) {
-    const uint8_t* start = line + beat.start;
-    const uint8_t* end = start + beat.length;
-    double value;
-    if (read_plain_number(start, end, text_end, &value) == end && std::fabs(value) <= zarn_scan_or_nan_limit) {
-        *out = value;
-        return true;
+// The beat length, whose shape was checked, by the plain-number rules of the
+// decimal scanner: its last sixteen digits joined from the 32-byte block at
+// its first digit in one lookup, the digits above them (up to three) from
+// the block's first word with the point cut out. Whatever those rules leave
+// (a rounding they cannot decide, a magnitude past the scanner's bound,
+// more than sixteen digits below eight whole ones) goes to the scanner.
+bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, int end, const uint8_t* text_end,
+                       double* out) {
+    const uint8_t* digits = line + shape.digits_start;
+    const unsigned whole = static_cast<unsigned>(shape.whole_digits);
+    const unsigned count = whole + static_cast<unsigned>(shape.fraction_digits);
+    if (count <= 16 || whole < 8) {
+        uint64_t mantissa = last_sixteen_digits_value(simd::load32_bounded(digits, text_end), count, whole);
+        if (count > 16) {
+            mantissa += short_digits_value(cut_out_dot(load_word(digits, text_end), whole), count - 16) * ten_to_the_16;
+        }
+        double value;
+        if (plain_value(mantissa, static_cast<unsigned>(shape.fraction_digits), shape.negative, &value) &&
+            std::fabs(value) <= zarn_scan_or_nan_limit) {
+            *out = value;
+            return true;
+        }
     }
-    return zarn_scan_double_or_nan(start, end, out) == end;
+    return zarn_scan_double_or_nan(line + start, line + end, out) == line + end;
 }
 
-bool small_field_lengths_fit(const field (&fields)[8]) {
-    for (int i = 2; i < 8; ++i) {
-        if (fields[i].length < 1 || fields[i].length > max_small_field) return false;
-    }
-    return fields[0].length >= 1 && fields[0].length <= max_time_digits;
+// 255 in the bytes of a 32-bit lane that come before a field of 1 to 4
+// digits right-aligned in it, by the gap from the comma before the field to
+// the one after it (the field length + 1).
+inline constexpr uint32_t lane_fill_by_gap[6] = {0, 0, 0x00FFFFFF, 0x0000FFFF, 0x000000FF, 0};
+
+// The gather indices of two fields of 1 to 4 digits, each ending before
+// block byte `end` (at least 4), right-aligned in a 32-bit lane: lane byte j
+// takes block byte end - 4 + j, and the bytes before the field take 255,
+// which reads zero. Both lanes in one word: `ends` holds the two ends, and
+// `fill` the 255 bytes; the gaps have been checked to lie in 2..5.
+ZARN_ALWAYS_INLINE uint64_t field_pair_indices(int end0, int gap0, int end1, int gap1) {
+    const uint64_t ends = static_cast<uint64_t>(end0) | static_cast<uint64_t>(end1) << 32;
+    const uint64_t fill = lane_fill_by_gap[gap0] | static_cast<uint64_t>(lane_fill_by_gap[gap1]) << 32;
+    return (ends * 0x01010101 - 0x0102030401020304) | fill;
 }
 
-ZARN_ALWAYS_INLINE int32_t small_field_value(const uint8_t* line, field f, const uint8_t* text_end) {
-    return static_cast<int32_t>(eight_digits_value(line + f.start, f.length, text_end));
+// Meter, sample set, sample index and volume, in this order, as the record
+// holds them: gathered from the 32-byte block that starts three bytes
+// before the meter and reduced four digits per lane. The six small fields
+// span at most 29 bytes, so the block holds them all.
+ZARN_ALWAYS_INLINE void read_four_small_fields(const uint8_t* line, const int (&comma)[commas_per_line],
+                                               const uint8_t* text_end, int32_t* out) {
+    const int base = comma[1] - 2;
+    const simd::v32 block = simd::load32_bounded(line + base, text_end);
+    const simd::v16 zero = simd::splat('0');
+    const simd::v32 digits{simd::sub8(block.lo, zero), simd::sub8(block.hi, zero)};
+    const auto end = [&](int i) { return comma[i] - base; };
+    const auto gap = [&](int i) { return comma[i] - comma[i - 1]; };
+    alignas(16) const uint64_t index[2] = {field_pair_indices(end(2), gap(2), end(3), gap(3)),
+                                           field_pair_indices(end(4), gap(4), end(5), gap(5))};
+    alignas(16) uint32_t values[4];
+    simd::reduce_digit_quads(simd::gather32(digits, simd::load16(reinterpret_cast<const uint8_t*>(index))), values);
+    std::memcpy(out, values, sizeof values);
 }
 
 }  // namespace
@@ -119,28 +166,23 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* 
     if (length < shortest_line || length > zarn_window_size) return false;
     const uint64_t in_line = zarn_low_bits(length);
     const uint64_t commas = window.commas & in_line;
-    if (__builtin_popcountll(commas) != commas_per_line) return false;
-
-    field fields[8];
-    cut_fields(commas, static_cast<int>(length), fields);
-    if (!small_field_lengths_fit(fields)) return false;
+    int comma[commas_per_line];
+    if (!seven_commas(commas, comma)) return false;
+    const int line_length = static_cast<int>(length);
+    const bool time_fits = comma[0] >= 1 && comma[0] <= max_time_digits;
+    if (!time_fits || !small_field_lengths_fit(comma, line_length)) return false;
     beat_shape shape;
-    if (!shape_beat_length(line, in_line, commas, window.not_digits, fields[1], &shape)) return false;
+    if (!shape_beat_length(line, in_line, commas, window.not_digits, comma[0] + 1, comma[1], &shape)) return false;
 
-    const int32_t sample_set = small_field_value(line, fields[3], text_end);
-    if (sample_set > 3) return false;  // the general rules reject it
-    double beat_length = 0.0;
-    if (!beat_length_value(line, fields[1], text_end, &beat_length)) return false;
+    read_four_small_fields(line, comma, text_end, &out->meter);
+    if (out->sample_set > 3) return false;  // the general rules reject it
+    if (!beat_length_value(line, shape, comma[0] + 1, comma[1], text_end, &out->beat_length)) return false;
 
-    out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(line, fields[0], text_end));
-    out->beat_length = beat_length;
-    out->meter = small_field_value(line, fields[2], text_end);
-    out->sample_set = sample_set;
-    out->sample_index = small_field_value(line, fields[4], text_end);
-    out->volume = small_field_value(line, fields[5], text_end);
-    out->uninherited = line[fields[6].start] == '1' ? 1 : 0;
-    out->padding_[0] = out->padding_[1] = out->padding_[2] = 0;
-    out->effects = small_field_value(line, fields[7], text_end);
+    out->time = static_cast<double>(time_offset) + static_cast<double>(eight_digits_value(line, comma[0], text_end));
+    // The uninherited flag and the padding after it, in one word.
+    const uint32_t uninherited = line[comma[5] + 1] == '1' ? 1 : 0;
+    std::memcpy(&out->uninherited, &uninherited, sizeof uninherited);
+    out->effects = eight_digits_value(line + comma[6] + 1, line_length - comma[6] - 1, text_end);
     return true;
 }
 
