@@ -49,18 +49,17 @@ ZARN_ALWAYS_INLINE bool seven_commas(uint64_t commas, int (&at)[commas_per_line]
     return true;
 }
 
-// Fields three to eight, from the second comma to the line end, each 1 to 4
-// bytes long: the seven positions that bound them packed one per byte, and
-// the six gaps between neighbours (field length + 1, all positive) checked
-// to lie in 2..5 at once. A byte of at most 63 plus 0x7E does not carry.
-ZARN_ALWAYS_INLINE bool small_field_lengths_fit(const int (&comma)[commas_per_line], int line_length) {
-    uint64_t bounds = static_cast<uint64_t>(line_length) << 48;
-    for (int i = 1; i < commas_per_line; ++i) bounds |= static_cast<uint64_t>(comma[i]) << (8 * (i - 1));
-    const uint64_t gaps = (bounds >> 8) - bounds;
-    constexpr uint64_t six_tops = 0x0000808080808080;
-    constexpr uint64_t at_least_two = 0x00007E7E7E7E7E7E;   // sets the top bit of a gap of 2 or more
-    constexpr uint64_t above_five = 0x00007A7A7A7A7A7A;     // sets it for a gap of 6 or more
-    return ((gaps + at_least_two) & ~(gaps + above_five) & six_tops) == six_tops;
+// Fields three to eight, from the second comma to the line end (before bit
+// 63), each 1 to 4 bytes long: in the comma mask from the second comma on,
+// with a bit for the line end, no two bits are neighbours and no five bytes
+// in a row are without one.
+ZARN_ALWAYS_INLINE bool small_field_lengths_fit(uint64_t commas, int second_comma, size_t line_length) {
+    const unsigned tail = static_cast<unsigned>(line_length) - static_cast<unsigned>(second_comma);
+    const uint64_t bounds = (commas >> second_comma) | (uint64_t{1} << tail);
+    const uint64_t inside = ~bounds & ((uint64_t{1} << tail) - 1);
+    const uint64_t runs_of_two = inside & (inside >> 1);
+    const uint64_t runs_of_five = runs_of_two & (runs_of_two >> 2) & (inside >> 4);
+    return (bounds & (bounds >> 1)) == 0 && runs_of_five == 0;
 }
 
 struct beat_shape {
@@ -73,24 +72,20 @@ struct beat_shape {
 // Checks the beat length field [start, end) and every byte that is neither
 // a digit nor a comma: only a '-' starting the beat length and one '.'
 // inside it, with digits on both sides, may stand there. Those two are read
-// from the line.
+// from the line. A '.' outside the field leaves no whole digit or no
+// fraction digit (a negative count) and fails their bounds.
 bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, int start,
                        int end, beat_shape* shape) {
-    uint64_t others = in_line & not_digits & ~commas;
     shape->negative = line[start] == '-';
     shape->digits_start = start + (shape->negative ? 1 : 0);
-    if (shape->negative) others &= ~(uint64_t{1} << start);
-    const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
-    const uint64_t point = others & beat_digits;
-    if ((others & ~point) != 0 || (point & (point - 1)) != 0) return false;
-    if (point != 0 && line[__builtin_ctzll(point)] != '.') return false;
-
+    const uint64_t point = in_line & not_digits & ~commas & ~(uint64_t{shape->negative} << start);
     if (point == 0) {
         shape->whole_digits = end - shape->digits_start;
         shape->fraction_digits = 0;
         return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits;
     }
     const int point_at = __builtin_ctzll(point);
+    if ((point & (point - 1)) != 0 || line[point_at] != '.') return false;
     shape->whole_digits = point_at - shape->digits_start;
     shape->fraction_digits = end - point_at - 1;
     return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits && shape->fraction_digits >= 1 &&
@@ -163,14 +158,15 @@ ZARN_ALWAYS_INLINE void read_four_small_fields(const uint8_t* line, const int (&
 
 bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
                                  const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out) {
-    if (length < shortest_line || length > zarn_window_size) return false;
+    // No line of the shape is longer than 60 bytes.
+    if (length < shortest_line || length >= zarn_window_size) return false;
     const uint64_t in_line = zarn_low_bits(length);
     const uint64_t commas = window.commas & in_line;
     int comma[commas_per_line];
     if (!seven_commas(commas, comma)) return false;
     const int line_length = static_cast<int>(length);
     const bool time_fits = comma[0] >= 1 && comma[0] <= max_time_digits;
-    if (!time_fits || !small_field_lengths_fit(comma, line_length)) return false;
+    if (!time_fits || !small_field_lengths_fit(commas, comma[1], length)) return false;
     beat_shape shape;
     if (!shape_beat_length(line, in_line, commas, window.not_digits, comma[0] + 1, comma[1], &shape)) return false;
 
@@ -178,7 +174,10 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* 
     if (out->sample_set > 3) return false;  // the general rules reject it
     if (!beat_length_value(line, shape, comma[0] + 1, comma[1], text_end, &out->beat_length)) return false;
 
-    out->time = static_cast<double>(time_offset) + static_cast<double>(eight_digits_value(line, comma[0], text_end));
+    // The line is longer than a word, so the time's word lies inside it.
+    uint64_t time_word;
+    std::memcpy(&time_word, line, sizeof time_word);
+    out->time = static_cast<double>(time_offset) + static_cast<double>(digits_value(time_word, static_cast<unsigned>(comma[0])));
     // The uninherited flag and the padding after it, in one word.
     const uint32_t uninherited = line[comma[5] + 1] == '1' ? 1 : 0;
     std::memcpy(&out->uninherited, &uninherited, sizeof uninherited);
