@@ -119,38 +119,36 @@ bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, 
     return zarn_scan_double_or_nan(line + start, line + end, out) == line + end;
 }
 
-// 255 in the bytes of a 32-bit lane that come before a field of 1 to 4
-// digits right-aligned in it, by the gap from the comma before the field to
-// the one after it (the field length + 1).
-inline constexpr uint32_t lane_fill_by_gap[6] = {0, 0, 0x00FFFFFF, 0x0000FFFF, 0x000000FF, 0};
-
-// The gather indices of two fields of 1 to 4 digits, each ending before
-// block byte `end` (at least 4), right-aligned in a 32-bit lane: lane byte j
-// takes block byte end - 4 + j, and the bytes before the field take 255,
-// which reads zero. Both lanes in one word: `ends` holds the two ends, and
-// `fill` the 255 bytes; the gaps have been checked to lie in 2..5.
-ZARN_ALWAYS_INLINE uint64_t field_pair_indices(int end0, int gap0, int end1, int gap1) {
-    const uint64_t ends = static_cast<uint64_t>(end0) | static_cast<uint64_t>(end1) << 32;
-    const uint64_t fill = lane_fill_by_gap[gap0] | static_cast<uint64_t>(lane_fill_by_gap[gap1]) << 32;
-    return (ends * 0x01010101 - 0x0102030401020304) | fill;
-}
+// Lane byte j of field k: the comma after the field (byte 4k + j picks
+// byte k), the comma before it (byte k + 4), and 4 - j.
+alignas(16) inline constexpr uint8_t comma_after_lanes[16] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+alignas(16) inline constexpr uint8_t comma_before_lanes[16] = {4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7};
+alignas(16) inline constexpr uint8_t lane_distances[16] = {4, 3, 2, 1, 4, 3, 2, 1, 4, 3, 2, 1, 4, 3, 2, 1};
 
 // Meter, sample set, sample index and volume, in this order, as the record
 // holds them: gathered from the 32-byte block that starts three bytes
 // before the meter and reduced four digits per lane. The six small fields
-// span at most 29 bytes, so the block holds them all.
+// span at most 29 bytes, so the block holds them all. Each field goes
+// right-aligned into a 32-bit lane: lane byte j takes block byte
+// after - 4 + j (`after` the comma after the field), and the bytes at or
+// before the comma before the field take 255, which reads zero. The commas
+// go into the lanes as one word, a byte each, block-relative.
 ZARN_ALWAYS_INLINE void read_four_small_fields(const uint8_t* line, const int (&comma)[commas_per_line],
                                                const uint8_t* text_end, int32_t* out) {
     const int base = comma[1] - 2;
     const simd::v32 block = simd::load32_bounded(line + base, text_end);
     const simd::v16 zero = simd::splat('0');
     const simd::v32 digits{simd::sub8(block.lo, zero), simd::sub8(block.hi, zero)};
-    const auto end = [&](int i) { return comma[i] - base; };
-    const auto gap = [&](int i) { return comma[i] - comma[i - 1]; };
-    alignas(16) const uint64_t index[2] = {field_pair_indices(end(2), gap(2), end(3), gap(3)),
-                                           field_pair_indices(end(4), gap(4), end(5), gap(5))};
+
+    uint64_t after = 0;
+    for (int k = 0; k < 4; ++k) after |= static_cast<uint64_t>(comma[k + 2]) << (8 * k);
+    const uint64_t before = (after << 8 | static_cast<uint64_t>(comma[1])) & 0xFFFFFFFF;
+    alignas(16) const uint64_t positions[2] = {(after | before << 32) - static_cast<uint64_t>(base) * byte_ones, 0};
+    const simd::v16 packed = simd::load16(reinterpret_cast<const uint8_t*>(positions));
+    const simd::v16 picked = simd::sub8(simd::shuffle(packed, simd::load16(comma_after_lanes)), simd::load16(lane_distances));
+    const simd::v16 before_field = simd::le_u8(picked, simd::shuffle(packed, simd::load16(comma_before_lanes)));
     alignas(16) uint32_t values[4];
-    simd::reduce_digit_quads(simd::gather32(digits, simd::load16(reinterpret_cast<const uint8_t*>(index))), values);
+    simd::reduce_digit_quads(simd::gather32(digits, simd::bor(picked, before_field)), values);
     std::memcpy(out, values, sizeof values);
 }
 
