@@ -6,6 +6,7 @@
 // differential tests); here the values themselves are checked.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "support/hit_object_run.h"
 
 #if ZARN_FAST_PATHS
+
+#include "sections/hit_objects/leading_field_hash.h"
 
 namespace {
 
@@ -307,6 +310,29 @@ const text_fields_case text_fields_cases[] = {
     {"edge sets ending the line", "2|0,0:0|1:0", true, span::text("2|0"), span::text("0:0|1:0"), span::absent()},
 };
 INSTANTIATE_TEST_SUITE_P(Sliders, FastSliderTextFields, testing::ValuesIn(text_fields_cases));
+
+// Every mask of five separators within the first 27 bytes (the longest
+// layout ends at byte 25): the hashed lookup finds the gather entry of a
+// layout's key, and nothing for any other mask.
+TEST(LeadingFieldHash, FindsExactlyTheLayouts) {
+    std::map<uint32_t, int> entries;
+    zarn::for_each_leading_field_layout([&](const zarn::leading_field_layout& l) {
+        entries[zarn::leading_field_key(l)] = zarn::leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits);
+    });
+    ASSERT_EQ(entries.size(), static_cast<size_t>(zarn::leading_field_entries));
+    size_t found = 0;
+    // The masks of five bits in increasing order (the next one with as many
+    // bits set).
+    for (uint32_t key = 0x1F; key < (uint32_t{1} << 27);) {
+        const auto layout = entries.find(key);
+        const int expected = layout == entries.end() ? -1 : layout->second;
+        ASSERT_EQ(zarn::leading_field_entry_of(key), expected) << std::hex << key;
+        found += expected >= 0 ? 1 : 0;
+        const uint32_t filled = key | (key - 1);
+        key = (filled + 1) | (((~filled & (filled + 1)) - 1) >> (__builtin_ctz(key) + 1));
+    }
+    EXPECT_EQ(found, entries.size());
+}
 
 }  // namespace
 

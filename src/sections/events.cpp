@@ -17,8 +17,14 @@ namespace {
 // field is counted without a lookup.
 constexpr size_t longest_kind = 5;
 
+// An event line without its terminator.
+struct event_line {
+    const uint8_t* start;
+    size_t length;
+};
+
 // An event line, whole: its kind is the text before the first comma.
-void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_line& line, int32_t time_offset) {
+void handle_event_line(zarn_result* result, uint64_t* break_count, const event_line& line, int32_t time_offset) {
     const size_t searched = line.length < longest_kind + 1 ? line.length : longest_kind + 1;
     const uint8_t* comma = zarn_find_byte(line.start, line.start + searched, ',');
     if (comma == line.start + searched) {
@@ -48,13 +54,13 @@ void handle_event_line(zarn_result* result, uint64_t* break_count, const zarn_li
 
 // Indented lines are storyboard commands, '_' lines the older spelling of
 // them; a line starting with another control byte cannot name a kind either.
-bool counted_without_lookup(const zarn_line& line, const uint8_t* data) {
+bool counted_without_lookup(const event_line& line, const uint8_t* data) {
     return data != line.start || line.start[0] <= 0x20 || line.start[0] == '_';
 }
 
 // A line by the general rules: skipped, a header (false), counted, or
 // handed to its kind.
-bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, const zarn_line& line,
+bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, const event_line& line,
                  int32_t time_offset) {
     const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
     if (kind.kind == zarn_line_kind::header) return false;
@@ -99,8 +105,7 @@ bool counted_at_once(const uint8_t* line, const uint8_t* stop, const uint8_t* en
             return true;
         }
 #endif
-        const zarn_line whole{static_cast<size_t>(line_stop - line), line, line_stop};
-        return handle_line(result, break_count, &counted, whole, time_offset);
+        return handle_line(result, break_count, &counted, {line, static_cast<size_t>(line_stop - line)}, time_offset);
     });
     result->ignored_event_lines += counted;
     return stop;

@@ -13,7 +13,7 @@
 
 #include "sections/hit_objects/line.h"
 #include "sections/hit_objects/record.h"
-#include "sections/hit_objects/leading_field_table.h"
+#include "sections/hit_objects/leading_field_hash.h"
 #include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 
@@ -28,39 +28,19 @@ struct layout {
 };
 inline constexpr layout no_layout{-1, 0};
 
-// Positions p0..p3 as 16-bit lanes; D holds p0 and the three differences,
-// which are bounded at once: a lane passes when adding `reaches_low` sets its
-// sign bit (it is at least its low bound) and adding `passes_high` does not
-// (it is at most its high bound). The lanes are small, so nothing carries.
-inline constexpr uint64_t lane_tops = 0x8000800080008000;
-constexpr uint64_t lanes(uint64_t l0, uint64_t l1, uint64_t l2, uint64_t l3) {
-    return l0 | l1 << 16 | l2 << 32 | l3 << 48;
-}
-// x of 1 to 3 digits: p0 in 1..3; y and type of 1 to 3: gaps 2..4; time of 1
-// to 10: gap 2..11.
-inline constexpr uint64_t reaches_low = lanes(0x8000 - 1, 0x8000 - 2, 0x8000 - 2, 0x8000 - 2);
-inline constexpr uint64_t passes_high = lanes(0x7FFF - 3, 0x7FFF - 4, 0x7FFF - 11, 0x7FFF - 4);
-
-// The five lowest set bits of the not-digit mask are the four commas and the
-// byte after the hit sound. Sentinel bits above the block keep every count
-// defined; a sentinel position always fails the bounds. No layout gets a
-// branch of its own: the digit counts are data, and a branch on them would
-// often be guessed wrong.
+// The fifth non-digit ends the hit sound (sentinel bits above the block keep
+// it defined; a sentinel position finds no layout). The not-digit mask up to
+// there is the layout's key, and every non-digit before it must be a comma.
+// No layout gets a branch of its own: the digit counts are data, and a branch
+// on them would often be guessed wrong.
 inline layout layout_of(uint32_t not_digit, uint32_t commas) {
     uint64_t rest = not_digit | (uint64_t{0x1F} << 32);
-    int p[5];
-    for (int& position : p) {
-        position = __builtin_ctzll(rest);
-        rest &= rest - 1;
-    }
-    const uint64_t w = lanes(p[0], p[1], p[2], p[3]);
-    const uint64_t d = w - (w << 16);
-    if ((((d + reaches_low) ^ lane_tops) | (d + passes_high)) & lane_tops) return no_layout;
-    // Every non-digit up to p3 is a comma.
-    if (((not_digit ^ commas) & ((uint32_t{2} << p[3]) - 1)) != 0) return no_layout;
-    const int hit_sound_digits = p[4] - p[3] - 1;
-    if (hit_sound_digits < 1 || hit_sound_digits > 2) return no_layout;
-    return {leading_field_index(p[0], p[1], p[2], p[3], hit_sound_digits), p[4]};
+    for (int i = 0; i < 4; ++i) rest &= rest - 1;
+    const int hit_sound_end = __builtin_ctzll(rest);
+    const uint64_t through_end = (uint64_t{2} << hit_sound_end) - 1;
+    const uint32_t key = static_cast<uint32_t>(not_digit & through_end);
+    if ((key & ~commas & (through_end >> 1)) != 0) return no_layout;
+    return {leading_field_entry_of(key), hit_sound_end};
 }
 
 }  // namespace leading_fields_detail

@@ -1,0 +1,104 @@
+// The layout of a line's leading fields found from its not-digit mask in one
+// hashed lookup, built at compile time. The key of a layout is the mask up
+// to and including the byte after the hit sound: the four commas and the end
+// of the hit sound, five bits that fix every digit count. A two-level hash
+// (a displacement per bucket, then a slot) maps each of the 540 keys of the
+// gather table to a slot of its own; a slot keeps its key, so a mask that is
+// no layout finds a slot whose key differs.
+#pragma once
+
+#include <cstdint>
+
+#include "sections/hit_objects/leading_field_table.h"
+
+namespace zarn {
+
+inline constexpr int leading_field_bucket_bits = 8;
+inline constexpr int leading_field_slot_bits = 10;
+inline constexpr uint32_t leading_field_no_key = 0xFFFFFFFF;  // 32 bits: never a 5-bit key
+
+// The key of a layout: bit i for each of its five separators.
+constexpr uint32_t leading_field_key(const leading_field_layout& l) {
+    const int hit_sound_end = l.p3 + 1 + l.hit_sound_digits;
+    return uint32_t{1} << l.p0 | uint32_t{1} << l.p1 | uint32_t{1} << l.p2 | uint32_t{1} << l.p3 |
+           uint32_t{1} << hit_sound_end;
+}
+
+constexpr unsigned leading_field_bucket(uint32_t key) {
+    return static_cast<unsigned>((key * uint64_t{0x9E3779B97F4A7C15}) >> (64 - leading_field_bucket_bits));
+}
+
+// A displacement below the slot count keeps the slot in range.
+constexpr unsigned leading_field_slot(uint32_t key, unsigned displacement) {
+    return static_cast<unsigned>((key * uint64_t{0xFF51AFD7ED558CCD}) >> (64 - leading_field_slot_bits)) ^ displacement;
+}
+
+struct leading_field_hash {
+    struct slot {
+        uint32_t key;
+        uint32_t entry;  // index into leading_field_gathers
+    };
+    uint16_t displacements[1 << leading_field_bucket_bits];
+    slot slots[1 << leading_field_slot_bits];
+    bool complete;  // every layout found a slot
+};
+
+constexpr leading_field_hash make_leading_field_hash() {
+    constexpr int slot_count = 1 << leading_field_slot_bits;
+    constexpr int bucket_count = 1 << leading_field_bucket_bits;
+    leading_field_hash hash{};
+    for (auto& s : hash.slots) s = {leading_field_no_key, 0};
+    uint32_t keys[leading_field_entries] = {};
+    uint32_t entries[leading_field_entries] = {};
+    int key_count = 0;
+    for_each_leading_field_layout([&](const leading_field_layout& l) {
+        keys[key_count] = leading_field_key(l);
+        entries[key_count] = static_cast<uint32_t>(leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits));
+        ++key_count;
+    });
+    int bucket_sizes[bucket_count] = {};
+    for (int k = 0; k < key_count; ++k) ++bucket_sizes[leading_field_bucket(keys[k])];
+    hash.complete = true;
+    // The fullest buckets choose their displacement first, while most slots
+    // are free.
+    for (int size = leading_field_entries; size >= 1; --size) {
+        for (int bucket = 0; bucket < bucket_count; ++bucket) {
+            if (bucket_sizes[bucket] != size) continue;
+            bool placed = false;
+            for (int displacement = 0; displacement < slot_count && !placed; ++displacement) {
+                bool fits = true;
+                unsigned chosen[leading_field_entries] = {};
+                int chosen_count = 0;
+                for (int k = 0; k < key_count && fits; ++k) {
+                    if (static_cast<int>(leading_field_bucket(keys[k])) != bucket) continue;
+                    const unsigned s = leading_field_slot(keys[k], static_cast<unsigned>(displacement));
+                    fits = hash.slots[s].key == leading_field_no_key;
+                    for (int c = 0; c < chosen_count && fits; ++c) fits = chosen[c] != s;
+                    chosen[chosen_count++] = s;
+                }
+                if (!fits) continue;
+                hash.displacements[bucket] = static_cast<uint16_t>(displacement);
+                for (int k = 0; k < key_count; ++k) {
+                    if (static_cast<int>(leading_field_bucket(keys[k])) != bucket) continue;
+                    hash.slots[leading_field_slot(keys[k], static_cast<unsigned>(displacement))] = {keys[k], entries[k]};
+                }
+                placed = true;
+            }
+            hash.complete = hash.complete && placed;
+        }
+    }
+    return hash;
+}
+
+inline constexpr leading_field_hash leading_field_hashes = make_leading_field_hash();
+static_assert(leading_field_hashes.complete, "every layout has a slot of its own");
+
+// The gather entry of the layout whose key is `key`, or -1 when no layout
+// has it.
+inline int leading_field_entry_of(uint32_t key) {
+    const unsigned displacement = leading_field_hashes.displacements[leading_field_bucket(key)];
+    const leading_field_hash::slot& s = leading_field_hashes.slots[leading_field_slot(key, displacement)];
+    return s.key == key ? static_cast<int>(s.entry) : -1;
+}
+
+}  // namespace zarn
