@@ -31,10 +31,15 @@ constexpr int max_whole_digits = 8;     // of the beat length, before its point
 constexpr int max_fraction_digits = 17;
 constexpr int max_beat_digits = 19;
 
-// The value of 1 to 8 digits at `p`, read in place: a word that may run past
-// the line, never past the text end.
-ZARN_ALWAYS_INLINE int32_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
-    return static_cast<int32_t>(digits_value(load_word(p, text_end), static_cast<unsigned>(count)));
+// The value of the last field of a line longer than a word, `count` (1 to 4)
+// digits: they are the top bytes of the line's last word, and the bytes below
+// them are shifted out. Xor, unlike a subtraction, lets no byte borrow from
+// its neighbour.
+ZARN_ALWAYS_INLINE int32_t last_field_value(const uint8_t* line, int length, int count) {
+    uint64_t word;
+    std::memcpy(&word, line + length - 8, sizeof word);
+    const unsigned below = 8 * (8 - static_cast<unsigned>(count));
+    return static_cast<int32_t>(combine_digit_bytes(((word ^ byte_ones * '0') >> below) << below));
 }
 
 // The positions of the seven commas of a line, or false when it has another
@@ -179,7 +184,7 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* 
     // The uninherited flag and the padding after it, in one word.
     const uint32_t uninherited = line[comma[5] + 1] == '1' ? 1 : 0;
     std::memcpy(&out->uninherited, &uninherited, sizeof uninherited);
-    out->effects = eight_digits_value(line + comma[6] + 1, line_length - comma[6] - 1, text_end);
+    out->effects = last_field_value(line, line_length, line_length - comma[6] - 1);
     return true;
 }
 
