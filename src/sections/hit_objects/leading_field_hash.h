@@ -36,7 +36,7 @@ constexpr unsigned leading_field_slot(uint32_t key, unsigned displacement) {
 struct leading_field_hash {
     struct slot {
         uint32_t key;
-        uint32_t entry;  // index into leading_field_gathers
+        uint16_t entry;  // index into leading_field_gathers (never negative as an int)
     };
     uint16_t displacements[1 << leading_field_bucket_bits];
     slot slots[1 << leading_field_slot_bits];
@@ -54,7 +54,7 @@ constexpr leading_field_hash make_leading_field_hash() {
     int key_count = 0;
     for_each_leading_field_layout([&](const leading_field_layout& l) {
         keyed[key_count++] = {leading_field_key(l),
-                              static_cast<uint32_t>(leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits))};
+                              static_cast<uint16_t>(leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits))};
     });
     int first[bucket_count + 1] = {};
     for (const auto& k : keyed) ++first[leading_field_bucket(k.key) + 1];
