@@ -36,7 +36,7 @@ constexpr unsigned leading_field_slot(uint32_t key, unsigned displacement) {
 struct leading_field_hash {
     struct slot {
         uint32_t key;
-        uint32_t entry;  // index into leading_field_gathers
+        uint16_t entry;  // index into leading_field_gathers (never negative as an int)
     };
     uint16_t displacements[1 << leading_field_bucket_bits];
     slot slots[1 << leading_field_slot_bits];
@@ -48,40 +48,44 @@ constexpr leading_field_hash make_leading_field_hash() {
     constexpr int bucket_count = 1 << leading_field_bucket_bits;
     leading_field_hash hash{};
     for (auto& s : hash.slots) s = {leading_field_no_key, 0};
-    uint32_t keys[leading_field_entries] = {};
-    uint32_t entries[leading_field_entries] = {};
+    // The layouts' keys and entries, grouped by bucket (a counting sort):
+    // bucket b holds positions first[b] .. first[b + 1] - 1 of `grouped`.
+    leading_field_hash::slot keyed[leading_field_entries] = {};
     int key_count = 0;
     for_each_leading_field_layout([&](const leading_field_layout& l) {
-        keys[key_count] = leading_field_key(l);
-        entries[key_count] = static_cast<uint32_t>(leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits));
-        ++key_count;
+        keyed[key_count++] = {leading_field_key(l),
+                              static_cast<uint16_t>(leading_field_index(l.p0, l.p1, l.p2, l.p3, l.hit_sound_digits))};
     });
-    int bucket_sizes[bucket_count] = {};
-    for (int k = 0; k < key_count; ++k) ++bucket_sizes[leading_field_bucket(keys[k])];
+    int first[bucket_count + 1] = {};
+    for (const auto& k : keyed) ++first[leading_field_bucket(k.key) + 1];
+    int largest = 0;
+    for (int b = 0; b < bucket_count; ++b) {
+        largest = first[b + 1] > largest ? first[b + 1] : largest;
+        first[b + 1] += first[b];
+    }
+    leading_field_hash::slot grouped[leading_field_entries] = {};
+    int filled[bucket_count] = {};
+    for (const auto& k : keyed) {
+        const unsigned b = leading_field_bucket(k.key);
+        grouped[first[b] + filled[b]++] = k;
+    }
     hash.complete = true;
     // The fullest buckets choose their displacement first, while most slots
     // are free.
-    for (int size = leading_field_entries; size >= 1; --size) {
-        for (int bucket = 0; bucket < bucket_count; ++bucket) {
-            if (bucket_sizes[bucket] != size) continue;
+    for (int size = largest; size >= 1; --size) {
+        for (int b = 0; b < bucket_count; ++b) {
+            if (first[b + 1] - first[b] != size) continue;
             bool placed = false;
-            for (int displacement = 0; displacement < slot_count && !placed; ++displacement) {
+            for (unsigned displacement = 0; displacement < slot_count && !placed; ++displacement) {
                 bool fits = true;
-                unsigned chosen[leading_field_entries] = {};
-                int chosen_count = 0;
-                for (int k = 0; k < key_count && fits; ++k) {
-                    if (static_cast<int>(leading_field_bucket(keys[k])) != bucket) continue;
-                    const unsigned s = leading_field_slot(keys[k], static_cast<unsigned>(displacement));
+                for (int i = first[b]; i < first[b + 1] && fits; ++i) {
+                    const unsigned s = leading_field_slot(grouped[i].key, displacement);
                     fits = hash.slots[s].key == leading_field_no_key;
-                    for (int c = 0; c < chosen_count && fits; ++c) fits = chosen[c] != s;
-                    chosen[chosen_count++] = s;
+                    for (int j = first[b]; j < i && fits; ++j) fits = leading_field_slot(grouped[j].key, displacement) != s;
                 }
                 if (!fits) continue;
-                hash.displacements[bucket] = static_cast<uint16_t>(displacement);
-                for (int k = 0; k < key_count; ++k) {
-                    if (static_cast<int>(leading_field_bucket(keys[k])) != bucket) continue;
-                    hash.slots[leading_field_slot(keys[k], static_cast<unsigned>(displacement))] = {keys[k], entries[k]};
-                }
+                hash.displacements[b] = static_cast<uint16_t>(displacement);
+                for (int i = first[b]; i < first[b + 1]; ++i) hash.slots[leading_field_slot(grouped[i].key, displacement)] = grouped[i];
                 placed = true;
             }
             hash.complete = hash.complete && placed;

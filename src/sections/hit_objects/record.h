@@ -3,6 +3,7 @@
 // kind-specific parameters were read.
 #pragma once
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -22,6 +23,12 @@ struct zarn_leading_fields {
     double time;  // as written, without the time offset
     const uint8_t* after_hit_sound;  // the byte after the hit sound: a comma, a zero byte or the line end
 };
+
+// The word after the end time: slider index, combo flags, padding.
+static_assert(offsetof(zarn_hit_object, new_combo) == offsetof(zarn_hit_object, slider_index) + 4 &&
+              offsetof(zarn_hit_object, combo_skip) == offsetof(zarn_hit_object, slider_index) + 5 &&
+              offsetof(zarn_hit_object, hit_sample) == offsetof(zarn_hit_object, slider_index) + 8 &&
+              std::endian::native == std::endian::little);
 
 // x, y, type and hit sound: the bytes the fields and the record share.
 inline constexpr size_t zarn_leading_head_size = offsetof(zarn_leading_fields, time);
@@ -119,26 +126,25 @@ inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind k
     }
 }
 
-// Writes the whole record of a hit circle or a slider in its slot, each
-// member once with the value the completion gives it: the same record as
-// zarn_start_record and zarn_complete_record in turn, for a caller that
-// knows the kind before the parameters. A slider's index and hit sample are
-// left to its parameters, which write both whenever they take the slider
-// (`hit_sample` is not used then).
+// Writes the whole record of a hit circle or a slider in its slot, with the
+// values the completion gives it: the same record as zarn_start_record and
+// zarn_complete_record in turn, for a caller that knows the kind before the
+// parameters. A slider's hit sample, and its index in place of the -1
+// written here, come from its parameters, which write both whenever they
+// take the slider (`hit_sample` is not used then).
 inline void zarn_write_circle_or_slider_record(zarn_hit_object* record, const zarn_leading_fields& fields,
-                                               zarn_hit_object_kind kind, bool starts_combo, int32_t time_offset,
+                                               zarn_hit_object_kind kind, bool starts_combo, double time_offset,
                                                zarn_span hit_sample) {
-    const double time = fields.time + static_cast<double>(time_offset);
+    const double time = fields.time + time_offset;
     std::memcpy(record, &fields, zarn_leading_head_size);
     record->time = time;
     record->end_time = kind == zarn_hit_object_kind::hit_circle ? time : 0.0;
-    record->new_combo = zarn_new_combo_of(fields.type, starts_combo);
-    record->combo_skip = zarn_colour_skip_of(fields.type);
-    record->padding_[0] = record->padding_[1] = 0;
-    if (kind == zarn_hit_object_kind::hit_circle) {
-        record->slider_index = -1;
-        record->hit_sample = hit_sample;
-    }
+    // The slider index (-1 until a slider's parameters write theirs), the
+    // combo flags and the padding, in one store.
+    const uint64_t tail = uint64_t{0xFFFFFFFF} | uint64_t{zarn_new_combo_of(fields.type, starts_combo)} << 32 |
+                          uint64_t{zarn_colour_skip_of(fields.type)} << 40;
+    std::memcpy(&record->slider_index, &tail, sizeof tail);
+    if (kind == zarn_hit_object_kind::hit_circle) record->hit_sample = hit_sample;
 }
 
 }  // namespace zarn
