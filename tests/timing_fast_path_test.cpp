@@ -34,17 +34,18 @@ std::string describe(const zarn_timing_point& p) {
     return text;
 }
 
-// Reads `line` with both readers, the line placed at the text end or, with
-// `followed`, before a line end and another line (so that the window holds
-// bytes of the next line). Any record the fast path takes must equal the
-// general one.
-fast_result compare_readers(const std::string& line, bool followed, int32_t time_offset = 0) {
-    const std::string text = followed ? line + "\r\n1,2,3,4,5,6,7,8" : line;
+// Reads the line of `line_length` bytes that starts `offset` bytes into
+// `text` with both readers, the walk's blocks starting at the text start (so
+// that the window is cut out of them at that offset). Any record the fast
+// path takes must equal the general one.
+fast_result compare_readers_in(const std::string& text, size_t offset, size_t line_length, int32_t time_offset) {
+    const std::string line = text.substr(offset, line_length);
     zarn_test::guard_buffer buffer(text);
+    const uint8_t* start = buffer.bytes() + offset;
     zarn::zarn_section_blocks blocks = zarn::zarn_start_section_blocks(buffer.bytes(), buffer.end());
-    const zarn::zarn_line_window window = zarn::zarn_window_at(&blocks, buffer.bytes());
-    const zarn::zarn_line found = zarn::zarn_window_line(window, buffer.bytes(), buffer.end());
-    EXPECT_EQ(found.length, line.size()) << line;
+    const zarn::zarn_line_window window = zarn::zarn_window_at(&blocks, start);
+    const zarn::zarn_line found = zarn::zarn_window_line(window, start, buffer.end());
+    EXPECT_EQ(found.length, line_length) << line;
 
     zarn_timing_point fast{};
     zarn_timing_point general{};
@@ -59,6 +60,13 @@ fast_result compare_readers(const std::string& line, bool followed, int32_t time
             << line << "\n fast:    " << describe(fast) << "\n general: " << describe(general);
     }
     return fast_taken ? fast_result::taken : fast_result::declined;
+}
+
+// Reads `line` with both readers, the line placed at the text end or, with
+// `followed`, before a line end and another line (so that the window holds
+// bytes of the next line).
+fast_result compare_readers(const std::string& line, bool followed, int32_t time_offset = 0) {
+    return compare_readers_in(followed ? line + "\r\n1,2,3,4,5,6,7,8" : line, 0, line.size(), time_offset);
 }
 
 struct line_generator {
@@ -156,6 +164,51 @@ TEST(TimingFastPath, TakesEveryBoundOfTheCommonShape) {
         for (const bool followed : {false, true}) {
             EXPECT_EQ(compare_readers(line, followed), fast_result::taken) << line;
             EXPECT_EQ(compare_readers(line, followed, 24), fast_result::taken) << line;
+        }
+    }
+}
+
+TEST(TimingFastPath, ReadsItsFieldsWhereverTheLineLies) {
+    // Lines at the bounds of the gathered fields and of the joined beat
+    // length, at every offset of a 64-byte block (after a filler line), at
+    // the text end or followed by each line end: the blocks the fields and
+    // the beat length are gathered from then start anywhere, and run past
+    // the text end.
+    struct shape {
+        const char* line;
+        bool taken;
+    };
+    const shape shapes[] = {
+        {"1,1,1,1,1,1,1,1", true},
+        {"12345678,-1234567.123456789,1234,0003,1234,1234,1,1234", true},  // 16 beat digits, every field full
+        {"1,2,3,0,5,6,7,8", true},
+        {"1,9007199.254740993,4,2,1,60,1,0", true},           // 16 digits above 2^53
+        {"1,-1234567.1234567891,4,2,1,60,1,0", true},         // 17 digits, 7 whole
+        {"1,1.234567890123456789,4,2,1,60,1,0", false},       // 19 digits, 18 of them fraction
+        {"1,1.23456789012345678,4,2,1,60,1,0", true},         // 18 digits, 17 of them fraction
+        {"1,123.1234567890123456,4,2,1,60,1,0", true},        // 19 digits
+        {"1,12345678.123456789,4,2,1,60,1,0", true},          // 17 digits, 8 whole: the scanner
+        {"1,12345678,4,2,1,60,1,0", true},
+        {"1,500,12345,2,1,60,1,0", false},                    // each small field one byte too long
+        {"1,500,4,00002,1,60,1,0", false},
+        {"1,500,4,2,12345,60,1,0", false},
+        {"1,500,4,2,1,12345,1,0", false},
+        {"1,500,4,2,1,60,12345,0", false},
+        {"1,500,4,2,1,60,1,12345", false},
+        {"1,500,4,2,1,60,,0", false},                         // an empty field
+        {"1,500,4,2,1,60,1,", false},
+        {"1,500,4,2,1,60,1,0,", false},                       // an eighth comma
+        {"1,500,4,4,1,60,1,0", false},                        // sample set 4
+    };
+    for (const shape& s : shapes) {
+        const std::string line = s.line;
+        for (size_t offset = 0; offset <= 72; ++offset) {
+            const std::string filler = offset == 0 ? "" : std::string(offset - 1, '7') + "\n";
+            for (const char* after : {"", "\n", "\r", "\r\n", "\n1,2,3,4,5,6,7,8"}) {
+                const fast_result got = compare_readers_in(filler + line + after, offset, line.size(), 24);
+                EXPECT_EQ(got, s.taken ? fast_result::taken : fast_result::declined)
+                    << line << " at " << offset << " followed by " << std::string(after).size() << " bytes";
+            }
         }
     }
 }

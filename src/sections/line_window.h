@@ -78,7 +78,11 @@ const uint8_t* zarn_walk_window_lines(const uint8_t* body, const uint8_t* end, O
         const zarn_line_window window = zarn_window_at(&blocks, p);
         const zarn_line line = zarn_window_line(window, p, end);
         if (line.length != 0) {
-            const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
+            // A line that begins with a digit is a data line from its first
+            // byte; the window says so without reading the byte.
+            const zarn_classified_line kind = (window.not_digits & 1) == 0
+                                                  ? zarn_classified_line{zarn_line_kind::data, line.start}
+                                                  : zarn_classify_list_line(line.start, line.length);
             if (kind.kind == zarn_line_kind::header) break;
             if (kind.kind == zarn_line_kind::data) on_data(window, line, kind.data);
         }

@@ -1,17 +1,21 @@
 // The fast path for timing point lines of the common shape, such as
 // "1250,361.445783132530,4,2,1,60,1,0": the fields are cut out of the comma
-// mask of the line window and the digits are converted eight at a time.
+// mask of the line window; meter, sample set, sample index and volume are
+// gathered from one block and reduced four digits per lane, the time and the
+// effects are converted from one word each.
 #include "base/config.h"
 
 #if ZARN_FAST_PATHS
 
 #include <cmath>
+#include <cstring>
 
 #include "scan/always_inline.h"
 #include "scan/decimal_scan.h"
 #include "scan/digit_words.h"
 #include "scan/plain_decimal.h"
 #include "sections/timing_point_fast.h"
+#include "simd/block.h"
 
 namespace zarn {
 
@@ -26,29 +30,41 @@ constexpr int max_whole_digits = 8;     // of the beat length, before its point
 // decimal scanner reads without the general conversion.
 constexpr int max_fraction_digits = 17;
 constexpr int max_beat_digits = 19;
-constexpr int max_small_field = 4;      // bytes of fields three to eight
 
-// The value of 1 to 8 digits at `p`, read in place: a word that may run past
-// the line, never past the text end.
-ZARN_ALWAYS_INLINE uint64_t eight_digits_value(const uint8_t* p, int count, const uint8_t* text_end) {
-    return digits_value(load_word(p, text_end), static_cast<unsigned>(count));
+// The value of the last field of a line longer than a word, `count` (1 to 4)
+// digits: they are the top bytes of the line's last word, and the bytes below
+// them are shifted out. Xor, unlike a subtraction, lets no byte borrow from
+// its neighbour.
+ZARN_ALWAYS_INLINE int32_t last_field_value(const uint8_t* line, int length, int count) {
+    uint64_t word;
+    std::memcpy(&word, line + length - 8, sizeof word);
+    const unsigned below = 8 * (8 - static_cast<unsigned>(count));
+    return static_cast<int32_t>(combine_digit_bytes(((word ^ byte_ones * '0') >> below) << below));
 }
 
-struct field {
-    int start;
-    int length;
-};
+// The positions of the seven commas of a line, or false when it has another
+// number of them. Removing the lowest six set bits must leave exactly one.
+ZARN_ALWAYS_INLINE bool seven_commas(uint64_t commas, int (&at)[commas_per_line]) {
+    uint64_t rest[commas_per_line];
+    rest[0] = commas;
+    for (int i = 1; i < commas_per_line; ++i) rest[i] = rest[i - 1] & (rest[i - 1] - 1);
+    const uint64_t last = rest[commas_per_line - 1];
+    if (last == 0 || (last & (last - 1)) != 0) return false;
+    for (int i = 0; i < commas_per_line; ++i) at[i] = __builtin_ctzll(rest[i]);
+    return true;
+}
 
-// The eight fields of a line whose seven commas are the set bits of `commas`.
-void cut_fields(uint64_t commas, int line_length, field (&fields)[8]) {
-    int start = 0;
-    for (int i = 0; i < commas_per_line; ++i) {
-        const int comma = __builtin_ctzll(commas);
-        commas &= commas - 1;
-        fields[i] = {start, comma - start};
-        start = comma + 1;
-    }
-    fields[7] = {start, line_length - start};
+// Fields three to eight, from the second comma to the line end (before bit
+// 63), each 1 to 4 bytes long: in the comma mask from the second comma on,
+// with a bit for the line end, no two bits are neighbours and no five bytes
+// in a row are without one.
+ZARN_ALWAYS_INLINE bool small_field_lengths_fit(uint64_t commas, int second_comma, size_t line_length) {
+    const unsigned tail = static_cast<unsigned>(line_length) - static_cast<unsigned>(second_comma);
+    const uint64_t bounds = (commas >> second_comma) | (uint64_t{1} << tail);
+    const uint64_t inside = ~bounds & ((uint64_t{1} << tail) - 1);
+    const uint64_t runs_of_two = inside & (inside >> 1);
+    const uint64_t runs_of_five = runs_of_two & (runs_of_two >> 2) & (inside >> 4);
+    return (bounds & (bounds >> 1)) == 0 && runs_of_five == 0;
 }
 
 struct beat_shape {
@@ -58,89 +74,117 @@ struct beat_shape {
     int fraction_digits;  // 0 without a point
 };
 
-// Checks the beat length field and every byte that is neither a digit nor a
-// comma: only a '-' starting the beat length and one '.' inside it, with
-// digits on both sides, may stand there. Those two are read from the line.
-bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, field beat,
-                       beat_shape* shape) {
-    uint64_t others = in_line & not_digits & ~commas;
-    shape->negative = line[beat.start] == '-';
-    shape->digits_start = beat.start + (shape->negative ? 1 : 0);
-    if (shape->negative) others &= ~(uint64_t{1} << beat.start);
-    const int digits_end = beat.start + beat.length;
-    const uint64_t beat_digits = zarn_low_bits(static_cast<size_t>(digits_end)) & ~zarn_low_bits(static_cast<size_t>(shape->digits_start));
-    const uint64_t point = others & beat_digits;
-    if ((others & ~point) != 0 || (point & (point - 1)) != 0) return false;
-    if (point != 0 && line[__builtin_ctzll(point)] != '.') return false;
-
+// Checks the beat length field [start, end) and every byte that is neither
+// a digit nor a comma: only a '-' starting the beat length and one '.'
+// inside it, with digits on both sides, may stand there. Those two are read
+// from the line. A '.' outside the field leaves no whole digit or no
+// fraction digit (a negative count) and fails their bounds.
+bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, uint64_t not_digits, int start,
+                       int end, beat_shape* shape) {
+    shape->negative = line[start] == '-';
+    shape->digits_start = start + (shape->negative ? 1 : 0);
+    const uint64_t point = in_line & not_digits & ~commas & ~(uint64_t{shape->negative} << start);
     if (point == 0) {
-        shape->whole_digits = digits_end - shape->digits_start;
+        shape->whole_digits = end - shape->digits_start;
         shape->fraction_digits = 0;
         return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits;
     }
     const int point_at = __builtin_ctzll(point);
+    if ((point & (point - 1)) != 0 || line[point_at] != '.') return false;
     shape->whole_digits = point_at - shape->digits_start;
-    shape->fraction_digits = digits_end - point_at - 1;
+    shape->fraction_digits = end - point_at - 1;
     return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits && shape->fraction_digits >= 1 &&
            shape->fraction_digits <= max_fraction_digits &&
            shape->whole_digits + shape->fraction_digits <= max_beat_digits;
 }
 
-// The beat length, whose shape was checked: the plain-number path of the
-// decimal scanner, which is what the scanner tries first on such a field,
-// with the scanner's magnitude bound; the scanner itself for whatever that
-// path leaves.
-bool beat_length_value(const uint8_t* line, field beat, const uint8_t* text_end, double* out) {
-    const uint8_t* start = line + beat.start;
-    const uint8_t* end = start + beat.length;
-    double value;
-    if (read_plain_number(start, end, text_end, &value) == end && std::fabs(value) <= zarn_scan_or_nan_limit) {
-        *out = value;
-        return true;
+// The beat length, whose shape was checked, by the plain-number rules of the
+// decimal scanner: its last sixteen digits joined from the 32-byte block at
+// its first digit in one lookup, the digits above them (up to three) from
+// the block's first word with the point cut out. Whatever those rules leave
+// (a rounding they cannot decide, a magnitude past the scanner's bound,
+// more than sixteen digits below eight whole ones) goes to the scanner.
+bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, int end, const uint8_t* text_end,
+                       double* out) {
+    const uint8_t* digits = line + shape.digits_start;
+    const unsigned whole = static_cast<unsigned>(shape.whole_digits);
+    const unsigned count = whole + static_cast<unsigned>(shape.fraction_digits);
+    if (count <= 16 || whole < 8) {
+        uint64_t mantissa = last_sixteen_digits_value(simd::load32_bounded(digits, text_end), count, whole);
+        if (count > 16) {
+            mantissa += short_digits_value(cut_out_dot(load_word(digits, text_end), whole), count - 16) * ten_to_the_16;
+        }
+        double value;
+        if (plain_value(mantissa, static_cast<unsigned>(shape.fraction_digits), shape.negative, &value) &&
+            std::fabs(value) <= zarn_scan_or_nan_limit) {
+            *out = value;
+            return true;
+        }
     }
-    return zarn_scan_double_or_nan(start, end, out) == end;
+    return zarn_scan_double_or_nan(line + start, line + end, out) == line + end;
 }
 
-bool small_field_lengths_fit(const field (&fields)[8]) {
-    for (int i = 2; i < 8; ++i) {
-        if (fields[i].length < 1 || fields[i].length > max_small_field) return false;
-    }
-    return fields[0].length >= 1 && fields[0].length <= max_time_digits;
-}
+// Lane byte j of field k: the comma after the field (byte 4k + j picks
+// byte k), the comma before it (byte k + 4), and 4 - j.
+alignas(16) inline constexpr uint8_t comma_after_lanes[16] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+alignas(16) inline constexpr uint8_t comma_before_lanes[16] = {4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7};
+alignas(16) inline constexpr uint8_t lane_distances[16] = {4, 3, 2, 1, 4, 3, 2, 1, 4, 3, 2, 1, 4, 3, 2, 1};
 
-ZARN_ALWAYS_INLINE int32_t small_field_value(const uint8_t* line, field f, const uint8_t* text_end) {
-    return static_cast<int32_t>(eight_digits_value(line + f.start, f.length, text_end));
+// Meter, sample set, sample index and volume, in this order, as the record
+// holds them: gathered from the 32-byte block that starts three bytes
+// before the meter and reduced four digits per lane. The six small fields
+// span at most 29 bytes, so the block holds them all. Each field goes
+// right-aligned into a 32-bit lane: lane byte j takes block byte
+// after - 4 + j (`after` the comma after the field), and the bytes at or
+// before the comma before the field take 255, which reads zero. The commas
+// go into the lanes as one word, a byte each, block-relative.
+ZARN_ALWAYS_INLINE void read_four_small_fields(const uint8_t* line, const int (&comma)[commas_per_line],
+                                               const uint8_t* text_end, int32_t* out) {
+    const int base = comma[1] - 2;
+    const simd::v32 block = simd::load32_bounded(line + base, text_end);
+    const simd::v16 zero = simd::splat('0');
+    const simd::v32 digits{simd::sub8(block.lo, zero), simd::sub8(block.hi, zero)};
+
+    uint64_t after = 0;
+    for (int k = 0; k < 4; ++k) after |= static_cast<uint64_t>(comma[k + 2]) << (8 * k);
+    const uint64_t before = (after << 8 | static_cast<uint64_t>(comma[1])) & 0xFFFFFFFF;
+    alignas(16) const uint64_t positions[2] = {(after | before << 32) - static_cast<uint64_t>(base) * byte_ones, 0};
+    const simd::v16 packed = simd::load16(reinterpret_cast<const uint8_t*>(positions));
+    const simd::v16 picked = simd::sub8(simd::shuffle(packed, simd::load16(comma_after_lanes)), simd::load16(lane_distances));
+    const simd::v16 before_field = simd::le_u8(picked, simd::shuffle(packed, simd::load16(comma_before_lanes)));
+    alignas(16) uint32_t values[4];
+    simd::reduce_digit_quads(simd::gather32(digits, simd::bor(picked, before_field)), values);
+    std::memcpy(out, values, sizeof values);
 }
 
 }  // namespace
 
 bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
                                  const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out) {
-    if (length < shortest_line || length > zarn_window_size) return false;
+    // No line of the shape is longer than 60 bytes.
+    if (length < shortest_line || length >= zarn_window_size) return false;
     const uint64_t in_line = zarn_low_bits(length);
     const uint64_t commas = window.commas & in_line;
-    if (__builtin_popcountll(commas) != commas_per_line) return false;
-
-    field fields[8];
-    cut_fields(commas, static_cast<int>(length), fields);
-    if (!small_field_lengths_fit(fields)) return false;
+    int comma[commas_per_line];
+    if (!seven_commas(commas, comma)) return false;
+    const int line_length = static_cast<int>(length);
+    const bool time_fits = comma[0] >= 1 && comma[0] <= max_time_digits;
+    if (!time_fits || !small_field_lengths_fit(commas, comma[1], length)) return false;
     beat_shape shape;
-    if (!shape_beat_length(line, in_line, commas, window.not_digits, fields[1], &shape)) return false;
+    if (!shape_beat_length(line, in_line, commas, window.not_digits, comma[0] + 1, comma[1], &shape)) return false;
 
-    const int32_t sample_set = small_field_value(line, fields[3], text_end);
-    if (sample_set > 3) return false;  // the general rules reject it
-    double beat_length = 0.0;
-    if (!beat_length_value(line, fields[1], text_end, &beat_length)) return false;
+    read_four_small_fields(line, comma, text_end, &out->meter);
+    if (out->sample_set > 3) return false;  // the general rules reject it
+    if (!beat_length_value(line, shape, comma[0] + 1, comma[1], text_end, &out->beat_length)) return false;
 
-    out->time = static_cast<double>(time_offset) + static_cast<double>(small_field_value(line, fields[0], text_end));
-    out->beat_length = beat_length;
-    out->meter = small_field_value(line, fields[2], text_end);
-    out->sample_set = sample_set;
-    out->sample_index = small_field_value(line, fields[4], text_end);
-    out->volume = small_field_value(line, fields[5], text_end);
-    out->uninherited = line[fields[6].start] == '1' ? 1 : 0;
-    out->padding_[0] = out->padding_[1] = out->padding_[2] = 0;
-    out->effects = small_field_value(line, fields[7], text_end);
+    // The line is longer than a word, so the time's word lies inside it.
+    uint64_t time_word;
+    std::memcpy(&time_word, line, sizeof time_word);
+    out->time = static_cast<double>(time_offset) + static_cast<double>(digits_value(time_word, static_cast<unsigned>(comma[0])));
+    // The uninherited flag and the padding after it, in one word.
+    const uint32_t uninherited = line[comma[5] + 1] == '1' ? 1 : 0;
+    std::memcpy(&out->uninherited, &uninherited, sizeof uninherited);
+    out->effects = last_field_value(line, line_length, line_length - comma[6] - 1);
     return true;
 }
 
