@@ -8,6 +8,7 @@
 #if ZARN_FAST_PATHS
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "scan/always_inline.h"
@@ -123,6 +124,13 @@ bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, 
     }
     return zarn_scan_double_or_nan(line + start, line + end, out) == line + end;
 }
+
+// Meter to volume are written in one 16-byte store, the uninherited flag
+// and its padding in one word.
+static_assert(offsetof(zarn_timing_point, sample_set) == offsetof(zarn_timing_point, meter) + 4 &&
+              offsetof(zarn_timing_point, sample_index) == offsetof(zarn_timing_point, meter) + 8 &&
+              offsetof(zarn_timing_point, volume) == offsetof(zarn_timing_point, meter) + 12 &&
+              offsetof(zarn_timing_point, effects) == offsetof(zarn_timing_point, uninherited) + 4);
 
 // Lane byte j of field k: the comma after the field (byte 4k + j picks
 // byte k), the comma before it (byte k + 4), and 4 - j.
