@@ -60,14 +60,13 @@ const uint8_t* zarn_find_byte(const uint8_t* p, const uint8_t* last, uint8_t byt
 
 // The same, where bytes up to `text_end` (at or after `last`) may be
 // loaded: a range of at most 32 bytes is searched in one block load instead
-// of byte by byte when the text goes on far enough.
+// of byte by byte.
 inline const uint8_t* zarn_find_byte_in_text(const uint8_t* p, const uint8_t* last, const uint8_t* text_end,
                                              uint8_t byte) {
-    const ptrdiff_t length = last - p;
-    if (length > 32 || text_end - p < 32) return zarn_find_byte(p, last, byte);
-    const uint64_t in_range = (uint64_t{1} << length) - 1;
-    const uint64_t found = simd::eq_mask32(simd::load32(p), byte) & in_range;
-    return found != 0 ? p + __builtin_ctzll(found) : last;
+    if (last - p > 32) return zarn_find_byte(p, last, byte);
+    const simd::range_block block = simd::load32_in_range(p, last, text_end);
+    const uint32_t found = simd::eq_mask32(block.bytes, byte) & block.inside;
+    return found != 0 ? p + __builtin_ctz(found) : last;
 }
 
 // Length of the line without its trailing spaces and tabs.

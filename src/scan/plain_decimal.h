@@ -122,6 +122,18 @@ ZARN_ALWAYS_INLINE uint64_t last_sixteen_digits_value(simd::v32 block, unsigned 
         simd::shuffle_pair(simd::sub8(block.lo, zero), simd::sub8(block.hi, zero), index));
 }
 
+// The mantissa of a run of `digits` digits (at most 19) at the start of
+// `block` that has a '.' after `integer_digits` of them (fewer than eight;
+// with none, `integer_digits` is `digits`): the last sixteen joined from the
+// block, those above them (at most three) from `first`, the block's first
+// word, with the '.' cut out.
+ZARN_ALWAYS_INLINE uint64_t plain_run_mantissa(simd::v32 block, uint64_t first, unsigned digits,
+                                               unsigned integer_digits) {
+    uint64_t mantissa = last_sixteen_digits_value(block, digits, integer_digits);
+    if (digits > 16) mantissa += short_digits_value(cut_out_dot(first, integer_digits), digits - 16) * ten_to_the_16;
+    return mantissa;
+}
+
 // A fraction that runs past the first word: the '.' and the end of the
 // digits come from the non-digit mask of one 32-byte block at `p`, which may
 // be loaded up to `readable_end` (bytes past `end` count as non-digits).
@@ -141,8 +153,7 @@ ZARN_NOINLINE const uint8_t* read_long_plain_fraction(const uint8_t* p, const ui
     const unsigned digits = length - 1;
     const uint8_t* const next = p + length;
     if (digits > max_plain_digits || (next < end && (*next | 0x20) == 'e')) return nullptr;
-    uint64_t mantissa = last_sixteen_digits_value(block, digits, integer_digits);
-    if (digits > 16) mantissa += short_digits_value(cut_out_dot(first, integer_digits), digits - 16) * ten_to_the_16;
+    const uint64_t mantissa = plain_run_mantissa(block, first, digits, integer_digits);
     return plain_value(mantissa, digits - integer_digits, negative, out) ? next : nullptr;
 }
 

@@ -111,10 +111,8 @@ bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, 
     const unsigned whole = static_cast<unsigned>(shape.whole_digits);
     const unsigned count = whole + static_cast<unsigned>(shape.fraction_digits);
     if (count <= 16 || whole < 8) {
-        uint64_t mantissa = last_sixteen_digits_value(simd::load32_bounded(digits, text_end), count, whole);
-        if (count > 16) {
-            mantissa += short_digits_value(cut_out_dot(load_word(digits, text_end), whole), count - 16) * ten_to_the_16;
-        }
+        const uint64_t mantissa =
+            plain_run_mantissa(simd::load32_bounded(digits, text_end), load_word(digits, text_end), count, whole);
         double value;
         if (plain_value(mantissa, static_cast<unsigned>(shape.fraction_digits), shape.negative, &value) &&
             std::fabs(value) <= zarn_scan_or_nan_limit) {

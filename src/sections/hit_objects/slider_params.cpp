@@ -181,7 +181,8 @@ void write_slider_layout(zarn_slider* slider, uint8_t curve_type, uint64_t first
 // was read, so that a reason of an earlier step is the one given. Out of
 // line: the plain reader before it keeps its registers.
 ZARN_NOINLINE bool parse_slider_params(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
-                         const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end ZARN_WHY_PARAMETER) {
+                                       const uint8_t* p, const uint8_t* line_end,
+                                       const uint8_t* text_end ZARN_WHY_PARAMETER) {
     zarn_slider_path path = zarn_begin_slider_path(result, counts, text_end);
 #if ZARN_DIAGNOSTICS
     path.why = why;
