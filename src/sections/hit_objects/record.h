@@ -78,9 +78,11 @@ inline void zarn_start_record(zarn_hit_object* record, const zarn_leading_fields
     record->hit_sample = {0, nullptr};
 }
 
-// Bits 4 to 6 of the type count only together with the new-combo bit.
+// Bits 4 to 6 of the type count only together with the new-combo bit. The
+// bit is data: it masks the count rather than choosing by a branch.
 constexpr uint8_t zarn_colour_skip_of(int32_t type) {
-    return (type & type_new_combo) == 0 ? 0 : static_cast<uint8_t>((type >> 4) & 7);
+    const int32_t counted = -static_cast<int32_t>((type & type_new_combo) != 0);
+    return static_cast<uint8_t>((type >> 4) & 7 & counted);
 }
 
 // A hit circle or a slider starts a new combo when its type says so or
