@@ -1,6 +1,9 @@
 // The [Events] section: background and video file names, break periods, and
 // a count of every other event line (storyboard objects and commands,
 // unknown kinds).
+#include <array>
+#include <cstring>
+
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/event_kinds.h"
@@ -75,16 +78,78 @@ bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, 
 }
 
 #if ZARN_FAST_PATHS
-// The storyboard lines, settled by their first bytes: '_', or one or two
-// spaces before a byte that is no blank and no '/'. The general rules count
-// them too. An indented line that runs to the text end is left to them: the
-// second and third bytes are read only where the line's terminator bounds
-// them.
-bool counted_at_once(const uint8_t* line, const uint8_t* stop, const uint8_t* end) {
+// The lines counted by their first bytes, as the general rules count them:
+// '_'; one or two spaces before a byte that is no blank and no '/'
+// (storyboard commands); and a line of six bytes or more that starts with
+// such a byte and has no comma in its first six, whose first field is too
+// long for any kind ("Sprite", "Animation"). Which form a line has is
+// data, so the forms are told apart by a class per byte and one bit table
+// instead of a branch per test. The test may decline a line that the
+// general rules count too ('[' is classed as no plain byte); it never takes
+// one they would not count.
+enum first_byte_class : uint8_t { other_byte, plain_byte, space_byte, underscore_byte };
+
+constexpr std::array<uint8_t, 256> make_first_byte_classes() {
+    std::array<uint8_t, 256> classes{};
+    for (int c = 0x21; c < 256; ++c) classes[c] = plain_byte;
+    classes['/'] = other_byte;
+    classes['['] = other_byte;
+    classes[' '] = space_byte;
+    classes['_'] = underscore_byte;
+    return classes;
+}
+constexpr std::array<uint8_t, 256> first_byte_classes = make_first_byte_classes();
+
+// Bit k0 | k1 << 2 | k2 << 4 for the classes of the first three bytes of
+// a line counted by them alone.
+constexpr uint64_t make_counted_by_classes() {
+    uint64_t bits = 0;
+    for (unsigned k0 = 0; k0 < 4; ++k0) {
+        for (unsigned k1 = 0; k1 < 4; ++k1) {
+            for (unsigned k2 = 0; k2 < 4; ++k2) {
+                const auto plain = [](unsigned k) { return k == plain_byte || k == underscore_byte; };
+                const bool counted = k0 == underscore_byte ||
+                                     (k0 == space_byte && (plain(k1) || (k1 == space_byte && plain(k2))));
+                if (counted) bits |= uint64_t{1} << (k0 | k1 << 2 | k2 << 4);
+            }
+        }
+    }
+    return bits;
+}
+constexpr uint64_t counted_by_classes = make_counted_by_classes();
+
+// The first eight bytes of a line of `length` bytes (more may follow its
+// terminator in the word).
+bool counted_by_first_word(uint64_t word, size_t length) {
+    const unsigned k0 = first_byte_classes[word & 0xFF];
+    const unsigned k1 = first_byte_classes[(word >> 8) & 0xFF];
+    const unsigned k2 = first_byte_classes[(word >> 16) & 0xFF];
+    const bool by_classes = (counted_by_classes >> (k0 | k1 << 2 | k2 << 4)) & 1;
+    // A zero byte among the first six of `word ^ ",,,,,,"` is a comma; the
+    // high bit of every other byte ends up set in `flags`.
+    constexpr uint64_t low_bits = 0x7F7F7F7F7F7F;
+    const uint64_t commas_zero = (word ^ 0x2C2C2C2C2C2C) & 0xFFFFFFFFFFFF;
+    const uint64_t flags = ((commas_zero & low_bits) + low_bits) | commas_zero;
+    const bool long_first_field = (k0 == plain_byte) & (length >= 6) & ((flags & 0x808080808080) == 0x808080808080);
+    return by_classes | long_first_field;
+}
+
+// Near the text end, byte by byte, storyboard commands only: the second
+// and third bytes are read only where the line's terminator bounds them.
+bool counted_by_first_bytes(const uint8_t* line, const uint8_t* stop, const uint8_t* end) {
     const auto plain = [](uint8_t c) { return c > 0x20 && c != '/'; };
     if (line[0] == '_') return true;
     if (line[0] != ' ' || stop == end) return false;
     return plain(line[1]) || (line[1] == ' ' && plain(line[2]));
+}
+
+// Whether the line at `line`, running to `stop` (before `end`), is counted
+// without being read further.
+bool counted_at_once(const uint8_t* line, const uint8_t* stop, const uint8_t* end) {
+    if (end - line < 8) return counted_by_first_bytes(line, stop, end);
+    uint64_t word;
+    std::memcpy(&word, line, sizeof word);
+    return counted_by_first_word(word, static_cast<size_t>(stop - line));
 }
 #endif
 

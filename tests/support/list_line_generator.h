@@ -292,7 +292,10 @@ public:
             " M,0,1000,2000,320,240", "_F,0,100,200,1,0", "  S,0,1,2,0.5", " L,0,4", "__M,0,1,2,3,4", "   M,0,1",
             "Sprite,Foreground,Centre,\"sb/a.png\",320,240", "Animation,Fail,TopLeft,\"x.png\",0,0,4,50",
             "0,0,\"bg.jpg\",0,0", "1,0,\"v.mp4\"", "Video,500,v.avi", "2,100,200", "Break,300,400", "2, 5 , 9 ",
-            "2,x,1", " ", "  ", "\t M,0", " /M", "  /x", " \tS,0", " [Colours]", " _", "_", "//x", " //y", " \x80"};
+            "2,x,1", " ", "  ", "\t M,0", " /M", "  /x", " \tS,0", " [Colours]", " _", "_", "//x", " //y", " \x80",
+            // First fields about as long as the longest kind, with and
+            // without a comma in the first six bytes.
+            "Sprite", "Sprit", "Video", "Samples,0,0", "Break ,1,2", "Videos,1", "[Sprite,1", "/Sprite,1", "\xC3\xA9t\xC3\xA9,1"};
         std::string line = one_of(lines);
         if (chance(15)) line = near_miss(line);
         return line;
