@@ -84,6 +84,11 @@ struct zarn_classified_line {
     const uint8_t* data;  // first non-blank byte of a data line
 };
 
+// A byte that can begin the data of a list line, at its start or after one
+// or two indenting spaces: no blank, no control byte, and no '/' (which may
+// begin a comment).
+constexpr bool zarn_is_plain_lead(uint8_t c) { return c > 0x20 && c != '/'; }
+
 // The classification of lines whose first bytes do not settle it at once.
 zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t length);
 
@@ -95,11 +100,10 @@ zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t 
 // or two spaces before such a byte (storyboard commands and the commands of
 // their loops, say).
 inline zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length) {
-    const auto plain = [](uint8_t c) { return c > 0x20 && c != '/'; };
-    if (plain(line[0]) && line[0] != '[') return {zarn_line_kind::data, line};
+    if (zarn_is_plain_lead(line[0]) && line[0] != '[') return {zarn_line_kind::data, line};
     if (line[0] == ' ' && length >= 2) {
-        if (plain(line[1])) return {zarn_line_kind::data, line + 1};
-        if (line[1] == ' ' && length >= 3 && plain(line[2])) return {zarn_line_kind::data, line + 2};
+        if (zarn_is_plain_lead(line[1])) return {zarn_line_kind::data, line + 1};
+        if (line[1] == ' ' && length >= 3 && zarn_is_plain_lead(line[2])) return {zarn_line_kind::data, line + 2};
     }
     return zarn_classify_list_line_slowly(line, length);
 }

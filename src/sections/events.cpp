@@ -91,8 +91,7 @@ enum first_byte_class : uint8_t { other_byte, plain_byte, space_byte, underscore
 
 constexpr std::array<uint8_t, 256> make_first_byte_classes() {
     std::array<uint8_t, 256> classes{};
-    for (int c = 0x21; c < 256; ++c) classes[c] = plain_byte;
-    classes['/'] = other_byte;
+    for (int c = 0; c < 256; ++c) classes[c] = zarn_is_plain_lead(static_cast<uint8_t>(c)) ? plain_byte : other_byte;
     classes['['] = other_byte;
     classes[' '] = space_byte;
     classes['_'] = underscore_byte;
@@ -137,10 +136,9 @@ bool counted_by_first_word(uint64_t word, size_t length) {
 // Near the text end, byte by byte, storyboard commands only: the second
 // and third bytes are read only where the line's terminator bounds them.
 bool counted_by_first_bytes(const uint8_t* line, const uint8_t* stop, const uint8_t* end) {
-    const auto plain = [](uint8_t c) { return c > 0x20 && c != '/'; };
     if (line[0] == '_') return true;
     if (line[0] != ' ' || stop == end) return false;
-    return plain(line[1]) || (line[1] == ' ' && plain(line[2]));
+    return zarn_is_plain_lead(line[1]) || (line[1] == ' ' && zarn_is_plain_lead(line[2]));
 }
 
 // Whether the line at `line`, running to `stop` (before `end`), is counted

@@ -24,8 +24,7 @@ namespace {
 struct hit_object_walk {
     zarn_result* result;
     zarn_hit_object_counts* counts;
-    int32_t time_offset;
-    double time_offset_value;  // converted once for the records written whole
+    double time_offset;  // converted once for all records
     const uint8_t* text_end;
     bool previous_is_spinner;
     uint32_t rejected_lines;
@@ -85,7 +84,7 @@ bool store_plain_hit_circle(hit_object_walk* walk, const zarn_leading_fields& fi
     const uint64_t slot = counts->hit_objects;
     if (slot >= result->hit_objects_count) return false;
     zarn_write_circle_or_slider_record(&result->hit_objects[slot], fields, zarn_hit_object_kind::hit_circle,
-                                       starts_combo(walk), walk->time_offset_value, hit_sample);
+                                       starts_combo(walk), walk->time_offset, hit_sample);
     counts->hit_objects = slot + 1;
     walk->previous_is_spinner = false;
     return true;
@@ -104,7 +103,7 @@ bool take_fast_slider(hit_object_walk* walk, const zarn_leading_fields& fields, 
     if (slot >= result->hit_objects_count) return false;
     zarn_hit_object* record = &result->hit_objects[slot];
     zarn_write_circle_or_slider_record(record, fields, zarn_hit_object_kind::slider, starts_combo(walk),
-                                       walk->time_offset_value, zarn_span{0, nullptr});
+                                       walk->time_offset, zarn_span{0, nullptr});
     if (!zarn_parse_slider_params_in_text(result, counts, record, fields.after_hit_sound + 1, line_end,
                                           walk->text_end)) {
         ++walk->rejected_lines;
@@ -214,8 +213,8 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 [[gnu::noinline]] const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts,
                                                         const uint8_t* body, const uint8_t* end, int32_t time_offset) {
     if (body >= end) return end;
-    hit_object_walk walk{result, counts, time_offset, static_cast<double>(time_offset), end,
-                         last_record_is_spinner(result, counts), 0, 0, 0};
+    hit_object_walk walk{result, counts, static_cast<double>(time_offset), end, last_record_is_spinner(result, counts),
+                         0, 0, 0};
     const uint8_t* p = body;
     while (p < end) {
         const zarn_hit_object_line line = zarn_read_hit_object_line(p, end);

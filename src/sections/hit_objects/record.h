@@ -99,8 +99,7 @@ constexpr double zarn_end_not_before_start(double start, double end) { return en
 // hold notes `end_time` holds the end time as read. Inline, so that a caller
 // that knows the kind keeps only its branch.
 inline void zarn_complete_record(zarn_hit_object* record, zarn_hit_object_kind kind, bool starts_combo,
-                                 int32_t time_offset) {
-    const double offset = static_cast<double>(time_offset);
+                                 double offset) {
     const double start = record->time;
     const bool new_combo_bit = (record->type & type_new_combo) != 0;
     record->time = start + offset;
