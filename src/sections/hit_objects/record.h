@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "zarn.h"
+#include "zarn_rules.h"
 
 namespace zarn {
 
@@ -38,21 +39,23 @@ static_assert(offsetof(zarn_leading_fields, x) == offsetof(zarn_hit_object, x) &
               offsetof(zarn_leading_fields, hit_sound) == offsetof(zarn_hit_object, hit_sound) &&
               zarn_leading_head_size == 16);
 
-enum class zarn_hit_object_kind : uint8_t { none, hit_circle, slider, spinner, hold_note };
+enum class zarn_hit_object_kind : uint8_t {
+    none = ZARN_KIND_NONE,
+    hit_circle = ZARN_KIND_CIRCLE,
+    slider = ZARN_KIND_SLIDER,
+    spinner = ZARN_KIND_SPINNER,
+    hold_note = ZARN_KIND_HOLD
+};
 
-constexpr int32_t type_hit_circle = 1;
-constexpr int32_t type_slider = 2;
-constexpr int32_t type_new_combo = 4;
-constexpr int32_t type_spinner = 8;
-constexpr int32_t type_hold_note = 128;
+constexpr int32_t type_hit_circle = ZARN_TYPE_CIRCLE;
+constexpr int32_t type_slider = ZARN_TYPE_SLIDER;
+constexpr int32_t type_new_combo = ZARN_TYPE_NEW_COMBO;
+constexpr int32_t type_spinner = ZARN_TYPE_SPINNER;
+constexpr int32_t type_hold_note = ZARN_TYPE_HOLD;
 
-// The first of the bits 0, 1, 3 and 7 that is set decides the kind.
-constexpr zarn_hit_object_kind zarn_kind_of_type(int32_t type) {
-    if (type & type_hit_circle) return zarn_hit_object_kind::hit_circle;
-    if (type & type_slider) return zarn_hit_object_kind::slider;
-    if (type & type_spinner) return zarn_hit_object_kind::spinner;
-    if (type & type_hold_note) return zarn_hit_object_kind::hold_note;
-    return zarn_hit_object_kind::none;
+// The kind rule of the public rules header, as the section's enumeration.
+inline zarn_hit_object_kind zarn_kind_of_type(int32_t type) {
+    return static_cast<zarn_hit_object_kind>(zarn_object_kind(type));
 }
 
 // Files of format version 127 and lower keep only whole coordinates.
