@@ -42,8 +42,10 @@ cmake_build_and_test() {
 
 # ---------------------------------------------------------------- jobs
 
+# The layers of src/ only look down (docs/architecture.md).
 job_native() {
-  cmake_build_and_test native -DCMAKE_BUILD_TYPE=Release
+  "$root/scripts/check-layers.sh" &&
+    cmake_build_and_test native -DCMAKE_BUILD_TYPE=Release
 }
 
 job_scalar() {

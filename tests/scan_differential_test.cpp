@@ -452,22 +452,4 @@ TEST(ScanDifferential, LongBlankRuns) {
     }
 }
 
-// Every digit-count pair with random digits, against plain arithmetic.
-TEST(ScanDifferential, DigitPairs) {
-    text_maker maker(11);
-    guarded_slot slot;
-    for (int round = 0; round < 200; ++round) {
-        for (int a = 1; a <= 4; ++a) {
-            for (int b = 1; b <= 4; ++b) {
-                std::string window = "|" + maker.digits(a) + ":" + maker.digits(b);
-                while (window.size() < 16) window += static_cast<char>(maker.below(256));
-                const uint8_t* p = slot.place(window);
-                const zarn::zarn_float_pair pair = zarn::zarn_digit_pair_to_floats(p, a, b);
-                EXPECT_EQ(pair.first, std::stof(window.substr(1, a))) << window;
-                EXPECT_EQ(pair.second, std::stof(window.substr(a + 2, b))) << window;
-            }
-        }
-    }
-}
-
 }  // namespace

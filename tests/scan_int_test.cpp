@@ -168,23 +168,4 @@ TEST(TakeColonIntsField, Table) {
     }
 }
 
-TEST(DigitPairToFloats, EveryDigitCount) {
-    for (int a = 1; a <= 4; ++a) {
-        for (int b = 1; b <= 4; ++b) {
-            const std::string first = std::string("9876").substr(4 - a);
-            const std::string second = std::string("1234").substr(0, b);
-            std::string window = "|" + first + ":" + second;
-            window.resize(16, '7');  // digits beyond the pair must not leak in
-            const guard_buffer text(window);
-            const zarn::zarn_float_pair pair = zarn::zarn_digit_pair_to_floats(text.bytes(), a, b);
-            EXPECT_EQ(pair.first, std::stof(first)) << window;
-            EXPECT_EQ(pair.second, std::stof(second)) << window;
-        }
-    }
-    const guard_buffer nines("|9999:0000|.....");
-    const zarn::zarn_float_pair pair = zarn::zarn_digit_pair_to_floats(nines.bytes(), 4, 4);
-    EXPECT_EQ(pair.first, 9999.0f);
-    EXPECT_EQ(pair.second, 0.0f);
-}
-
 }  // namespace

@@ -8,3 +8,10 @@
 #ifndef ZARN_FAST_PATHS
 #define ZARN_FAST_PATHS 1
 #endif
+
+// The diagnostic build reports why the general reading rejects or passes
+// over a line; a line that a fast path took would have no reason, so the
+// two do not go together.
+#if defined(ZARN_DIAGNOSTICS) && ZARN_DIAGNOSTICS && ZARN_FAST_PATHS
+#error "ZARN_DIAGNOSTICS=1 needs ZARN_FAST_PATHS=0: the diagnostics report on the general reading only"
+#endif

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "base/config.h"
 #include "zarn.h"
 
 #ifndef ZARN_DIAGNOSTICS

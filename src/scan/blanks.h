@@ -9,7 +9,7 @@
 
 #include "base/config.h"
 #include "base/lines.h"
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "simd/block.h"
 
 namespace zarn {

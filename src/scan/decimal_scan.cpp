@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "base/config.h"
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "scan/blanks.h"
 #include "scan/decimal_conversion.h"
 #include "scan/plain_decimal.h"

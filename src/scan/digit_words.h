@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 
 namespace zarn {
 

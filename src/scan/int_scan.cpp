@@ -6,12 +6,10 @@
 
 #include "base/config.h"
 #include "base/lines.h"
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "scan/blanks.h"
-#include "scan/digit_pair_shuffles.h"
 #include "scan/digit_words.h"
 #include "scan/magnitude.h"
-#include "simd/block.h"
 
 namespace zarn {
 
@@ -148,22 +146,6 @@ zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end
     const size_t length = static_cast<size_t>(zarn_find_byte(p, end, ',') - p);
     if (!zarn_check_colon_ints(length, p, short_form)) return {0, nullptr, 0};
     return {length, p, 1};
-}
-
-zarn_float_pair zarn_digit_pair_to_floats(const uint8_t* window, int a, int b) {
-#if ZARN_FAST_PATHS
-    const simd::v16 digits = simd::sub8(simd::load16(window), simd::splat('0'));
-    const simd::v16 lanes = simd::shuffle(digits, simd::load16(digit_pair_shuffles[4 * a + b - 5]));
-    uint32_t values[4];
-    simd::reduce_digit_quads(lanes, values);
-    return {static_cast<float>(values[0]), static_cast<float>(values[1])};
-#else
-    unsigned first = 0;
-    for (int i = 1; i <= a; ++i) first = first * 10 + static_cast<unsigned>(window[i] - '0');
-    unsigned second = 0;
-    for (int i = a + 2; i < a + 2 + b; ++i) second = second * 10 + static_cast<unsigned>(window[i] - '0');
-    return {static_cast<float>(first), static_cast<float>(second)};
-#endif
 }
 
 }  // namespace zarn

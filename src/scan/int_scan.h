@@ -35,13 +35,4 @@ struct zarn_colon_field {
 // list. Failure gives {0, nullptr, 0}.
 zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end, bool short_form);
 
-struct zarn_float_pair {
-    float first;
-    float second;
-};
-
-// Two numbers of 1..4 digits in a 16-byte window: window[1..a] and
-// window[a+2 .. a+1+b]. The digits are not examined.
-zarn_float_pair zarn_digit_pair_to_floats(const uint8_t* window, int a, int b);
-
 }  // namespace zarn

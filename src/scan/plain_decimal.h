@@ -24,7 +24,7 @@
 
 #include <fast_float/fast_float.h>
 
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "scan/digit_words.h"
 #include "simd/block.h"
 

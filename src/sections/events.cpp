@@ -11,6 +11,7 @@
 #include "sections/event_lines.h"
 #include "sections/line_end_walk.h"
 #include "sections/sections.h"
+#include "simd/attributes.h"
 
 namespace zarn {
 
@@ -155,7 +156,7 @@ bool counted_at_once(const uint8_t* line, const uint8_t* stop, const uint8_t* en
 
 // Out of line: the walk keeps its registers, and the document walk and the
 // other sections keep theirs.
-[[gnu::noinline]] const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count,
+ZARN_NOINLINE const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* break_count,
                                                    const uint8_t* body, const uint8_t* end, int32_t time_offset) {
     // The lines counted without a lookup are tallied here and reach the
     // result once.

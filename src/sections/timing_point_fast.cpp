@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "scan/decimal_scan.h"
 #include "scan/digit_words.h"
 #include "scan/plain_decimal.h"

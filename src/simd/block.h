@@ -37,19 +37,6 @@
 
 namespace zarn::simd {
 
-// Name of the backend compiled in, for tools and tests.
-constexpr const char* backend_name() {
-#if defined(ZARN_SIMD_NEON)
-    return "neon";
-#elif defined(ZARN_SIMD_X86)
-    return "x86-ssse3";
-#elif defined(ZARN_SIMD_WASM)
-    return "wasm-simd128";
-#else
-    return "scalar";
-#endif
-}
-
 struct v32 {
     v16 lo;
     v16 hi;

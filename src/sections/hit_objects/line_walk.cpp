@@ -14,6 +14,7 @@
 #include "sections/hit_objects/object_params.h"
 #include "sections/sections.h"
 #include "sections/hit_objects/slider_params.h"
+#include "simd/attributes.h"
 
 namespace zarn {
 
@@ -210,7 +211,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
 }  // namespace
 
 // Out of line, as the events walk: the line loop keeps its registers.
-[[gnu::noinline]] const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts,
+ZARN_NOINLINE const uint8_t* zarn_parse_hit_objects(zarn_result* result, zarn_hit_object_counts* counts,
                                                         const uint8_t* body, const uint8_t* end, int32_t time_offset) {
     if (body >= end) return end;
     hit_object_walk walk{result, counts, static_cast<double>(time_offset), end, last_record_is_spinner(result, counts),

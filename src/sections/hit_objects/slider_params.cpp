@@ -7,7 +7,7 @@
 #include "base/config.h"
 #include "base/lines.h"
 #include "base/spans.h"
-#include "scan/always_inline.h"
+#include "simd/attributes.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/hit_objects/slider_path.h"
