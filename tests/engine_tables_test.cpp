@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "base/event_kinds.h"
-#include "engine/key_tables.h"
 #include "base/name_tables.h"
+#include "engine/key_tables.h"
 #include "support/guard_buffer.h"
 
 namespace {

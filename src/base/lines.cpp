@@ -1,5 +1,6 @@
 #include "base/lines.h"
 
+#include <bit>
 #include <cstring>
 
 #include "simd/block.h"
@@ -12,7 +13,7 @@ size_t zarn_trim_header_trailer(const uint8_t* line, size_t length) {
     while (length >= 16) {
         const simd::v16 block = simd::load16(line + length - 16);
         const uint16_t not_blank = static_cast<uint16_t>(~simd::movemask16(simd::space_tab_lanes(block)));
-        if (not_blank != 0) return length - 16 + (31 - __builtin_clz(not_blank)) + 1;
+        if (not_blank != 0) return length - 16 + (15 - std::countl_zero(not_blank)) + 1;
         length -= 16;
     }
     while (length > 0 && is_space_or_tab(line[length - 1])) --length;
@@ -29,7 +30,7 @@ size_t zarn_header_name_length(const uint8_t* line, size_t length) {
 const uint8_t* zarn_find_byte(const uint8_t* p, const uint8_t* last, uint8_t byte) {
     while (last - p >= 32) {
         const uint32_t mask = simd::eq_mask32(simd::load32(p), byte);
-        if (mask != 0) return p + __builtin_ctz(mask);
+        if (mask != 0) return p + std::countr_zero(mask);
         p += 32;
     }
     // The rest, under 32 bytes, byte by byte: the byte sought is often near,

@@ -3,6 +3,7 @@
 // with '[' and, without trailing spaces and tabs, ends with ']'.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +36,7 @@ inline const uint8_t* zarn_after_terminator(const uint8_t* terminator, const uin
 inline const uint8_t* zarn_find_line_terminator(const uint8_t* p, const uint8_t* last) {
     while (last - p >= 32) {
         const uint32_t mask = simd::eq_either_mask32(simd::load32(p), '\r', '\n');
-        if (mask != 0) return p + __builtin_ctz(mask);
+        if (mask != 0) return p + std::countr_zero(mask);
         p += 32;
     }
     while (p < last && !is_line_end(*p)) ++p;
@@ -66,7 +67,7 @@ inline const uint8_t* zarn_find_byte_in_text(const uint8_t* p, const uint8_t* la
     if (last - p > 32) return zarn_find_byte(p, last, byte);
     const simd::range_block block = simd::load32_in_range(p, last, text_end);
     const uint32_t found = simd::eq_mask32(block.bytes, byte) & block.inside;
-    return found != 0 ? p + __builtin_ctz(found) : last;
+    return found != 0 ? p + std::countr_zero(found) : last;
 }
 
 // Length of the line without its trailing spaces and tabs.

@@ -1,8 +1,8 @@
 #include "engine/dispatch.h"
 
 #include "base/diagnostics.h"
-#include "engine/key_tables.h"
 #include "base/key_value.h"
+#include "engine/key_tables.h"
 #include "fields/approach_rate.h"
 #include "fields/velocity_presets.h"
 

@@ -3,11 +3,11 @@
 // ends or no requested section can follow; finally the end-of-document rules.
 #include "engine/document.h"
 
-#include "engine/dispatch.h"
-#include "engine/format_header.h"
 #include "base/lines.h"
 #include "base/name_tables.h"
 #include "base/parse_state.h"
+#include "engine/dispatch.h"
+#include "engine/format_header.h"
 #include "sections/sections.h"
 
 namespace zarn {

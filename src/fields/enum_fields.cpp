@@ -1,6 +1,6 @@
 // Countdown and SampleSet: a number or words of their enumeration.
-#include "base/name_tables.h"
 #include "base/lines.h"
+#include "base/name_tables.h"
 #include "fields/enum_lookup.h"
 #include "fields/handlers.h"
 

@@ -1,5 +1,6 @@
 #include "fields/enum_lookup.h"
 
+#include "base/limits.h"
 #include "base/lines.h"
 #include "scan/blanks.h"
 
@@ -27,7 +28,7 @@ zarn_enum_value read_number_form(const uint8_t* p, const uint8_t* end) {
         if (!is_digit(*p)) return {0, false};
         if (magnitude < beyond_range) magnitude = magnitude * 10 + (*p - '0');
     }
-    const uint64_t limit = negative ? uint64_t{2147483648} : uint64_t{2147483647};
+    const uint64_t limit = max_int_magnitude + (negative ? 1 : 0);  // the range of int32_t
     if (magnitude > limit) return {0, false};
     const int64_t value = negative ? -static_cast<int64_t>(magnitude) : static_cast<int64_t>(magnitude);
     return {static_cast<int32_t>(value), true};

@@ -1,5 +1,6 @@
 #include "fields/real_value.h"
 
+#include "base/limits.h"
 #include "base/lines.h"
 #include "scan/decimal_scan.h"
 
@@ -12,9 +13,6 @@ bool only_spaces_and_tabs(const uint8_t* p, const uint8_t* end) {
     return p == end;
 }
 
-constexpr double max_double_field = 2147483647.0;
-constexpr float max_float_field = 2147483648.0f;
-
 }  // namespace
 
 zarn_double_field zarn_parse_double_field(const uint8_t* text, size_t length) {
@@ -26,7 +24,7 @@ zarn_double_field zarn_parse_double_field(const uint8_t* text, size_t length) {
     // The scanner takes "inf" and "nan" as numbers; a setting does not.
     if (!__builtin_isfinite(v)) return {false, 0.0};
     if (!only_spaces_and_tabs(after, end)) return {false, 0.0};
-    if (v < -max_double_field || v > max_double_field) return {false, 0.0};
+    if (v < -zarn_real_setting_limit || v > zarn_real_setting_limit) return {false, 0.0};
     return {true, v};
 }
 
@@ -34,7 +32,7 @@ zarn_float_field zarn_parse_float_field(const uint8_t* text, size_t length) {
     if (length == 0) return {false, 0.0f};
     const uint8_t* end = text + length;
     float v = 0.0f;
-    const uint8_t* after = zarn_scan_float_limited(text, end, &v, max_float_field);
+    const uint8_t* after = zarn_scan_float_limited(text, end, &v, zarn_real_setting_limit_f32);
     if (after == text) return {false, 0.0f};
     if (!only_spaces_and_tabs(after, end)) return {false, 0.0f};
     return {true, v};

@@ -7,10 +7,10 @@
 #include <limits>
 
 #include "base/config.h"
-#include "simd/attributes.h"
 #include "scan/blanks.h"
 #include "scan/decimal_conversion.h"
 #include "scan/plain_decimal.h"
+#include "simd/attributes.h"
 
 namespace zarn {
 
@@ -113,7 +113,7 @@ const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, dou
         *out = std::numeric_limits<double>::quiet_NaN();  // positive whatever the sign written
         return skip_blanks(word + 3, end);
     }
-    return scan_limited(p, end, end, out, zarn_scan_or_nan_limit);
+    return scan_limited(p, end, end, out, zarn_real_setting_limit);
 }
 
 const uint8_t* zarn_scan_float_limited(const uint8_t* p, const uint8_t* end, float* out, float limit) {

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "base/limits.h"
+
 namespace zarn {
 
 // Skips spaces and tabs only; no bound; accepts inf, infinity, nan, nan(...);
@@ -19,10 +21,7 @@ const uint8_t* zarn_scan_double_limited(const uint8_t* p, const uint8_t* end, do
 const uint8_t* zarn_scan_double_limited_in_text(const uint8_t* p, const uint8_t* end, const uint8_t* text_end,
                                                 double* out, double limit);
 
-// The bound of zarn_scan_double_or_nan.
-inline constexpr double zarn_scan_or_nan_limit = 2147483647.0;
-
-// As zarn_scan_double_limited with the limit zarn_scan_or_nan_limit, but the
+// As zarn_scan_double_limited with the limit zarn_real_setting_limit, but the
 // word "nan" (any case, any sign) gives a positive quiet NaN.
 const uint8_t* zarn_scan_double_or_nan(const uint8_t* p, const uint8_t* end, double* out);
 

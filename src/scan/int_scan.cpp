@@ -6,10 +6,10 @@
 
 #include "base/config.h"
 #include "base/lines.h"
-#include "simd/attributes.h"
 #include "scan/blanks.h"
-#include "scan/digit_words.h"
 #include "scan/magnitude.h"
+#include "simd/attributes.h"
+#include "simd/swar.h"
 
 namespace zarn {
 

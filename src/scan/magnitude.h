@@ -4,12 +4,10 @@
 
 #include <cstdint>
 
+#include "base/limits.h"
 #include "base/lines.h"
 
 namespace zarn {
-
-// Largest magnitude of every integer of the format, whatever its sign.
-inline constexpr uint64_t max_int_magnitude = 2147483647;
 
 struct digit_run {
     const uint8_t* next;  // first byte after the digits

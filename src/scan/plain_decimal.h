@@ -25,10 +25,17 @@
 #include <fast_float/fast_float.h>
 
 #include "simd/attributes.h"
-#include "scan/digit_words.h"
 #include "simd/block.h"
+#include "simd/swar.h"
 
 namespace zarn {
+
+// A decimal with a mantissa of at most 2^53 and a fraction of up to 19
+// digits is read exactly by one division: both operands are exact doubles,
+// so the quotient is correctly rounded.
+inline constexpr uint64_t exact_mantissa_limit_f64 = uint64_t{1} << 53;
+inline constexpr double exact_powers_of_ten_f64[20] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,
+                                                       1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19};
 
 // Exactly representable in single precision: 10^0 .. 10^10.
 inline constexpr float exact_powers_of_ten_f32[11] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,

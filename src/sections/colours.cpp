@@ -1,6 +1,7 @@
 // One [Colours] line: key, colon, three colour components (an optional
 // fourth is accepted and dropped). Only the keys Combo1 to Combo8 store their
 // colour, in text order; a malformed colour is counted whatever its key.
+#include <bit>
 #include <cstring>
 
 #include "base/diagnostics.h"
@@ -22,7 +23,7 @@ struct text_range {
 const uint8_t* skip_spaces_and_tabs(const uint8_t* p, const uint8_t* last) {
     while (last - p >= 16) {
         const uint16_t not_space = static_cast<uint16_t>(~simd::movemask16(simd::space_tab_lanes(simd::load16(p))));
-        if (not_space != 0) return p + __builtin_ctz(not_space);
+        if (not_space != 0) return p + std::countr_zero(not_space);
         p += 16;
     }
     while (p < last && is_space_or_tab(*p)) ++p;

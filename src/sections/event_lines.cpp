@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "base/diagnostics.h"
+#include "base/limits.h"
 #include "base/lines.h"
 #include "base/spans.h"
 #include "scan/blanks.h"
@@ -12,7 +13,6 @@ namespace zarn {
 
 namespace {
 
-constexpr double max_time_magnitude = 2147483647.0;
 
 // The file-name field: the second field of the rest, without spaces and tabs
 // around it and without one pair of enclosing double quotes. A line with no
@@ -37,7 +37,7 @@ void store_file_name(zarn_span* span, const uint8_t* rest, const uint8_t* line_e
 const uint8_t* read_break_time(const uint8_t* p, const uint8_t* line_end, double* out) {
     p = skip_blanks(p, line_end);
     const uint8_t* after = zarn_scan_double(p, line_end, out);
-    if (after == p || !(std::fabs(*out) <= max_time_magnitude)) return nullptr;
+    if (after == p || !(std::fabs(*out) <= zarn_time_limit)) return nullptr;
     return skip_blanks(after, line_end);
 }
 

@@ -12,6 +12,7 @@
 #include "sections/line_end_walk.h"
 #include "sections/sections.h"
 #include "simd/attributes.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
@@ -125,12 +126,9 @@ bool counted_by_first_word(uint64_t word, size_t length) {
     const unsigned k1 = first_byte_classes[(word >> 8) & 0xFF];
     const unsigned k2 = first_byte_classes[(word >> 16) & 0xFF];
     const bool by_classes = (counted_by_classes >> (k0 | k1 << 2 | k2 << 4)) & 1;
-    // A zero byte among the first six of `word ^ ",,,,,,"` is a comma; the
-    // high bit of every other byte ends up set in `flags`.
-    constexpr uint64_t low_bits = 0x7F7F7F7F7F7F;
-    const uint64_t commas_zero = (word ^ 0x2C2C2C2C2C2C) & 0xFFFFFFFFFFFF;
-    const uint64_t flags = ((commas_zero & low_bits) + low_bits) | commas_zero;
-    const bool long_first_field = (k0 == plain_byte) & (length >= 6) & ((flags & 0x808080808080) == 0x808080808080);
+    constexpr uint64_t first_six_bytes = 0xFFFFFFFFFFFF;
+    const bool comma_in_first_six = (equal_flags(word, ',') & first_six_bytes) != 0;
+    const bool long_first_field = (k0 == plain_byte) & (length >= 6) & !comma_in_first_six;
     return by_classes | long_first_field;
 }
 

@@ -6,6 +6,7 @@
 // bulk).
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,7 +34,7 @@ const uint8_t* zarn_walk_line_ends(const uint8_t* body, const uint8_t* end, OnLi
     for (size_t offset = 0; offset < length; offset += 64) {
         const uint8_t* base = body + offset;
         for (uint64_t ends = zarn_block_line_ends(base, end); ends != 0; ends &= ends - 1) {
-            const uint8_t* terminator = base + __builtin_ctzll(ends);
+            const uint8_t* terminator = base + std::countr_zero(ends);
             if (terminator != line && !on_line(line, terminator)) return line;
             line = terminator + 1;
         }

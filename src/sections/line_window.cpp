@@ -1,5 +1,7 @@
 #include "sections/line_window.h"
 
+#include <bit>
+
 namespace zarn {
 
 namespace {
@@ -32,7 +34,7 @@ zarn_line zarn_window_line(const zarn_line_window& window, const uint8_t* line, 
         const zarn_line rest = zarn_find_line_end(line + zarn_window_size, end);
         return {zarn_window_size + rest.length, line, rest.next};
     }
-    const size_t length = static_cast<size_t>(__builtin_ctzll(window.line_ends));
+    const size_t length = static_cast<size_t>(std::countr_zero(window.line_ends));
     return {length, line, zarn_after_terminator(line + length, end)};
 }
 

@@ -7,16 +7,18 @@
 
 #if ZARN_FAST_PATHS
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
-#include "simd/attributes.h"
+#include "base/limits.h"
 #include "scan/decimal_scan.h"
-#include "scan/digit_words.h"
 #include "scan/plain_decimal.h"
 #include "sections/timing_point_fast.h"
+#include "simd/attributes.h"
 #include "simd/block.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
@@ -51,7 +53,7 @@ ZARN_ALWAYS_INLINE bool seven_commas(uint64_t commas, int (&at)[commas_per_line]
     for (int i = 1; i < commas_per_line; ++i) rest[i] = rest[i - 1] & (rest[i - 1] - 1);
     const uint64_t last = rest[commas_per_line - 1];
     if (last == 0 || (last & (last - 1)) != 0) return false;
-    for (int i = 0; i < commas_per_line; ++i) at[i] = __builtin_ctzll(rest[i]);
+    for (int i = 0; i < commas_per_line; ++i) at[i] = lowest_set_bit(rest[i]);  // the last is not zero
     return true;
 }
 
@@ -90,7 +92,7 @@ bool shape_beat_length(const uint8_t* line, uint64_t in_line, uint64_t commas, u
         shape->fraction_digits = 0;
         return shape->whole_digits >= 1 && shape->whole_digits <= max_whole_digits;
     }
-    const int point_at = __builtin_ctzll(point);
+    const int point_at = std::countr_zero(point);
     if ((point & (point - 1)) != 0 || line[point_at] != '.') return false;
     shape->whole_digits = point_at - shape->digits_start;
     shape->fraction_digits = end - point_at - 1;
@@ -115,7 +117,7 @@ bool beat_length_value(const uint8_t* line, const beat_shape& shape, int start, 
             plain_run_mantissa(simd::load32_bounded(digits, text_end), load_word(digits, text_end), count, whole);
         double value;
         if (plain_value(mantissa, static_cast<unsigned>(shape.fraction_digits), shape.negative, &value) &&
-            std::fabs(value) <= zarn_scan_or_nan_limit) {
+            std::fabs(value) <= zarn_real_setting_limit) {
             *out = value;
             return true;
         }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "base/limits.h"
 #include "base/lines.h"
 #include "scan/blanks.h"
 #include "scan/decimal_scan.h"
@@ -11,7 +12,6 @@ namespace zarn {
 
 namespace {
 
-constexpr double max_time_magnitude = 2147483647.0;
 
 // An integer field that must be nothing but the number and blanks.
 bool read_whole_int(const uint8_t* field, const uint8_t* field_end, int32_t* out) {
@@ -64,7 +64,7 @@ bool zarn_read_timing_point_line(const uint8_t* data, const uint8_t* line_end, i
                                  zarn_timing_point* out ZARN_WHY_PARAMETER) {
     double time = 0.0;
     const uint8_t* p = zarn_scan_double(data, line_end, &time);
-    if (p == data || !(std::fabs(time) <= max_time_magnitude)) return ZARN_WHY(zarn_finding::timing_time, data);
+    if (p == data || !(std::fabs(time) <= zarn_time_limit)) return ZARN_WHY(zarn_finding::timing_time, data);
     p = skip_blanks(p, line_end);
     if (p == line_end || *p != ',') return ZARN_WHY(zarn_finding::timing_no_beat_length, p);
 

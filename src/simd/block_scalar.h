@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "simd/structural_masks.h"
+#include "simd/swar.h"
 
 namespace zarn::simd {
 
@@ -98,35 +99,9 @@ inline void digit_quads_to_floats_and_ints(v16 digits, void* out) {
 }
 
 // The structural masks on eight-byte words: each class flags the top bit of
-// its bytes, and one multiply gathers the eight flags into a byte.
-namespace structural_detail {
-
-inline constexpr uint64_t ones = 0x0101010101010101;
-inline constexpr uint64_t low7 = 0x7F7F7F7F7F7F7F7F;
-inline constexpr uint64_t tops = 0x8080808080808080;
-
-// 0x80 in every byte equal to `c`, exactly: seven-bit sums keep the bytes
-// from carrying into each other.
-inline uint64_t equal_flags(uint64_t word, uint8_t c) {
-    const uint64_t x = word ^ (ones * c);
-    return ~(((x & low7) + low7) | x) & tops;
-}
-
-// 0x80 in every byte that is not '0'..'9': after xor with '0' the digits
-// are the bytes 0..9.
-inline uint64_t not_digit_flags(uint64_t word) {
-    const uint64_t x = word ^ (ones * '0');
-    return (((x & low7) + ones * (0x80 - 10)) | x) & tops;
-}
-
-// Bit k of the result is the flag of byte k: the flag bits, moved to bit 0
-// of their bytes, meet in the top byte of the product without carries.
-inline uint64_t flag_bits(uint64_t flags) { return ((flags >> 7) * 0x0102040810204080) >> 56; }
-
-}  // namespace structural_detail
-
+// its bytes (simd/swar.h), and one multiply gathers the eight flags into a
+// byte.
 inline structural_masks classify64(const uint8_t* p) {
-    using namespace structural_detail;
     structural_masks m{0, 0, 0, 0, 0};
     for (int i = 0; i < 8; ++i) {
         uint64_t word;
@@ -136,7 +111,7 @@ inline structural_masks classify64(const uint8_t* p) {
         m.commas |= flag_bits(equal_flags(word, ',')) << at;
         m.colons |= flag_bits(equal_flags(word, ':')) << at;
         m.bars |= flag_bits(equal_flags(word, '|')) << at;
-        m.not_digits |= flag_bits(not_digit_flags(word)) << at;
+        m.not_digits |= flag_bits(non_digit_flags(word)) << at;
     }
     return m;
 }

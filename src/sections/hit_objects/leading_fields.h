@@ -5,14 +5,10 @@
 #include <cstdint>
 
 #include "base/diagnostics.h"
+#include "base/limits.h"
 #include "sections/hit_objects/record.h"
 
 namespace zarn {
-
-// Coordinates beyond this magnitude reject the line (points of sliders too).
-constexpr float zarn_coordinate_limit = 131072.0f;
-// Times and end times beyond this magnitude reject the line.
-constexpr double zarn_time_limit = 2147483647.0;
 
 // Reads the fields from `p` (the line's first byte, or its first non-blank)
 // up to `line_end`. False rejects the line; `fields` is then unspecified.

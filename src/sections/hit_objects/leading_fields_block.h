@@ -9,13 +9,16 @@
 
 #if ZARN_FAST_PATHS
 
+#include <bit>
 #include <cstdint>
 
+#include "base/limits.h"
+#include "sections/hit_objects/leading_field_hash.h"
 #include "sections/hit_objects/line.h"
 #include "sections/hit_objects/record.h"
-#include "sections/hit_objects/leading_field_hash.h"
 #include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
@@ -36,7 +39,7 @@ inline constexpr layout no_layout{-1, 0};
 inline layout layout_of(uint32_t not_digit, uint32_t commas) {
     uint64_t rest = not_digit | (uint64_t{0x1F} << 32);
     for (int i = 0; i < 4; ++i) rest &= rest - 1;
-    const int hit_sound_end = __builtin_ctzll(rest);
+    const int hit_sound_end = lowest_set_bit(rest);  // bits 32 to 36 are set
     const uint64_t through_end = (uint64_t{2} << hit_sound_end) - 1;
     const uint32_t key = static_cast<uint32_t>(not_digit & through_end);
     if ((key & ~commas & (through_end >> 1)) != 0) return no_layout;
@@ -73,7 +76,7 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
     // Up to ten digits: lane 1 holds the two above the lowest eight. Lane 0
     // never receives a digit.
     const uint64_t time_value = time[1] * uint64_t{100000000} + time[2] * uint64_t{10000} + time[3];
-    if (time_value > 2147483647) return false;  // the general reading rejects it
+    if (time_value > max_int_magnitude) return false;  // the general reading rejects it
 
     // x and y as floats, type and hit sound as integers (all of at most
     // three digits), in one store laid out as the record begins.

@@ -3,6 +3,7 @@
 // the leading fields works from, so the walk derives them for every line.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 
 #include "base/lines.h"
@@ -46,7 +47,7 @@ inline zarn_hit_object_line zarn_read_hit_object_line(const uint8_t* start, cons
         searched_to = start + 64;
     }
     if (ends != 0) {
-        line.end = start + __builtin_ctzll(ends);
+        line.end = start + std::countr_zero(ends);
         line.next = zarn_after_terminator(line.end, text_end);
     } else if (whole_block) {
         // A longer line: the search goes on 32 bytes at a time.

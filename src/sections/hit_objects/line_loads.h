@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "scan/digit_words.h"
+#include "simd/swar.h"
 
 namespace zarn {
 

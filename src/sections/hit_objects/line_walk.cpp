@@ -7,13 +7,13 @@
 #include "base/diagnostics.h"
 #include "base/lines.h"
 #include "base/spans.h"
+#include "sections/hit_objects/leading_fields.h"
 #include "sections/hit_objects/leading_fields_block.h"
 #include "sections/hit_objects/line.h"
-#include "sections/hit_objects/record.h"
-#include "sections/hit_objects/leading_fields.h"
 #include "sections/hit_objects/object_params.h"
-#include "sections/sections.h"
+#include "sections/hit_objects/record.h"
 #include "sections/hit_objects/slider_params.h"
+#include "sections/sections.h"
 #include "simd/attributes.h"
 
 namespace zarn {

@@ -1,13 +1,13 @@
 #include "sections/hit_objects/object_params.h"
 
 #include "base/spans.h"
-#include "scan/digit_words.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
-#include "sections/hit_objects/record.h"
 #include "sections/hit_objects/leading_fields.h"
+#include "sections/hit_objects/record.h"
 #include "sections/hit_objects/slider_params.h"
 #include "sections/hit_objects/text_fields.h"
+#include "simd/swar.h"
 
 namespace zarn {
 

@@ -6,11 +6,14 @@
 // be guessed wrong.
 #include "sections/hit_objects/points.h"
 
+#include <bit>
+
 #if ZARN_FAST_PATHS
 
 #include "sections/hit_objects/line_loads.h"
 #include "sections/hit_objects/point_table.h"
 #include "simd/block.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
@@ -56,9 +59,10 @@ struct point_layout {
 
 point_layout point_at(const point_block& b, int at) {
     uint64_t rest = b.not_digit & ~((bit(at) << 1) - 1);
-    const int colon = __builtin_ctzll(rest);
+    // Bits 32 and up are set, so neither search finds nothing.
+    const int colon = lowest_set_bit(rest);
     rest &= rest - 1;
-    const int end = __builtin_ctzll(rest);
+    const int end = lowest_set_bit(rest);
     const unsigned x_digits = static_cast<unsigned>(colon - at - 1);
     const unsigned y_digits = static_cast<unsigned>(end - colon - 1);
     // Every condition is data and is tested without a branch; the
@@ -98,15 +102,6 @@ zarn_fast_points zarn_decode_points_fast(const uint8_t* bar, const uint8_t* line
 }
 
 namespace {
-
-// The value of 1 to 4 digits in the low bytes of `word`, by 32-bit
-// multiply-and-shift steps: the digits move to the top, pairs are joined
-// with 10, then the two pairs with 100.
-uint32_t small_digits_value(uint64_t word, unsigned count) {
-    uint32_t v = (static_cast<uint32_t>(word) ^ 0x30303030u) << (8 * (4 - count));
-    v = (v * 10 + (v >> 8)) & 0x00FF00FFu;
-    return (v * 100 + (v >> 16)) & 0xFFFFu;
-}
 
 template <typename Stops>
 zarn_fast_coordinate read_coordinate(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end,

@@ -5,20 +5,19 @@
 #include <cstring>
 
 #include "base/config.h"
+#include "base/limits.h"
 #include "base/lines.h"
 #include "base/spans.h"
-#include "simd/attributes.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
 #include "sections/hit_objects/slider_path.h"
 #include "sections/hit_objects/slider_tail.h"
+#include "simd/attributes.h"
 
 namespace zarn {
 
 namespace {
 
-constexpr int64_t slides_limit = 9000;
-constexpr double length_limit = 131072.0;
 
 // The numbers and text fields after the point list go straight to where
 // they are kept: the slides, length, edge sounds and edge sets to the
@@ -106,7 +105,7 @@ const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint
 
 // The length after its comma, and the blanks around it.
 const uint8_t* scan_length(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, double* length) {
-    return zarn_scan_double_limited_in_text(p, line_end, text_end, length, length_limit);
+    return zarn_scan_double_limited_in_text(p, line_end, text_end, length, zarn_slider_length_limit);
 }
 
 // The length from `p` (after its comma), then optionally ",edge sounds,edge
@@ -146,7 +145,7 @@ ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, c
 #endif
     if (length == nullptr) {
         const uint8_t* stop = scan_slides(p, line_end, text_end, &slides);
-        if (stop == p || slides > slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
+        if (stop == p || slides > zarn_slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
         if (stop == line_end) {
             store_slides(out, slides);
             out.slider->length = 0.0;

@@ -4,9 +4,9 @@
 #include "base/lines.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
+#include "sections/hit_objects/leading_fields.h"
 #include "sections/hit_objects/points.h"
 #include "sections/hit_objects/record.h"
-#include "sections/hit_objects/leading_fields.h"
 
 namespace zarn {
 

@@ -3,6 +3,7 @@
 
 #if ZARN_FAST_PATHS
 
+#include <bit>
 #include <cstring>
 
 #include "base/lines.h"
@@ -11,6 +12,7 @@
 #include "sections/hit_objects/line_loads.h"
 #include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
@@ -46,7 +48,7 @@ void zarn_cut_fields_fast(const uint8_t* p, const uint8_t* line_end, const uint8
         const simd::range_block loaded = simd::load32_in_range(block, line_end, text_end);
         uint32_t commas = simd::eq_mask32(loaded.bytes, ',') & loaded.inside;
         for (; commas != 0; commas &= commas - 1) {
-            const uint8_t* comma = block + __builtin_ctz(commas);
+            const uint8_t* comma = block + std::countr_zero(commas);
             *fields[field] = zarn_span_between(start, comma);
             if (++field == count) return;
             start = comma + 1;
@@ -81,12 +83,9 @@ constexpr ptrdiff_t min_plain_edge_sets_field = 4;
 bool has_no_comma(const uint8_t* p, ptrdiff_t length) {
     uint64_t word;
     std::memcpy(&word, p, 8);
+    // The bytes past `length` become zero, which is no comma.
     if (length < 8) word &= (uint64_t{1} << (8 * length)) - 1;
-    // A comma becomes a zero byte, the bytes past `length` become commas.
-    // The zero-byte test can flag a byte above a real zero byte, but never
-    // a word without one.
-    const uint64_t x = word ^ (byte_ones * ',');
-    return ((x - byte_ones) & ~x & (byte_ones * 0x80)) == 0;
+    return !has_byte(word, ',');
 }
 
 // True when [p, end) holds no comma; eight bytes from every byte of it lie

@@ -14,8 +14,8 @@
 #include <cstring>
 
 #include "base/lines.h"
-#include "scan/digit_words.h"
 #include "sections/hit_objects/line_loads.h"
+#include "simd/swar.h"
 
 namespace zarn {
 
