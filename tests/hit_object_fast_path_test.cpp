@@ -16,7 +16,7 @@
 
 #if ZARN_FAST_PATHS
 
-#include "sections/hit_objects/leading_field_hash.h"
+#include "sections/hit_objects/fast/leading_field_hash.h"
 
 namespace {
 

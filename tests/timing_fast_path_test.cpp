@@ -10,8 +10,8 @@
 
 #include "base/config.h"
 #include "base/lines.h"
+#include "sections/fast/timing_point_fast.h"
 #include "sections/line_window.h"
-#include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"
 #include "support/guard_buffer.h"
 #include "support/result_comparison.h"

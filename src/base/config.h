@@ -5,9 +5,16 @@
 // slider points, the scanners' plain-number shortcuts) are on in every
 // shipped build. The general-path build, used only by the differential
 // tests and the bench, compiles with ZARN_FAST_PATHS=0.
+// The fast decoders live in folders named fast/, which CMake compiles into
+// the shipped build only; the place that tries them tests zarn_fast_paths
+// with `if constexpr`, so the general builds never name them.
 #ifndef ZARN_FAST_PATHS
 #define ZARN_FAST_PATHS 1
 #endif
+
+namespace zarn {
+inline constexpr bool zarn_fast_paths = ZARN_FAST_PATHS != 0;
+}  // namespace zarn
 
 // The diagnostic build reports why the general reading rejects or passes
 // over a line; a line that a fast path took would have no reason, so the

@@ -79,7 +79,8 @@ bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, 
     return true;
 }
 
-#if ZARN_FAST_PATHS
+// ---- the shipped build's fast step, tried first by the walk
+
 // The lines counted by their first bytes, as the general rules count them:
 // '_'; one or two spaces before a byte that is no blank and no '/'
 // (storyboard commands); and a line of six bytes or more that starts with
@@ -148,7 +149,6 @@ bool counted_at_once(const uint8_t* line, const uint8_t* stop, const uint8_t* en
     std::memcpy(&word, line, sizeof word);
     return counted_by_first_word(word, static_cast<size_t>(stop - line));
 }
-#endif
 
 }  // namespace
 
@@ -160,13 +160,13 @@ ZARN_NOINLINE const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* br
     // result once.
     uint32_t counted = 0;
     const uint8_t* stop = zarn_walk_line_ends(body, end, [&](const uint8_t* line, const uint8_t* line_stop) {
-#if ZARN_FAST_PATHS
-        if (counted_at_once(line, line_stop, end)) {
-            ++counted;
-            zarn_report(result, zarn_finding::event_not_decoded, line);
-            return true;
+        if constexpr (zarn_fast_paths) {
+            if (counted_at_once(line, line_stop, end)) {
+                ++counted;
+                zarn_report(result, zarn_finding::event_not_decoded, line);
+                return true;
+            }
         }
-#endif
         return handle_line(result, break_count, &counted, {line, static_cast<size_t>(line_stop - line)}, time_offset);
     });
     result->ignored_event_lines += counted;

@@ -4,9 +4,9 @@
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/lines.h"
+#include "sections/fast/timing_point_fast.h"
 #include "sections/line_window.h"
 #include "sections/sections.h"
-#include "sections/timing_point_fast.h"
 #include "sections/timing_point_line.h"
 
 namespace zarn {
@@ -15,15 +15,14 @@ namespace {
 
 bool read_data_line(const zarn_line_window& window, const zarn_line& line, const uint8_t* data,
                     const uint8_t* text_end, int32_t time_offset, zarn_timing_point* record ZARN_WHY_PARAMETER) {
-#if ZARN_FAST_PATHS
-    if (data == line.start &&
-        zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
-        return true;
+    // The one place where the fast decoder is tried: a line it declines
+    // goes to the general reading.
+    if constexpr (zarn_fast_paths) {
+        if (data == line.start &&
+            zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
+            return true;
+        }
     }
-#else
-    (void)window;
-    (void)text_end;
-#endif
     return zarn_read_timing_point_line(data, line.start + line.length, time_offset, record ZARN_WHY_ARGUMENT(why));
 }
 

@@ -10,3 +10,5 @@
 
 #define ZARN_ALWAYS_INLINE inline __attribute__((always_inline))
 #define ZARN_NOINLINE __attribute__((noinline))
+// Inlines every call in the function body that can be inlined.
+#define ZARN_FLATTEN __attribute__((flatten))

@@ -7,8 +7,9 @@
 #include "base/diagnostics.h"
 #include "base/lines.h"
 #include "base/spans.h"
+#include "sections/hit_objects/fast/hold_note.h"
+#include "sections/hit_objects/fast/leading_fields_block.h"
 #include "sections/hit_objects/leading_fields.h"
-#include "sections/hit_objects/leading_fields_block.h"
 #include "sections/hit_objects/line.h"
 #include "sections/hit_objects/object_params.h"
 #include "sections/hit_objects/record.h"
@@ -54,7 +55,10 @@ inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_h
     walk->previous_is_spinner = kind == zarn_hit_object_kind::spinner;
 }
 
-#if ZARN_FAST_PATHS
+// ---- the shipped build's fast steps, tried first by take_line. They give
+// the general readings they call no reasons: the diagnostic build, which
+// reports reasons, never runs them.
+
 // The hit sample of a hit circle after the hit sound's comma, when it has a
 // plain form: the eight bytes "d:d:d:d:" or four plain numbers and a file.
 bool plain_circle_sample(const hit_object_walk* walk, const uint8_t* after_hit_sound, const uint8_t* line_end,
@@ -106,7 +110,7 @@ bool take_fast_slider(hit_object_walk* walk, const zarn_leading_fields& fields, 
     zarn_write_circle_or_slider_record(record, fields, zarn_hit_object_kind::slider, starts_combo(walk),
                                        walk->time_offset, zarn_span{0, nullptr});
     if (!zarn_parse_slider_params_in_text(result, counts, record, fields.after_hit_sound + 1, line_end,
-                                          walk->text_end)) {
+                                          walk->text_end ZARN_WHY_ARGUMENT(zarn_why()))) {
         ++walk->rejected_lines;
         zarn_report(result, zarn_finding::line_rejected, fields.after_hit_sound);
         return true;
@@ -125,15 +129,17 @@ bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, za
     // zero byte, which the general parameters reject.
     if (kind == zarn_hit_object_kind::slider && after_hit_sound != line_end && *after_hit_sound == ',') {
         return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
-                                                walk->text_end);
+                                                walk->text_end ZARN_WHY_ARGUMENT(zarn_why()));
     }
     if (kind == zarn_hit_object_kind::hold_note && after_hit_sound != line_end && *after_hit_sound == ',' &&
         zarn_read_hold_note_fast(record, after_hit_sound + 1, line_end, walk->text_end)) {
         return true;
     }
-    return zarn_parse_object_params(walk->result, walk->counts, record, after_hit_sound, line_end);
+    return zarn_parse_object_params(walk->result, walk->counts, record, after_hit_sound,
+                                    line_end ZARN_WHY_ARGUMENT(zarn_why()));
 }
-#endif
+
+// ---- the walk
 
 // A line whose leading fields were read: the rest of the line decides
 // whether a record is stored. Once `hit_objects` is full every such line is
@@ -158,14 +164,16 @@ void take_object(hit_object_walk* walk, zarn_leading_fields fields, const uint8_
     const zarn_hit_object_kind kind = zarn_kind_of_type(fields.type);
     zarn_hit_object& record = result->hit_objects[counts->hit_objects];
     zarn_start_record(&record, fields);
-#if ZARN_FAST_PATHS
-    const bool accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
-                               : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound, line_end);
-#else
     ZARN_WHY_SLOT(reason);
-    const bool accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound,
-                                                   line_end ZARN_WHY_ARGUMENT(zarn_why(&reason)));
-#endif
+    bool accepted;
+    if constexpr (zarn_fast_paths) {
+        accepted = fast ? read_fast_params(walk, kind, &record, fields.after_hit_sound, line_end)
+                        : zarn_parse_object_params(result, counts, &record, fields.after_hit_sound,
+                                                   line_end ZARN_WHY_ARGUMENT(zarn_why()));
+    } else {
+        accepted = zarn_parse_object_params(result, counts, &record, fields.after_hit_sound,
+                                            line_end ZARN_WHY_ARGUMENT(zarn_why(&reason)));
+    }
     if (!accepted) {
         ++walk->rejected_lines;
         ZARN_REPORT_WHY(result, reason, zarn_finding::line_rejected, fields.after_hit_sound);
@@ -178,15 +186,17 @@ enum class line_outcome { next_line, section_end };
 
 line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) {
     zarn_leading_fields fields;
-#if ZARN_FAST_PATHS
-    if (zarn_decode_leading_fields_fast(line, &fields)) {
-        ++walk->fast_lines;
-        if (!store_plain_hit_circle(walk, fields, line.end) && !take_fast_slider(walk, fields, line.end)) {
-            take_object(walk, fields, line.end, true);
+    // The one place where the fast decoder is tried: a line it declines
+    // goes to the general reading below.
+    if constexpr (zarn_fast_paths) {
+        if (zarn_decode_leading_fields_fast(line, &fields)) {
+            ++walk->fast_lines;
+            if (!store_plain_hit_circle(walk, fields, line.end) && !take_fast_slider(walk, fields, line.end)) {
+                take_object(walk, fields, line.end, true);
+            }
+            return line_outcome::next_line;
         }
-        return line_outcome::next_line;
     }
-#endif
     const zarn_classified_line classified =
         zarn_classify_list_line(line.start, static_cast<size_t>(line.end - line.start));
     switch (classified.kind) {

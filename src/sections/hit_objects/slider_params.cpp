@@ -10,8 +10,9 @@
 #include "base/spans.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
+#include "sections/hit_objects/fast/plain_slider_path.h"
+#include "sections/hit_objects/fast/slider_tail.h"
 #include "sections/hit_objects/slider_path.h"
-#include "sections/hit_objects/slider_tail.h"
 #include "simd/attributes.h"
 
 namespace zarn {
@@ -50,26 +51,25 @@ void cut_text_fields(const uint8_t* p, const uint8_t* line_end, const uint8_t* t
                      slider_tail_out out) {
     clear_text_fields(out);
     zarn_span* const fields[] = {&out.slider->edge_sounds, &out.slider->edge_sets, out.hit_sample};
-#if ZARN_FAST_PATHS
-    zarn_cut_fields_fast(p, line_end, text_end, fields, 3);
-#else
-    (void)text_end;
+    if constexpr (zarn_fast_paths) {
+        zarn_cut_fields_fast(p, line_end, text_end, fields, 3);
+        return;
+    }
     for (zarn_span* field : fields) {
         const uint8_t* comma = zarn_find_byte(p, line_end, ',');
         *field = zarn_span_between(p, comma);
         if (comma == line_end) return;
         p = comma + 1;
     }
-#endif
 }
 
 // One edge set per slide end, so only the items up to one past the larger
 // of 1 and the slides are checked; items after them are not looked at.
 bool edge_sets_pass(const zarn_span& edge_sets, int64_t slides ZARN_WHY_PARAMETER) {
     if (edge_sets.length == 0) return true;
-#if ZARN_FAST_PATHS
-    if (zarn_is_plain_edge_sets(edge_sets)) return true;
-#endif
+    if constexpr (zarn_fast_paths) {
+        if (zarn_is_plain_edge_sets(edge_sets)) return true;
+    }
     const uint8_t* p = reinterpret_cast<const uint8_t*>(edge_sets.data);
     const uint8_t* end = span_end(edge_sets);
     const int64_t checked_items = (slides > 1 ? slides : 1) + 1;
@@ -95,11 +95,9 @@ bool text_fields_pass(slider_tail_out out ZARN_WHY_PARAMETER) {
 
 // The slides count after its comma, and the blanks around it.
 const uint8_t* scan_slides(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, int64_t* slides) {
-#if ZARN_FAST_PATHS
-    if (const uint8_t* stop = zarn_read_slides_fast(p, line_end, text_end, slides)) return stop;
-#else
-    (void)text_end;
-#endif
+    if constexpr (zarn_fast_paths) {
+        if (const uint8_t* stop = zarn_read_slides_fast(p, line_end, text_end, slides)) return stop;
+    }
     return zarn_scan_int(p, line_end, slides);
 }
 
@@ -122,12 +120,12 @@ bool read_length_and_text_fields(const uint8_t* p, const uint8_t* line_end, cons
     }
     if (*stop != ',') return ZARN_WHY(zarn_finding::slider_length, p);
 
-#if ZARN_FAST_PATHS
-    if (zarn_take_plain_text_fields(stop + 1, line_end, &out.slider->edge_sounds, &out.slider->edge_sets,
-                                    out.hit_sample)) {
-        return true;
+    if constexpr (zarn_fast_paths) {
+        if (zarn_take_plain_text_fields(stop + 1, line_end, &out.slider->edge_sounds, &out.slider->edge_sets,
+                                        out.hit_sample)) {
+            return true;
+        }
     }
-#endif
     cut_text_fields(stop + 1, line_end, text_end, out);
     return text_fields_pass(out ZARN_WHY_ARGUMENT(why));
 }
@@ -140,9 +138,7 @@ ZARN_NOINLINE bool read_slider_tail(const uint8_t* p, const uint8_t* line_end, c
                                     slider_tail_out out ZARN_WHY_PARAMETER) {
     int64_t slides;  // written by the reader that takes the field
     const uint8_t* length = nullptr;
-#if ZARN_FAST_PATHS
-    length = zarn_read_one_digit_slides(p, line_end, &slides);
-#endif
+    if constexpr (zarn_fast_paths) length = zarn_read_one_digit_slides(p, line_end, &slides);
     if (length == nullptr) {
         const uint8_t* stop = scan_slides(p, line_end, text_end, &slides);
         if (stop == p || slides > zarn_slides_limit) return ZARN_WHY(zarn_finding::slider_slides, p);
@@ -206,7 +202,6 @@ ZARN_NOINLINE bool parse_slider_params(zarn_result* result, zarn_hit_object_coun
     return false;
 }
 
-#if ZARN_FAST_PATHS
 enum class plain_outcome { accepted, rejected, declined };
 
 // A slider whose path has the plain form, with room in `sliders`: written
@@ -221,7 +216,8 @@ plain_outcome parse_plain_slider(zarn_result* result, zarn_hit_object_counts* co
     const zarn_plain_slider_path path = zarn_read_plain_slider_path(result, first_point, p, line_end, text_end);
     if (path.list_end == nullptr) return plain_outcome::declined;
     zarn_slider* slider = &result->sliders[slot];
-    if (!read_slider_tail(path.list_end + 1, line_end, text_end, {slider, &record->hit_sample})) {
+    if (!read_slider_tail(path.list_end + 1, line_end, text_end,
+                          {slider, &record->hit_sample} ZARN_WHY_ARGUMENT(zarn_why()))) {
         return plain_outcome::rejected;
     }
     const uint64_t segments = counts->curve_segments;
@@ -231,7 +227,6 @@ plain_outcome parse_plain_slider(zarn_result* result, zarn_hit_object_counts* co
     counts->sliders = slot + 1;
     return plain_outcome::accepted;
 }
-#endif
 
 }  // namespace
 
@@ -243,10 +238,10 @@ bool zarn_parse_slider_params(zarn_result* result, zarn_hit_object_counts* count
 bool zarn_parse_slider_params_in_text(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                                       const uint8_t* p, const uint8_t* line_end,
                                       const uint8_t* text_end ZARN_WHY_PARAMETER) {
-#if ZARN_FAST_PATHS
-    const plain_outcome plain = parse_plain_slider(result, counts, record, p, line_end, text_end);
-    if (plain != plain_outcome::declined) return plain == plain_outcome::accepted;
-#endif
+    if constexpr (zarn_fast_paths) {
+        const plain_outcome plain = parse_plain_slider(result, counts, record, p, line_end, text_end);
+        if (plain != plain_outcome::declined) return plain == plain_outcome::accepted;
+    }
     return parse_slider_params(result, counts, record, p, line_end, text_end ZARN_WHY_ARGUMENT(why));
 }
 

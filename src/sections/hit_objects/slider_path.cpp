@@ -4,21 +4,14 @@
 #include "base/lines.h"
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
+#include "sections/hit_objects/fast/points.h"
 #include "sections/hit_objects/leading_fields.h"
-#include "sections/hit_objects/points.h"
 #include "sections/hit_objects/record.h"
 
 namespace zarn {
 
 namespace {
 
-// 'B', 'C', 'L' and 'P' as bits counted from 'B': one test instead of four.
-constexpr unsigned curve_letter_bits = 1u << ('B' - 'B') | 1u << ('C' - 'B') | 1u << ('L' - 'B') | 1u << ('P' - 'B');
-
-bool is_curve_letter(uint8_t c) {
-    const unsigned offset = static_cast<unsigned>(c) - 'B';
-    return offset < 32 && ((curve_letter_bits >> offset) & 1) != 0;
-}
 
 // The degree after a 'B' starts with a digit; the scanner passes over the
 // blanks after it. A degree must be at least 1.
@@ -46,7 +39,6 @@ bool append_point(zarn_slider_path* path, zarn_curve_point point) {
     return true;
 }
 
-#if ZARN_FAST_PATHS
 // Plain points, written straight into `curve_points` when it has room for
 // two (a second slot written beyond a single point taken lies past the
 // count). Whole coordinates need no version rule. Without that room the
@@ -60,7 +52,6 @@ zarn_fast_points take_fast_points(zarn_slider_path* path, const uint8_t* bar, co
     counts->curve_points = used + fast.count;
     return fast;
 }
-#endif
 
 // Closes the current segment with its points up to `point_end` (relative,
 // exclusive).
@@ -84,16 +75,14 @@ enum class axis { x, y };
 // converted directly.
 template <axis which>
 const uint8_t* scan_coordinate(const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end, float* value) {
-#if ZARN_FAST_PATHS
-    const zarn_fast_coordinate fast =
-        which == axis::x ? zarn_read_x_fast(p, line_end, text_end) : zarn_read_y_fast(p, line_end, text_end);
-    if (fast.next != nullptr) {
-        *value = fast.value;
-        return fast.next;
+    if constexpr (zarn_fast_paths) {
+        const zarn_fast_coordinate fast =
+            which == axis::x ? zarn_read_x_fast(p, line_end, text_end) : zarn_read_y_fast(p, line_end, text_end);
+        if (fast.next != nullptr) {
+            *value = fast.value;
+            return fast.next;
+        }
     }
-#else
-    (void)text_end;
-#endif
     return zarn_scan_float_limited(p, line_end, value, zarn_coordinate_limit);
 }
 
@@ -206,13 +195,13 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     if (p == nullptr) return nullptr;
     // Invariant: p lies before the line end.
     while (*p == '|') {
-#if ZARN_FAST_PATHS
-        const zarn_fast_points fast = take_fast_points(path, p, line_end);
-        if (fast.count != 0) {
-            p = fast.next;
-            continue;
+        if constexpr (zarn_fast_paths) {
+            const zarn_fast_points fast = take_fast_points(path, p, line_end);
+            if (fast.count != 0) {
+                p = fast.next;
+                continue;
+            }
         }
-#endif
         p = read_list_item(path, p, line_end);
         if (p == nullptr || p == line_end) {
             if (p == line_end) ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
@@ -222,33 +211,6 @@ const uint8_t* zarn_read_slider_path(zarn_slider_path* path, const uint8_t* p, c
     if (*p != ',') ZARN_WHY_NOTE(path->why, zarn_finding::slider_path_end, p);
     return *p == ',' ? p : nullptr;
 }
-
-#if ZARN_FAST_PATHS
-// Flattened: the point decoder, which the general loop calls too, is
-// inlined here, where nearly every slider's points are read.
-[[gnu::flatten]] zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result,
-                                                                    uint64_t first_point, const uint8_t* p,
-                                                                    const uint8_t* line_end,
-                                                                    const uint8_t* text_end) {
-    // A 'B' followed by a digit carries a degree, and a list may lack
-    // points: neither has the '|' right after the letter.
-    if (line_end - p < 2 || !is_curve_letter(p[0]) || p[1] != '|') return {nullptr, 0};
-    // Each point taken spans at least four bytes ("|d:d") and the decoder
-    // writes two slots whatever it takes: with room for a point every four
-    // bytes of the line and two more, no step needs its own test.
-    if (static_cast<uint64_t>(line_end - p) / 4 + 2 > result->curve_points_count - first_point) return {nullptr, 0};
-    zarn_curve_point* const points = result->curve_points;
-    uint64_t used = first_point;
-    const uint8_t* bar = p + 1;
-    do {
-        const zarn_fast_points fast = zarn_decode_points_fast(bar, line_end, text_end, points + used);
-        if (fast.count == 0) return {nullptr, 0};
-        used += fast.count;
-        bar = fast.next;
-    } while (*bar == '|');
-    return {bar, used};
-}
-#endif
 
 bool zarn_close_slider_path(zarn_slider_path* path) {
     if (!path->has_segments) return true;

@@ -33,6 +33,14 @@ struct zarn_slider_path {
 #endif
 };
 
+// 'B', 'C', 'L' and 'P' as bits counted from 'B': one test instead of four.
+inline constexpr unsigned curve_letter_bits = 1u << ('B' - 'B') | 1u << ('C' - 'B') | 1u << ('L' - 'B') | 1u << ('P' - 'B');
+
+inline bool is_curve_letter(uint8_t c) {
+    const unsigned offset = static_cast<unsigned>(c) - 'B';
+    return offset < 32 && ((curve_letter_bits >> offset) & 1) != 0;
+}
+
 // Remembers the point and segment counts as they are before the slider. The
 // line lies in a text that ends at `text_end`.
 zarn_slider_path zarn_begin_slider_path(zarn_result* result, zarn_hit_object_counts* counts,
@@ -51,25 +59,6 @@ bool zarn_close_slider_path(zarn_slider_path* path);
 inline uint64_t zarn_slider_point_count(const zarn_slider_path& path) {
     return path.counts->curve_points - path.first_point;
 }
-
-#if ZARN_FAST_PATHS
-// The commonest path: a curve letter without a degree and a list of plain
-// points only. The points are written into `curve_points` from
-// `first_point` on, but not counted.
-struct zarn_plain_slider_path {
-    const uint8_t* list_end;  // the ',' that ends the list; null when declined
-    uint64_t point_end;       // index after the slider's last point
-};
-
-// Reads the path at `p` (the first byte after the hit sound's comma) when it
-// has that form and `curve_points` has room for a point every four bytes of
-// the line and two more.
-// Declined for every other path: the general reading then reads it from
-// `p` again, and overwrites what was written.
-zarn_plain_slider_path zarn_read_plain_slider_path(const zarn_result* result, uint64_t first_point,
-                                                   const uint8_t* p, const uint8_t* line_end,
-                                                   const uint8_t* text_end);
-#endif
 
 // Puts the point and segment counts back to where the slider began.
 inline void zarn_roll_back_slider_path(const zarn_slider_path& path) {

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "sections/hit_objects/leading_field_table.h"
+#include "sections/hit_objects/fast/leading_field_table.h"
 
 namespace zarn {
 

@@ -2,19 +2,15 @@
 // recognised by testing one word: a hit sample of exactly eight bytes
 // "d:d:d:d:"; and hit samples of four
 // plain numbers followed by anything, such as a sample file. All pass their
-// checks without the general reading. Only when ZARN_FAST_PATHS is 1.
+// checks without the general reading. Only the shipped build calls them.
 #pragma once
-
-#include "base/config.h"
-
-#if ZARN_FAST_PATHS
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
 #include "base/lines.h"
-#include "sections/hit_objects/line_loads.h"
+#include "sections/hit_objects/fast/line_loads.h"
 #include "simd/swar.h"
 
 namespace zarn {
@@ -57,4 +53,3 @@ inline ptrdiff_t zarn_plain_hit_sample_length(const uint8_t* p, const uint8_t* l
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

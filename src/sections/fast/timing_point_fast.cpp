@@ -3,9 +3,6 @@
 // mask of the line window; meter, sample set, sample index and volume are
 // gathered from one block and reduced four digits per lane, the time and the
 // effects are converted from one word each.
-#include "base/config.h"
-
-#if ZARN_FAST_PATHS
 
 #include <bit>
 #include <cmath>
@@ -15,7 +12,7 @@
 #include "base/limits.h"
 #include "scan/decimal_scan.h"
 #include "scan/plain_decimal.h"
-#include "sections/timing_point_fast.h"
+#include "sections/fast/timing_point_fast.h"
 #include "simd/attributes.h"
 #include "simd/block.h"
 #include "simd/swar.h"
@@ -198,4 +195,3 @@ bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* 
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

@@ -3,12 +3,8 @@
 // scanner), the cutting of the three text fields at commas,
 // the commonest edge-sets field, and all three text fields in their
 // commonest form. Each gives exactly what the general
-// reading gives, or declines. They exist only when ZARN_FAST_PATHS is 1.
+// reading gives, or declines. Only the shipped build compiles and calls them.
 #pragma once
-
-#include "base/config.h"
-
-#if ZARN_FAST_PATHS
 
 #include <cstdint>
 
@@ -47,4 +43,3 @@ bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

@@ -3,12 +3,8 @@
 // leading_fields_block.h, the numbers and fields after the points in
 // slider_tail.h.) Each one either takes the text, with exactly the
 // result the general reading would give, or declines and leaves it to the
-// general reading. They exist only when ZARN_FAST_PATHS is 1.
+// general reading. Only the shipped build compiles and calls them.
 #pragma once
-
-#include "base/config.h"
-
-#if ZARN_FAST_PATHS
 
 #include <cstdint>
 
@@ -45,4 +41,3 @@ zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end,
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

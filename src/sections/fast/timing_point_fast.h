@@ -1,17 +1,14 @@
-// The fast path for [TimingPoints] lines of the common shape. Compiled only
-// with ZARN_FAST_PATHS.
+// The fast path for [TimingPoints] lines of the common shape. Only the
+// shipped build compiles and calls it.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
-#include "base/config.h"
 #include "sections/line_window.h"
 #include "zarn.h"
 
 namespace zarn {
-
-#if ZARN_FAST_PATHS
 
 // The fast path: a line of 15 to 64 bytes, seven commas, digits only apart
 // from a '-' starting the beat length and one '.' inside it. `window` holds
@@ -22,7 +19,5 @@ namespace zarn {
 // zarn_read_timing_point_line stores.
 bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
                                  const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out);
-
-#endif  // ZARN_FAST_PATHS
 
 }  // namespace zarn

@@ -2,21 +2,17 @@
 // decoded from the 32-byte block that begins at the line: the not-digit and
 // comma masks give the layout, the layout selects a gather entry, and the
 // gathered digits are reduced to numbers four at a time. Inline, as a step of
-// the line walk of the [HitObjects] section. Only when ZARN_FAST_PATHS is 1.
+// the line walk of the [HitObjects] section; only the shipped build calls it.
 #pragma once
-
-#include "base/config.h"
-
-#if ZARN_FAST_PATHS
 
 #include <bit>
 #include <cstdint>
 
 #include "base/limits.h"
-#include "sections/hit_objects/leading_field_hash.h"
+#include "sections/hit_objects/fast/leading_field_hash.h"
+#include "sections/hit_objects/fast/text_fields.h"
 #include "sections/hit_objects/line.h"
 #include "sections/hit_objects/record.h"
-#include "sections/hit_objects/text_fields.h"
 #include "simd/block.h"
 #include "simd/swar.h"
 
@@ -88,4 +84,3 @@ inline bool zarn_decode_leading_fields_fast(const zarn_hit_object_line& line, za
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

@@ -1,7 +1,5 @@
 // Slides and text fields of a slider in their commonest forms.
-#include "sections/hit_objects/slider_tail.h"
-
-#if ZARN_FAST_PATHS
+#include "sections/hit_objects/fast/slider_tail.h"
 
 #include <bit>
 #include <cstring>
@@ -9,8 +7,8 @@
 #include "base/lines.h"
 #include "base/spans.h"
 #include "scan/blanks.h"
-#include "sections/hit_objects/line_loads.h"
-#include "sections/hit_objects/text_fields.h"
+#include "sections/hit_objects/fast/line_loads.h"
+#include "sections/hit_objects/fast/text_fields.h"
 #include "simd/block.h"
 #include "simd/swar.h"
 
@@ -149,4 +147,3 @@ bool zarn_take_plain_text_fields(const uint8_t* p, const uint8_t* line_end, zarn
 
 }  // namespace zarn
 
-#endif  // ZARN_FAST_PATHS

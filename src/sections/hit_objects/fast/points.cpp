@@ -4,14 +4,12 @@
 // when a point as a whole does not qualify. Common digit counts get no
 // branch of their own: the counts are data, and a branch on them would often
 // be guessed wrong.
-#include "sections/hit_objects/points.h"
+#include "sections/hit_objects/fast/points.h"
 
 #include <bit>
 
-#if ZARN_FAST_PATHS
-
-#include "sections/hit_objects/line_loads.h"
-#include "sections/hit_objects/point_table.h"
+#include "sections/hit_objects/fast/line_loads.h"
+#include "sections/hit_objects/fast/point_table.h"
 #include "simd/block.h"
 #include "simd/swar.h"
 
@@ -126,5 +124,3 @@ zarn_fast_coordinate zarn_read_y_fast(const uint8_t* p, const uint8_t* line_end,
 }
 
 }  // namespace zarn
-
-#endif  // ZARN_FAST_PATHS
