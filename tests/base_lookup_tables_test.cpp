@@ -7,9 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/event_kinds.h"
 #include "base/name_tables.h"
 #include "engine/key_tables.h"
+#include "fields/enum_words.h"
+#include "sections/event_kinds.h"
 #include "support/guard_buffer.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// Name tables: the section names and the words of the two enumerations.
+// The section names and their ids.
 #pragma once
 
 #include <cstddef>
@@ -30,16 +30,6 @@ inline constexpr zarn_table_item<uint32_t> zarn_section_names[] = {
     {"[Colours]", zarn_section_colours},   {"[HitObjects]", zarn_section_hit_objects},
 };
 inline constexpr auto zarn_section_table = zarn_make_table(zarn_section_names);
-
-inline constexpr zarn_table_item<uint32_t> zarn_sample_set_words[] = {
-    {"None", 0}, {"Normal", 1}, {"Soft", 2}, {"Drum", 3}};
-inline constexpr auto zarn_sample_set_table = zarn_make_table(zarn_sample_set_words);
-
-inline constexpr zarn_table_item<uint32_t> zarn_countdown_words[] = {
-    {"None", 0}, {"Normal", 1}, {"HalfSpeed", 2}, {"DoubleSpeed", 3}};
-inline constexpr auto zarn_countdown_table = zarn_make_table(zarn_countdown_words);
-
-using zarn_enum_table = zarn_lookup_table<uint32_t, 4>;
 
 // The section id of a header name ('[' to ']'), or zarn_section_unrecognised.
 zarn_section_id zarn_lookup_section(const uint8_t* name, size_t length);

@@ -16,10 +16,4 @@ struct zarn_hit_object_counts {
     uint64_t curve_points;
 };
 
-// What the colour loop hands to every colour line.
-struct zarn_colour_state {
-    zarn_result* result;
-    uint64_t* colour_count;
-};
-
 }  // namespace zarn

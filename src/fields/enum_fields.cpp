@@ -1,7 +1,7 @@
 // Countdown and SampleSet: a number or words of their enumeration.
 #include "base/lines.h"
-#include "base/name_tables.h"
 #include "fields/enum_lookup.h"
+#include "fields/enum_words.h"
 #include "fields/handlers.h"
 
 namespace zarn {

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/name_tables.h"
+#include "fields/enum_words.h"
 
 namespace zarn {
 

@@ -6,8 +6,8 @@
 
 #include "base/config.h"
 #include "base/diagnostics.h"
-#include "base/event_kinds.h"
 #include "base/lines.h"
+#include "sections/event_kinds.h"
 #include "sections/event_lines.h"
 #include "sections/line_end_walk.h"
 #include "sections/sections.h"
