@@ -691,7 +691,10 @@ def _maps_frame(paths, batches, results, strings):
     span_words = _span_words(_abi.SPAN_FIELDS)
     for name in results.dtype.names:
         if name not in span_words:
-            columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name].copy()
+            # Unsigned counters as int64 too, so that they mix with the rest.
+            column = results[name]
+            columns[name] = (column.astype(bool) if name in _FLAG_COLUMNS
+                             else column.astype(np.int64) if column.dtype.kind == "u" else column.copy())
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for c in batches for value in c.map_text[name]]

@@ -46,8 +46,7 @@ def _has_magic(path):
 
 
 class _Walk:
-    """One folder walked as `zarn check` walks it: entries in name order,
-    links followed, each folder and file taken once, a link back into a
+    """One folder walked as `zarn check` walks it: links followed, each folder and file taken once, a link back into a
     folder being walked not followed; only regular files, those named
     *.beatmap whatever they hold and the others whose first line holds the
     format header. A folder that cannot be listed is passed over."""
@@ -65,7 +64,7 @@ class _Walk:
         self.walking.append(identity)
         self._walk(path, found)
         self.walking.pop()
-        return found
+        return sorted(found)  # by whole path, as `zarn check` lists them
 
     def _walk(self, folder, found):
         try:
