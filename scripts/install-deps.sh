@@ -12,6 +12,7 @@ packages=(
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   chromium
   python3-numpy python3-pandas python3-dask python3-distributed python3-venv python3-pip python3-setuptools
+  python3-tqdm
   time
 )
 # Node.js and npm from Debian, unless a node is already on PATH (a newer one

@@ -75,6 +75,8 @@ run "$work/clean"
 expect_status 0 "clean tree"
 expect_no_out '^status' "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
+run --progress "$work/clean"
+[[ $(cat "$work/err") == "checked 3 of 3 files" ]] || fail "--progress: '$(cat "$work/err")' on stderr"
 
 run --ext beatmap "$work/clean"
 expect_out '^files 2 ' "--ext beatmap: the map named .txt is left out"

@@ -15,23 +15,26 @@ def progress_bar(total, unit="files", description="read"):
 
 
 class TextProgress:
-    """`read 120 of 4000 files` on standard error, at most ten times a
-    second, and the last count when closed."""
+    """`read 120 of 4000 files` on standard error: on a terminal one line
+    rewritten in place at most ten times a second, elsewhere (a log) a line
+    at most once every ten seconds; the last count when closed."""
 
     def __init__(self, total, unit, description, out=None):
         self.total, self.unit, self.description = total, unit, description
         self.out = out or sys.stderr
         self.done = 0
         self._lock = threading.Lock()
-        self._shown = 0.0
+        self._terminal = hasattr(self.out, "isatty") and self.out.isatty()
+        self._every = 0.1 if self._terminal else 10.0
+        self._shown = time.monotonic()
 
     def update(self, count):
         with self._lock:
             self.done += count
             now = time.monotonic()
-            if now - self._shown >= 0.1:
+            if now - self._shown >= self._every and self.done < self.total:
                 self._shown = now
-                self._show("\r")
+                self._show()
 
     def reset(self):
         with self._lock:
@@ -39,19 +42,15 @@ class TextProgress:
 
     def close(self):
         with self._lock:
-            self._show("\r")
-            self.out.write("\n")
+            self._show()
+            if self._terminal:
+                self.out.write("\n")
             self.out.flush()
 
-    def _show(self, start):
-        self.out.write(f"{start}{self.description} {self.done} of {self.total} {self.unit}")
+    def _show(self):
+        line = f"{self.description} {self.done} of {self.total} {self.unit}"
+        self.out.write(f"\r\033[K{line}" if self._terminal else line + "\n")
         self.out.flush()
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        self.close()
 
 
 class NoProgress:
