@@ -316,18 +316,25 @@ class ProgressAndMemoryTest(unittest.TestCase):
                 self.assertEqual(out.getvalue(), "")
 
     def test_workspaces_give_back_what_a_large_input_took(self):
+        # Workspaces that large batches grew (here: given large buffers
+        # whose pages were never touched) are dropped when a call ends,
+        # beyond what the workspaces may keep together.
         from zarn import _frames
 
-        with tempfile.TemporaryDirectory() as folder:
-            # 40 MB of comment lines in one batch: the text buffer grows past it.
-            big = Path(folder) / "big.beatmap"
-            big.write_bytes(mapgen.generate(4, 50) + b"// a comment line of the file\n" * (40 << 15))
-            frames = zarn.read_frames([big, SAMPLE], workers=1, files_per_batch=2)
+        idle = list(_frames._idle_workspaces)
+        _frames._idle_workspaces.clear()
+        try:
+            for _ in range(3):
+                space = _frames._Workspace()
+                space.texts.room(_frames.WORKSPACE_KEPT_BYTES // 2, 0)
+                _frames._idle_workspaces.append(space)
+            frames = zarn.read_frames([SAMPLE], workers=1)
+            kept = [_frames._workspace_bytes(space) for space in _frames._idle_workspaces]
+        finally:
+            _frames._idle_workspaces[:] = idle
         self.assertIsNone(frames.maps.error[0])
-        for space in _frames._idle_workspaces:
-            self.assertLessEqual(len(space.texts.array), _frames.WORKSPACE_KEPT_BYTES)
-            for arena in space.arenas.values():
-                self.assertLessEqual(arena.size, _frames.WORKSPACE_KEPT_BYTES)
+        self.assertLessEqual(sum(kept), _frames.WORKSPACE_KEPT_BYTES)
+        self.assertGreaterEqual(len(kept), 1)
 
 
 if np is not None:

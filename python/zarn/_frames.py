@@ -160,10 +160,6 @@ class _Arena:
             self._map(self.first_size)  # given back
         self.used = 0
 
-    def trim(self, largest):
-        """Starts small again when larger than `largest` bytes (and empty)."""
-        if self.size > largest and not self.used:
-            self._map(self.first_size)
 
 
 class _TextBuffer:
@@ -233,26 +229,33 @@ def _give_back(space):
     _idle_workspaces.append(space)
 
 
-# What the workspaces keep between calls: a text buffer or an arena that a
-# large collection made larger than this starts small again when the call
-# ends, so that the memory a large input took goes back to the system.
-WORKSPACE_KEPT_BYTES = 16 << 20
+# What the workspaces keep between calls: after a call the idle workspaces
+# keep their memory, warm for the next call, up to this many bytes together;
+# the others are dropped, so that the memory a large input (or many
+# threads) took goes back to the system.
+WORKSPACE_KEPT_BYTES = 64 << 20
+
+
+def _workspace_bytes(space):
+    return len(space.texts.array) + sum(arena.size for arena in space.arenas.values())
 
 
 def _trim_idle_workspaces():
-    # Each taken out of the list while trimmed: a batch of another call may
-    # take an idle workspace at any moment.
-    trimmed = []
+    # Taken out of the list while they are weighed: a batch of another call
+    # may take an idle workspace at any moment.
+    idle = []
     while True:
         try:
-            space = _idle_workspaces.pop()
+            idle.append(_idle_workspaces.pop())
         except IndexError:
             break
-        space.texts.reset(WORKSPACE_KEPT_BYTES)
-        for arena in space.arenas.values():
-            arena.trim(WORKSPACE_KEPT_BYTES)
-        trimmed.append(space)
-    _idle_workspaces.extend(trimmed)
+    kept, total = [], 0
+    for space in sorted(idle, key=_workspace_bytes):
+        size = _workspace_bytes(space)
+        if total + size <= WORKSPACE_KEPT_BYTES:
+            kept.append(space)
+            total += size
+    _idle_workspaces.extend(kept)
 
 
 def read_file(path):
