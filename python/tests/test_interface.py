@@ -123,6 +123,7 @@ class OptionsTest(unittest.TestCase):
             (["TimingPoints", "past-unrecognised"], 0x240),
             (["general", "editor"], zarn.PARSE_GENERAL | zarn.PARSE_EDITOR),
             (("timing_points", "colours", "events"), 0xE0),
+            ("combo_colours", zarn.PARSE_COLOURS),
             (["metadata", "difficulty", "past_unrecognised"], 0x218),
             ([], 0),
             (0x1FE, 0x1FE),
