@@ -11,7 +11,28 @@ def progress_bar(total, unit="files", description="read"):
         from tqdm import tqdm
     except ImportError:
         return TextProgress(total, unit, description)
-    return tqdm(total=total, unit=" " + unit, desc=description, file=sys.stderr, smoothing=0.1)
+    return _Locked(tqdm(total=total, unit=" " + unit, desc=description, file=sys.stderr, smoothing=0.1))
+
+
+class _Locked:
+    """A tqdm bar that the worker threads may all update: its count is not
+    kept under a lock of its own."""
+
+    def __init__(self, bar):
+        self.bar = bar
+        self._lock = threading.Lock()
+
+    def update(self, count):
+        with self._lock:
+            self.bar.update(count)
+
+    def reset(self):
+        with self._lock:
+            self.bar.reset()
+
+    def close(self):
+        with self._lock:
+            self.bar.close()
 
 
 class TextProgress:
