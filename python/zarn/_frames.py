@@ -161,7 +161,6 @@ class _Arena:
         self.used = 0
 
 
-
 class _TextBuffer:
     """The texts of a batch back to back, in memory kept from batch to
     batch so that its pages stay warm; grows as a batch needs. A memory map
