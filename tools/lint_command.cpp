@@ -11,6 +11,7 @@
 #include "check_report.h"
 #include "commands.h"
 #include "lint_output.h"
+#include "map_findings.h"
 #include "result_json.h"
 #include "result_storage.h"
 #include "section_names.h"
@@ -38,8 +39,15 @@ int usage(FILE* out) {
                  "  --ignored        also the lines that are passed over: storyboard lines,\n"
                  "                   unknown keys, colour keys other than Combo1 to Combo8\n"
                  "  --format FORMAT  text (default) or json\n\n"
-                 "Exit status, bits that add up: 0 nothing rejected; 1 rejected values or lines;\n"
-                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
+                 "It then lists what is suspicious in the map as a whole: runs of lines whose\n"
+                 "shape belongs to another section (a deleted header), a missing [General],\n"
+                 "[Difficulty], [TimingPoints] or [HitObjects] section, no timing point that\n"
+                 "sets a beat length, objects before the first timing point, objects or timing\n"
+                 "points out of time order, a key given twice, objects outside the playfield,\n"
+                 "and a [HitObjects] section without objects.\n\n"
+                 "Exit status, bits that add up: 0 nothing rejected or suspicious; 1 rejected\n"
+                 "values or lines; 2 read errors or files that are not beatmaps; 4 usage error;\n"
+                 "8 suspicious findings.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -112,7 +120,7 @@ int run_lint(int argc, char** argv) {
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
 
     int status = 0;
-    size_t rejected = 0, ignored = 0;
+    size_t rejected = 0, ignored = 0, suspicious = 0;
     json files = json::array();
     for (const std::string& path : options.paths) {
         text_buffer buffer;
@@ -136,11 +144,16 @@ int run_lint(int argc, char** argv) {
         for (const lint_finding& f : findings) ++(f.rejected ? rejected : ignored);
         if (std::any_of(findings.begin(), findings.end(), [](const lint_finding& f) { return f.rejected; }))
             status |= exit_rejected_lines;
+        const std::vector<map_finding> map = check_map_text(text, options.flags);
+        suspicious += map.size();
+        if (!map.empty()) status |= exit_suspicious;
         if (options.json_output) {
             record["findings"] = findings_to_json(findings);
+            record["suspicious"] = map_findings_to_json(map);
             files.push_back(std::move(record));
         } else {
             print_text(path, findings);
+            print_map_findings(path, map);
         }
     }
     if (options.json_output) {
@@ -148,6 +161,7 @@ int run_lint(int argc, char** argv) {
     } else {
         std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
         if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");
+        std::printf(", %zu suspicious finding%s", suspicious, suspicious == 1 ? "" : "s");
         std::printf(" in %zu file%s\n", options.paths.size(), options.paths.size() == 1 ? "" : "s");
     }
     return status;
