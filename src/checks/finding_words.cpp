@@ -26,12 +26,14 @@ int misplaced(const zarn_map_finding& f, char* out, size_t capacity) {
     char lines[96], kind[64];
     lines_text(f, lines, sizeof lines);
     describe_kind(f.looks_like, kind, sizeof kind);
-    const char* where = zarn_check_section_name(f.section);
+    char where[64];
+    if (f.section == ZARN_CHECK_BEFORE_SECTIONS) std::snprintf(where, sizeof where, "before any section");
+    else std::snprintf(where, sizeof where, "in %s", zarn_check_section_name(f.section));
     const char* verb = f.count == 1 ? "looks" : "look";
     if (f.looks_like >= 1 && f.looks_like <= 8)
-        return std::snprintf(out, capacity, "%s %s like %s but stand%s in %s: is the %s header missing?", lines, verb,
+        return std::snprintf(out, capacity, "%s %s like %s but stand%s %s: is the %s header missing?", lines, verb,
                              kind, f.count == 1 ? "s" : "", where, section_names[f.looks_like]);
-    return std::snprintf(out, capacity, "%s %s like %s but stand%s in %s", lines, verb, kind, f.count == 1 ? "s" : "",
+    return std::snprintf(out, capacity, "%s %s like %s but stand%s %s", lines, verb, kind, f.count == 1 ? "s" : "",
                          where);
 }
 

@@ -69,6 +69,7 @@ shaped_line shape_of_line(const uint8_t* line, size_t length) {
         const bool end_then_sample = numbers >= 6 && fields >= 7 && holds(starts[6], field_end(6), ':');
         if (path_or_sample || end_then_sample) return {line_shape::hit_object, 0, nullptr};
     }
+    if (numbers == fields && fields >= 3 && fields <= 6) return {line_shape::numbers, 0, nullptr};
     return {line_shape::other, 0, nullptr};
 }
 

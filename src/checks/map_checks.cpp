@@ -149,6 +149,7 @@ int32_t misplacement(int32_t section, const shaped_line& line) {
     if (section == unrecognised) return fits;
     switch (line.shape) {
         case line_shape::other:
+        case line_shape::numbers:
             return fits;
         case line_shape::timing_point:
             return section == timing_points ? fits : timing_points;
@@ -164,12 +165,20 @@ int32_t misplacement(int32_t section, const shaped_line& line) {
     return fits;
 }
 
-// Consecutive misplaced lines of one kind make one finding.
+// Consecutive misplaced lines of one kind make one finding; a line of plain
+// numbers that may belong to the run's kind (a hit circle without its hit
+// sample among hit objects) does not break it.
 class misplaced_runs {
 public:
     explicit misplaced_runs(finding_list& findings) : findings_(findings) {}
 
     void line(uint64_t number, int32_t section, int32_t looks_like, line_shape shape) {
+        if (open_ && shape == line_shape::numbers &&
+            (shape_ == line_shape::timing_point || shape_ == line_shape::hit_object)) {
+            run_.last_line = number;
+            ++run_.count;
+            return;
+        }
         if (looks_like == fits) return close();
         if (open_ && run_.section == section && run_.looks_like == looks_like && shape_ == shape) {
             run_.last_line = number;
