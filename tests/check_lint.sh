@@ -60,5 +60,27 @@ status=0
 "$zarn" lint --sections nosuch "$work/good.beatmap" >/dev/null 2>&1 || status=$?
 [[ $status == 4 ]] || fail "--sections nosuch: exit status $status instead of 4"
 
+# A long bad value and line: quoted and shown up to a bound, with their lengths.
+{ printf 'osu file format v14\n[General]\nMode: 0\n[Difficulty]\nHPDrainRate: '; head -c 100000 /dev/zero | tr '\0' 9
+  printf '\n[TimingPoints]\n0,500,4,2,0,100,1,0\n[HitObjects]\n256,192,1000,1,0\n'; } >"$work/long.beatmap"
+"$zarn" lint "$work/long.beatmap" >"$work/out" || true
+(($(wc -c <"$work/out") < 1000)) || fail "a 100 kB value is printed whole: $(wc -c <"$work/out") bytes"
+grep -q "HPDrainRate '9*\.\.\. (100000 bytes)' is not" "$work/out" || fail "the long value: $(cat "$work/out")"
+grep -q '^    HPDrainRate: 9*\.\.\. (100013 bytes in all)$' "$work/out" || fail "the long line: $(cat "$work/out")"
+
+# Object lines under [Colours] (the [HitObjects] header deleted): one
+# suspicious run that counts the rejected lines inside it, listed on request.
+printf 'osu file format v14\n[General]\nMode: 0\n[Difficulty]\nOverallDifficulty:8\n[TimingPoints]\n0,500,4,2,0,100,1,0\n[Colours]\n256,192,1000,1,0,0:0:0:0:\n128,320,5661,1,0\n64,64,2000,1,0,0:0:0:0:\n' \
+  >"$work/headless.beatmap"
+status=0
+"$zarn" lint "$work/headless.beatmap" >"$work/out" || status=$?
+[[ $status == 9 ]] || fail "headless map: exit status $status instead of 9"
+grep -q '^.*headless.beatmap:9: suspicious \[Colours\]: lines 9-11 (3 lines) look like hit objects but stand in \[Colours\]: is the \[HitObjects\] header missing?$' \
+  "$work/out" || fail "the run of object lines: $(cat "$work/out")"
+grep -q '^    3 rejected lines in them not listed (--each-line lists them)$' "$work/out" || fail "the count of the run"
+grep -q 'rejected \[Colours\]' "$work/out" && fail "the lines of the run are listed without --each-line"
+"$zarn" lint --each-line "$work/headless.beatmap" >"$work/out" || true
+[[ $(grep -c 'rejected \[Colours\]' "$work/out") == 3 ]] || fail "--each-line: $(cat "$work/out")"
+
 ((failures == 0)) && echo "check_lint: lines, reasons and exit bits as expected"
 ((failures == 0))
