@@ -58,6 +58,7 @@ file_outcome check_file(const std::string& path, uint32_t flags, result_storage&
     outcome.objects = result.hit_objects_count;
     outcome.dropped = result.dropped_records;
     outcome.ignored = result.ignored_event_lines;
+    outcome.suspicious = check_map(text, result, flags);
     return outcome;
 }
 
@@ -123,7 +124,9 @@ int usage(FILE* out) {
                  "Parses every file named and every beatmap below each directory (a file named\n"
                  "*.beatmap, whatever it holds, or one whose first line holds the format\n"
                  "header), then lists the files with problems and\n"
-                 "the totals. A problem is a file with rejected values or lines, a file that is\n"
+                 "the totals. A problem is a file with rejected values or lines, a map with\n"
+                 "suspicious findings (the map-level checks of zarn lint: a deleted section\n"
+                 "header, objects out of time order, a key given twice, ...), a file that is\n"
                  "not a beatmap (empty, not text, or no format header line) or one that cannot be\n"
                  "read (also a missing path, a dangling link or a link loop).\n\n"
                  "  -j THREADS         worker threads (default: one per core)\n"
@@ -131,8 +134,9 @@ int usage(FILE* out) {
                  "  --ext EXT          below directories, only files whose name ends in .EXT,\n"
                  "                     each judged whatever it holds\n"
                  "  --all              list every file, not only those with problems\n"
-                 "  --explain          list the rejected lines of each file with their reasons,\n"
-                 "                     as zarn lint does (in JSON: rejected_lines of each record)\n"
+                 "  --explain          list the rejected lines and suspicious findings of each\n"
+                 "                     file, as zarn lint does (in JSON: rejected_lines of each\n"
+                 "                     record; suspicious is always there)\n"
                  "  --format FORMAT    text (default), json or csv: one record per file\n"
                  "  --progress         count the files checked on stderr also when it is not a\n"
                  "                     terminal (a line every ten seconds); --no-progress: never\n"
@@ -140,7 +144,8 @@ int usage(FILE* out) {
                  "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
                  "                     line or NUL-separated, so that xargs is not needed\n\n"
                  "Exit status, bits that add up: 0 no problem; 1 rejected values or lines;\n"
-                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
+                 "2 read errors or files that are not beatmaps; 4 usage error; 8 suspicious\n"
+                 "findings.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
