@@ -1,4 +1,5 @@
 // zarn: command-line front end of the engine.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -28,10 +29,10 @@ constexpr const char* manual =
     "    zarn - read, check and measure beatmaps with the zarn engine\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarn dump [--compact] [--sections LIST] [FILE]\n"
+    "    zarn dump [--compact] [--sections LIST] [--max-size SIZE] [FILE]\n"
     "    zarn check [-j N] [--sections LIST] [--ext EXT] [--all] [--format text|json|csv]\n"
-    "               [--explain] [--files-from LIST|-] DIR|FILE...\n"
-    "    zarn lint [--sections LIST] [--ignored] [--format text|json] FILE...\n"
+    "               [--explain] [--max-size SIZE] [--files-from LIST|-] DIR|FILE...\n"
+    "    zarn lint [--sections LIST] [--ignored] [--format text|json] [--max-size SIZE] FILE...\n"
     "    zarn bench [--rounds N] [--size MB] [--seed N] [FILE|DIR...]\n"
     "    zarn --version | --help\n"
     "\n"
@@ -69,6 +70,17 @@ int usage(FILE* out) {
     return out == stdout ? 0 : zarn_tool::exit_usage;
 }
 
+// Everything a command printed reaches its file here or is reported: stdio
+// only learns of a full disk when it writes its buffer out.
+int finish_output(const char* name, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "zarn %s: cannot write the output: %s\n", name,
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return status | zarn_tool::exit_output_failed;
+}
+
 int version() {
     const zarn_api* api = zarn_engine_v2();
     std::printf("zarn %s\nengine: zarn_engine_v2, API version %llu, library libzarn_engine_neon.so.%s\n",
@@ -82,11 +94,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage(stderr);
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
         std::fputs(manual, stdout);
-        return 0;
+        return finish_output("--help", 0);
     }
-    if (std::strcmp(argv[1], "--version") == 0) return version();
+    if (std::strcmp(argv[1], "--version") == 0) return finish_output("--version", version());
     for (const command& c : commands) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+        if (std::strcmp(argv[1], c.name) == 0) return finish_output(c.name, c.run(argc - 2, argv + 2));
     }
     std::fprintf(stderr, "zarn: unknown command '%s'\n", argv[1]);
     return usage(stderr);
