@@ -18,11 +18,12 @@ MAX_SIZE = 1 << 30
 
 class UnreadableFile(OSError):
     """A path that names no regular file, a file longer than the size limit,
-    or one that grew while it was read; `filename` is the path."""
+    or one that grew while it was read; `path` is the path, `reason` the
+    words."""
 
     def __init__(self, path, reason):
         super().__init__(f"cannot read {os.fsdecode(path)!r}: {reason}")
-        self.filename = path
+        self.path = path
         self.reason = reason
 
 
