@@ -122,8 +122,9 @@ int usage(FILE* out) {
                  "  --explain          list the rejected lines of each file with their reasons,\n"
                  "                     as zarn lint does (in JSON: rejected_lines of each record)\n"
                  "  --format FORMAT    text (default), json or csv: one record per file\n"
-                 "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
-                 "                     line or NUL-separated, so that xargs is not needed\n"
+                 "  --files-from LIST  read more paths from LIST (\"-\": standard input; a pipe\n"
+                 "                     such as <(find ...) too), one a line or NUL-separated,\n"
+                 "                     so that xargs is not needed\n"
                  "  --max-size SIZE    longest text read, in bytes or with K, M, G, T (powers\n"
                  "                     of 1024); a longer file is a read error (default 1G)\n\n"
                  "A file named is read when it is a regular file (\"-\" reads standard input);\n"
@@ -157,6 +158,7 @@ bool parse_format(const std::string& name, report_format& format) {
 // Returns -1 when the arguments are good, else the exit status.
 int parse_arguments(int argc, char** argv, check_options& options) {
     bool paths_only = false;
+    bool lists_read = false;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
         std::string error;
@@ -183,6 +185,7 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             if (!parse_size(size, options.report.max_size)) error = "--max-size needs a size such as 64M or 2G";
         } else if (const char* list_file = option_value(argc, argv, i, "--files-from")) {
             if (!read_path_list(list_file, options.paths, error)) error = std::string("--files-from: ") + error;
+            lists_read = true;
         } else {
             std::fprintf(stderr, "zarn check: unknown option or missing value: '%s'\n", arg);
             return usage(stderr);
@@ -192,7 +195,8 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             return exit_usage;
         }
     }
-    if (options.paths.empty()) return usage(stderr);
+    // An empty list is a run with nothing to check, not a usage error.
+    if (options.paths.empty() && !lists_read) return usage(stderr);
     options.report.flags = options.flags;
     return -1;
 }

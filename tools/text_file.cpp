@@ -1,5 +1,7 @@
 #include "text_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -56,6 +58,25 @@ bool read_text(const char* path, text_buffer& text, std::string& error, uint64_t
     uint64_t length = 0;
     const int problem = whole_stream_load(STDIN_FILENO, max_size, reserve_in, &text, &length);
     return finish(problem, length, max_size, text, error);
+}
+
+bool read_list(const char* path, text_buffer& text, std::string& error, uint64_t max_size) {
+    if (!read_text(path, text, error, max_size)) {
+        struct stat status {};
+        if (::stat(path, &status) != 0 || !S_ISFIFO(status.st_mode)) return false;
+        const int descriptor = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (descriptor < 0) return false;  // keeps the reason read_text gave
+        // Blocking reads from here: they wait for a writer's data, and give
+        // the end at once when no writer holds the pipe.
+        ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+        text.clear();
+        error.clear();
+        uint64_t length = 0;
+        const int problem = whole_stream_load(descriptor, max_size, reserve_in, &text, &length);
+        ::close(descriptor);
+        return finish(problem, length, max_size, text, error);
+    }
+    return true;
 }
 
 bool read_prefix(const char* path, size_t limit, std::string& text, std::string& error) {

@@ -44,6 +44,11 @@ bool read_file(const char* path, text_buffer& text, std::string& error, uint64_t
 // The same, where "-" reads standard input to its end.
 bool read_text(const char* path, text_buffer& text, std::string& error, uint64_t max_size = default_max_size);
 
+// The same, where a pipe is read as a stream too: a list of paths may come
+// from `<(find ...)`. A named pipe is opened without waiting for a writer;
+// with none, it reads as empty.
+bool read_list(const char* path, text_buffer& text, std::string& error, uint64_t max_size = default_max_size);
+
 // Reads at most `limit` bytes from the start of the regular file at `path`.
 bool read_prefix(const char* path, size_t limit, std::string& text, std::string& error);
 

@@ -110,10 +110,12 @@ mkfifo "$fifo"
 through_all fifo "$fifo" 2 "not a regular file: a named pipe" "not a regular file: a named pipe"
 printf '%s\n' "$fifo" >"$work/list"
 check fifo files-from 2 "named pipe" -- "$zarn" check --files-from "$work/list"
-check fifo list-is-fifo 4 "files-from: not a regular file: a named pipe" -- "$zarn" check --files-from "$fifo"
+# A list of paths may come through a pipe: with no writer it is empty.
+check fifo list-is-fifo 2 "no file to check" -- "$zarn" check --files-from "$fifo"
 mkdir "$work/folder"
 mkfifo "$work/folder/x.beatmap"
 printf '%s\n' "$beatmap_lines" >"$work/folder/good.beatmap"
+check fifo list-in-pipe 0 "objects 3$" -- bash -c '"$zarn" check --files-from <(printf "%s\n" "$1")' - "$work/folder/good.beatmap"
 check fifo in-folder 2 "x.beatmap: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
 check stdin dump 0 "hit_objects 3" -- dump_count - <"$work/folder/good.beatmap"
 check stdin limit 1 "larger than the size limit of 1024 bytes" -- "$zarn" dump --max-size 1K - </dev/zero
