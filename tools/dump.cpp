@@ -22,13 +22,14 @@ int dump_usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn dump [--compact] [--sections LIST] [--max-size SIZE] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
-                 "with every section requested and prints the result as JSON. FILE is a\n"
-                 "regular file; a pipe or a device is refused (pipe it into \"-\" instead).\n"
+                 "with the sections of --sections (all by default) and prints the result as\n"
+                 "JSON. FILE is a regular file; a pipe or a device is refused (pipe it into\n"
+                 "\"-\" instead).\n"
                  "  --compact        print the JSON on one line\n"
                  "  --sections LIST  sections to parse (default all):\n%s\n"
                  "  --max-size SIZE  longest text read, in bytes or with K, M, G, T (powers\n"
                  "                   of 1024); longer is an error (default 1G)\n"
-                 "Exit status: 0; 1 the file cannot be read; 2 usage error; 8 the output\n"
+                 "Exit status: 0; 1 the file cannot be read; 2 usage error; 16 the output\n"
                  "cannot be written.\n",
                  section_list_help());
     return out == stdout ? 0 : 2;

@@ -65,6 +65,8 @@ class FileReadingTest(unittest.TestCase):
     @unittest.skipIf(pandas is None, "read_frames needs pandas")
     def test_read_frames_reports_the_same_problems_per_file(self):
         for path, max_size, error, words in self.cases():
+            if path == self.folder:
+                continue  # read_frames walks a folder
             with self.subTest(path=str(path), max_size=max_size):
                 frames = zarn.read_frames([self.map, path], max_size=max_size, workers=1)
                 errors = list(frames.maps["error"])

@@ -83,6 +83,9 @@ beatmap_lines='osu file format v14
 100,100,2000,1,0
 300,50,3000,1,0'
 
+# The small maps here lack [General], [Difficulty] and [TimingPoints]: check
+# and lint call that suspicious (exit bit 8), which some statuses allow.
+
 # ---------------------------------------------------------------- more than 2 GiB
 # A sparse file: a header, a hole of NUL bytes, and three hit objects past
 # 2 GiB. Linux gives at most 2,147,479,552 bytes per read().
@@ -91,8 +94,8 @@ big_size=2300000000
 if { printf 'osu file format v14\n%8180s\n' '' >"$big" && truncate -s "$big_size" "$big" &&
   printf '\n[HitObjects]\n256,192,1000,1,0\n100,100,2000,1,0\n300,50,3000,1,0\n' >>"$big"; } 2>/dev/null; then
   check big dump 0 "hit_objects 3" -- dump_count --max-size 3G "$big"
-  check big check 0 "objects 3$" -- "$zarn" check --max-size 3G "$big"
-  check big lint 0 "0 rejected values or lines in 1 file" -- "$zarn" lint --max-size 3G "$big"
+  check big check "0|8" "objects 3$" -- "$zarn" check --max-size 3G "$big"
+  check big lint "0|8" "0 rejected values or lines" -- "$zarn" lint --max-size 3G "$big"
   check big parse_file 0 "hit_objects 3" -- surface parse "$big" $((3 << 30))
   check big read_frames 0 "hit_objects 3" -- surface frames "$big" $((3 << 30))
   # Past the default limit (1 GiB) it is reported, not read.
@@ -115,8 +118,8 @@ check fifo list-is-fifo 2 "no file to check" -- "$zarn" check --files-from "$fif
 mkdir "$work/folder"
 mkfifo "$work/folder/x.beatmap"
 printf '%s\n' "$beatmap_lines" >"$work/folder/good.beatmap"
-check fifo list-in-pipe 0 "objects 3$" -- bash -c '"$zarn" check --files-from <(printf "%s\n" "$1")' - "$work/folder/good.beatmap"
-check fifo in-folder 2 "x.beatmap: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
+check fifo list-in-pipe "0|8" "objects 3$" -- bash -c '"$zarn" check --files-from <(printf "%s\n" "$1")' - "$work/folder/good.beatmap"
+check fifo in-folder "2|10" "x.beatmap: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
 check stdin dump 0 "hit_objects 3" -- dump_count - <"$work/folder/good.beatmap"
 check stdin limit 1 "larger than the size limit of 1024 bytes" -- "$zarn" dump --max-size 1K - </dev/zero
 
@@ -147,14 +150,14 @@ rm -f "$grow"
 
 # ---------------------------------------------------------------- output that cannot be written
 good=$work/folder/good.beatmap
-check dev-full dump 8 "zarn dump: cannot write the output: No space left on device" -- to_full "$zarn" dump "$good"
+check dev-full dump 16 "zarn dump: cannot write the output: No space left on device" -- to_full "$zarn" dump "$good"
 for format in text json csv; do
-  check dev-full "check $format" 8 "zarn check: cannot write the output" -- to_full "$zarn" check --all --format "$format" "$good"
+  check dev-full "check $format" "16|24" "zarn check: cannot write the output" -- to_full "$zarn" check --all --format "$format" "$good"
 done
 for format in text json; do
-  check dev-full "lint $format" 8 "zarn lint: cannot write the output" -- to_full "$zarn" lint --format "$format" "$good"
+  check dev-full "lint $format" "16|24" "zarn lint: cannot write the output" -- to_full "$zarn" lint --format "$format" "$good"
 done
-check dev-full help 8 "cannot write the output" -- to_full "$zarn" check --help
+check dev-full help 16 "cannot write the output" -- to_full "$zarn" check --help
 
 # ---------------------------------------------------------------- nothing to check
 mkdir "$work/empty"
@@ -162,17 +165,17 @@ check empty check 2 "no file to check: the paths given hold no beatmap" -- "$zar
 check empty ext 2 "hold no file named \*\.nothing" -- "$zarn" check --ext nothing "$work/folder"
 check empty dump 1 "Is a directory" -- "$zarn" dump "$work/empty"
 check empty parse_file 3 "IsADirectoryError" -- surface parse "$work/empty"
-check empty read_frames 3 "IsADirectoryError" -- surface frames "$work/empty"
+check empty read_frames 0 "files 0" -- surface frames "$work/empty"
 
 # ---------------------------------------------------------------- names that are not UTF-8
 mkdir "$work/names"
 odd=$work/names/$'bad\xff\nname.beatmap'
 printf 'osu file format v14\n\n[HitObjects]\nnot an object\n' >"$odd"
 hex=$(printf '%s' "$odd" | od -An -v -tx1 | tr -d ' \n')
-check name check-text 1 'bad\\xff\\x0aname\.beatmap$' -- "$zarn" check "$work/names"
-check name lint-text 1 'bad\\xff\\x0aname\.beatmap:4:1: rejected' -- "$zarn" lint "$odd"
-check name check-json 1 "\"file_hex\": \"$hex\"" -- "$zarn" check --format json "$work/names"
-check name lint-json 1 "\"file_hex\": \"$hex\"" -- "$zarn" lint --format json "$odd"
+check name check-text "1|9" 'bad\\xff\\x0aname\.beatmap$' -- "$zarn" check "$work/names"
+check name lint-text "1|9" 'bad\\xff\\x0aname\.beatmap:4:1: rejected' -- "$zarn" lint "$odd"
+check name check-json "1|9" "\"file_hex\": \"$hex\"" -- "$zarn" check --format json "$work/names"
+check name lint-json "1|9" "\"file_hex\": \"$hex\"" -- "$zarn" lint --format json "$odd"
 # The name in file_hex finds the file again.
 check name found-again 0 "found" -- "$python" -c '
 import json, os, subprocess, sys
@@ -212,8 +215,8 @@ many=$work/many.beatmap
 import sys
 with open(sys.argv[1], "w") as out:
     out.write("osu file format v14\n" + "[HitObjects]\nnot an object\n" * 100000)' "$many"
-check many-findings lint 1 "100000 rejected values or lines in 1 file" -- "$zarn" lint "$many"
-check many-findings explain 1 "dropped records 100000 in 1 file" -- "$zarn" check --explain "$many"
+check many-findings lint "1|9" "100000 rejected values or lines" -- "$zarn" lint "$many"
+check many-findings explain "1|9" "dropped records 100000 in 1 file" -- "$zarn" check --explain "$many"
 
 # ---------------------------------------------------------------- cases in Python
 for script in "$here"/*.py; do

@@ -4,7 +4,7 @@
 
 PATH is taken as bytes (os.fsencode of the argument), so a name that is not
 UTF-8 reaches the reader as it is. Prints "hit_objects N" and exits 0 when
-the file was parsed, or "error: TYPE: MESSAGE" and exits 3.
+the file was parsed ("files 0" for a folder without beatmaps), or "error: TYPE: MESSAGE" and exits 3.
 """
 import os
 import sys
@@ -24,6 +24,9 @@ def main():
         print(f"hit_objects {len(beatmap.hit_objects)}")
         return 0
     frames = zarn.read_frames([path], workers=1, **options)
+    if len(frames.maps) == 0:  # a folder that holds no beatmap
+        print("files 0")
+        return 0
     error = frames.maps["error"][0]
     if error is not None:
         print(f"error: {error}")
