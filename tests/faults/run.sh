@@ -120,6 +120,7 @@ mkfifo "$work/folder/x.beatmap"
 printf '%s\n' "$beatmap_lines" >"$work/folder/good.beatmap"
 check fifo list-in-pipe "0|8" "objects 3$" -- bash -c '"$zarn" check --files-from <(printf "%s\n" "$1")' - "$work/folder/good.beatmap"
 check fifo in-folder "2|10" "x.beatmap: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
+check fifo frames-folder 3 "not a regular file: a named pipe" -- surface frames "$work/folder"
 check stdin dump 0 "hit_objects 3" -- dump_count - <"$work/folder/good.beatmap"
 check stdin limit 1 "larger than the size limit of 1024 bytes" -- "$zarn" dump --max-size 1K - </dev/zero
 

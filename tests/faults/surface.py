@@ -4,7 +4,8 @@
 
 PATH is taken as bytes (os.fsencode of the argument), so a name that is not
 UTF-8 reaches the reader as it is. Prints "hit_objects N" and exits 0 when
-the file was parsed ("files 0" for a folder without beatmaps), or "error: TYPE: MESSAGE" and exits 3.
+the file was parsed ("files 0" for a folder without beatmaps), or the first
+error, "error: ...", and exits 3.
 """
 import os
 import sys
@@ -27,7 +28,7 @@ def main():
     if len(frames.maps) == 0:  # a folder that holds no beatmap
         print("files 0")
         return 0
-    error = frames.maps["error"][0]
+    error = next((error for error in frames.maps["error"] if error is not None), None)
     if error is not None:
         print(f"error: {error}")
         return 3
