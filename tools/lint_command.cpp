@@ -115,13 +115,18 @@ struct folded_findings {
 
 folded_findings fold(const std::vector<lint_finding>& findings, const std::vector<map_finding>& map, bool each_line) {
     folded_findings folded{{}, std::vector<size_t>(map.size(), 0)};
+    // The runs come in text order and do not overlap: a finding's run is the
+    // last one that starts at or before its line, found by binary search.
+    std::vector<size_t> runs;
+    for (size_t i = 0; i < map.size(); ++i) {
+        if (map[i].record.rule == ZARN_CHECK_MISPLACED_LINES) runs.push_back(i);
+    }
     for (const lint_finding& f : findings) {
-        bool inside = false;
-        for (size_t i = 0; i < map.size() && f.rejected && !inside; ++i) {
-            const zarn_map_finding& run = map[i].record;
-            inside = run.rule == ZARN_CHECK_MISPLACED_LINES && f.line >= run.first_line && f.line <= run.last_line;
-            folded.within[i] += inside;
-        }
+        const auto after = std::upper_bound(runs.begin(), runs.end(), f.line, [&](size_t line, size_t run) {
+            return line < map[run].record.first_line;
+        });
+        const bool inside = f.rejected && after != runs.begin() && f.line <= map[*(after - 1)].record.last_line;
+        if (inside) ++folded.within[*(after - 1)];
         if (!inside || each_line) folded.shown.push_back(f);
     }
     return folded;
