@@ -200,7 +200,7 @@ class BadInputTest(unittest.TestCase):
         self.assertRegex(errors[1], "FileNotFoundError")
         self.assertRegex(errors[2], "IsADirectoryError")
         self.assertEqual(errors[3], "empty file")
-        self.assertEqual(errors[4], "no beatmap header")
+        self.assertEqual(errors[4], "not text (binary data)")  # the test of zarn check
         self.assertRegex(errors[5], "null byte")
         self.assertIsNone(errors[6])
         self.assertEqual(list(mixed.maps["path"]), [str(p) for p in paths])

@@ -33,6 +33,7 @@ import pandas as pd
 
 from . import _abi, _dtypes
 from ._loader import load_frames
+from . import _rules
 from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
@@ -332,10 +333,8 @@ class _Batch:
             if error is not None:
                 self.results[i] = job.template_row
                 self.bases[i] = 0
-            elif lengths[i] == 0:
-                self.errors[i] = "empty file"
-            elif self.results["format_version"][i] == 0:
-                self.errors[i] = "no beatmap header"
+            elif (kind := _rules.text_kind(texts.view[int(starts[i]) : int(starts[i] + lengths[i])])) != _rules.TEXT_BEATMAP:
+                self.errors[i] = _rules.TEXT_KIND_WORDS[kind]
         views = [texts.view[start : start + length] for start, length in zip(starts.tolist(), lengths.tolist())]
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
@@ -693,7 +692,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
     job = _Job(flags, template, strings, read, len(paths), local)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                               int(bounds[array](sizes).sum()) if array in bounds else 0),
+                                               int(sum(bounds[array](sizes))) if array in bounds else 0),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
     cursor = _RowCursor(_ARRAY_NAMES)
