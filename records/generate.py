@@ -442,7 +442,10 @@ def javascript_module(d):
         out.append("    fields: [")
         out += [f"      ['{camel(f.name)}', {f.offset}, '{js_kind(f)}']," for f in js_fields(record.fields)]
         out += ["    ],", "  },"]
-    out += ["};", "", f"// The caller arrays of {d.result.name}: the storage pointer's offset (the count",
+    out += ["};", "", f"// The caller arrays of {d.result.name} by number: [name, option bits of the",
+            "// sections that fill it].", "export const CALLER_ARRAYS = ["]
+    out += [f"  ['{camel(a.name)}', {d.defines[a.info['sections']]:#x}]," for a in d.arrays()]
+    out += ["];", "", f"// The caller arrays of {d.result.name}: the storage pointer's offset (the count",
             "// word follows 8 bytes later).", "export const ARRAY_POINTERS = {"]
     out += [f"  {camel(a.name)}: {a.pointer.offset}," for a in d.arrays()]
     out += ["};", ""]

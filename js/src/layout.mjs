@@ -151,6 +151,19 @@ export const RECORDS = {
   velocityPresets: { size: 8, number: 'f64' },
 };
 
+// The caller arrays of zarn_result by number: [name, option bits of the
+// sections that fill it].
+export const CALLER_ARRAYS = [
+  ['breaks', 0x20],
+  ['comboColours', 0x80],
+  ['timingPoints', 0x40],
+  ['hitObjects', 0x100],
+  ['sliders', 0x100],
+  ['curveSegments', 0x100],
+  ['curvePoints', 0x100],
+  ['velocityPresets', 0x4],
+];
+
 // The caller arrays of zarn_result: the storage pointer's offset (the count
 // word follows 8 bytes later).
 export const ARRAY_POINTERS = {
