@@ -110,7 +110,9 @@ def strip_comments(text):
     return re.sub(r"/\*.*?\*/", "", text, flags=re.S)
 
 
-def read_header(path, wanted):
+def read_header(path, wanted, earlier):
+    """The records named in `wanted`, laid out; `earlier` holds the records of
+    the headers described before, which this one may use (a span, say)."""
     text = strip_comments(path.read_text())
     function_pointers = {m.group(2): (m.group(1), m.group(3)) for m in FUNCTION_POINTER.finditer(text)}
     records = {}
@@ -134,7 +136,7 @@ def read_header(path, wanted):
         raise SystemExit(f"{path}: no record {', '.join(missing)}")
     laid_out = {}
     for name in wanted:
-        laid_out[name] = lay_out(records[name], laid_out)
+        laid_out[name] = lay_out(records[name], {**earlier, **laid_out})
     defines = {m.group(1): int(m.group(2), 0) for m in DEFINE.finditer(text)}
     return laid_out, defines, function_pointers
 
@@ -202,9 +204,9 @@ class Description:
                 for name, value in self.defines.items() if name.startswith(self.options_prefix)}
 
 
-def describe(entry, side):
+def describe(entry, side, earlier):
     header = ROOT / entry["path"]
-    records, defines, function_pointers = read_header(header, entry["records"])
+    records, defines, function_pointers = read_header(header, entry["records"], earlier)
     for record in records.values():
         notes = side.get(record.name, {})
         names = {f.name for f in record.fields}
@@ -215,9 +217,10 @@ def describe(entry, side):
             f.info = notes.get(f.name, {})
             if f.info.get("view", "") and f.info["view"] not in VIEWS:
                 raise SystemExit(f"{SIDE_TABLE.name}: {record.name}.{f.name}: unknown view {f.info['view']}")
-    result = records[entry["result"]]
-    return Description(header, entry["prefix"], records, defines, function_pointers, result, entry["options"],
-                       entry["outputs"])
+    # A header without a result record of its own describes element records only.
+    result = records[entry["result"]] if "result" in entry else Record("", [])
+    return Description(header, entry["prefix"], records, defines, function_pointers, result,
+                       entry.get("options", entry["prefix"] + "_PARSE_"), entry["outputs"])
 
 
 # ---------------------------------------------------------------- C
@@ -230,7 +233,7 @@ def macro_name(d, record):
 def x_macro(name, items, comment):
     lines = [f"/* {comment} */", f"#define {name}(F, c) \\"]
     lines += [f"    F(c, {n}, {v}) \\" for n, v in items]
-    lines[-1] = lines[-1][:-2]
+    lines[-1] = lines[-1][:-2].rstrip()
     return "\n".join(lines) + "\n"
 
 
@@ -249,12 +252,15 @@ def c_fields(d):
            " * a hit object). The JSON name of a field is its own name.",
            f" * {GENERATED.format(sources=d.sources)}. */",
            f"#ifndef {guard}", f"#define {guard}", "", f'#include "{d.header.name}"', ""]
-    out.append(x_macro(f"{d.prefix}_SETTINGS_FIELDS", value_items(d.settings()),
-                       f"Every setting and span of {d.result.name}, before and between the arrays."))
-    out.append(x_macro(f"{d.prefix}_COUNTER_FIELDS", value_items(d.counters()),
-                       f"The counters of {d.result.name}, which the engine only adds to."))
+    if d.result.fields:
+        out.append(x_macro(f"{d.prefix}_SETTINGS_FIELDS", value_items(d.settings()),
+                           f"Every setting and span of {d.result.name}, before and between the arrays."))
+        out.append(x_macro(f"{d.prefix}_COUNTER_FIELDS", value_items(d.counters()),
+                           f"The counters of {d.result.name}, which the engine only adds to."))
     for record in d.element_records():
         out.append(x_macro(macro_name(d, record), value_items(record.fields), f"The fields of {record.name}."))
+    if not d.result.fields:  # element records only
+        return "\n".join(out + ["", f"#endif /* {guard} */", ""])
     out.append(f"/* The caller arrays of {d.result.name}: A(c, name, element type, option bits of the")
     out.append(" * sections that fill it, its number in the enumeration below). */")
     out.append(f"#define {d.prefix}_CALLER_ARRAYS(A, c) \\")
@@ -560,8 +566,10 @@ def main():
     args = parser.parse_args()
     side = tomllib.loads(SIDE_TABLE.read_text())
     stale = []
+    earlier = {}
     for entry in side["header"]:
-        d = describe(entry, side)
+        d = describe(entry, side, earlier)
+        earlier.update(d.records)
         for path, write in outputs(d):
             current = path.read_text() if path.exists() else ""
             wanted = write(current)

@@ -105,6 +105,13 @@ class OptionsTest(unittest.TestCase):
             with self.subTest(sections=sections), self.assertRaises(error):
                 zarn.parse(SMALL_MAP, sections)
 
+    def test_is_beatmap_is_the_test_of_zarn_check(self):
+        cases = ((SMALL_MAP, True), (b"\xef\xbb\xbfosu file format v3\r\n", True), (b"", False),
+                 (b" \n", False), (b"\0\1\2", False), (b"[General]\nMode: 1\n", False))
+        for data, expected in cases:
+            with self.subTest(data=data[:20]):
+                self.assertIs(zarn.is_beatmap(data), expected)
+
     def test_unknown_default(self):
         with self.assertRaises(ValueError):
             zarn.parse(b"", defaults={"title": 3})

@@ -24,6 +24,7 @@ from ._beatmap import Arrays, Beatmap
 from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
+from ._rules import is_beatmap
 
 __version__ = "2.0.0"
 API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
@@ -58,6 +59,7 @@ __all__ = [
     "SECTION_FLAGS",
     "Slider",
     "TimingPoint",
+    "is_beatmap",
     "library_path",
     "parse",
     "parse_file",

@@ -49,8 +49,13 @@ def _rules():
 def text_kind(data: bytes) -> int:
     """TEXT_BEATMAP, or why `data` is not a beatmap (TEXT_EMPTY, ...)."""
     prefix = bytes(data[:TEXT_KIND_PREFIX])
-    kind = _rules().zarn_rules_text_kind(prefix, len(data))
-    return kind
+    return _rules().zarn_rules_text_kind(prefix, len(data))
+
+
+def is_beatmap(data) -> bool:
+    """Whether `data` (bytes) is a beatmap, by the test of `zarn check`: text
+    whose first line (after a byte order mark) holds the format header."""
+    return text_kind(data) == TEXT_BEATMAP
 
 
 def section_bits(name: str) -> int:
