@@ -115,7 +115,8 @@ ZARN_RULES_EXPORT int zarn_rules_text_kind(const char *text, uint64_t length);
 
 /* The option bits of one section name, 0 for a name that is none. The names
  * are general, editor, metadata, difficulty, events, timing_points, colours
- * (or colors), hit_objects, all and past_unrecognised (or past_unrecognized);
+ * (or colors, combo_colours, combo_colors), hit_objects, all and
+ * past_unrecognised (or past_unrecognized);
  * case, '_', '-' and ' ' do not matter, so "hitobjects", "HitObjects" and
  * "hit-objects" are one name. */
 ZARN_RULES_EXPORT uint32_t zarn_rules_section_bits(const char *name, uint64_t length);

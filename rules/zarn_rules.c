@@ -95,6 +95,8 @@ static const named_bits section_names[] = {
     {"pastunrecognised", "past_unrecognised", ZARN_PARSE_PAST_UNRECOGNISED},
     {"all", "all", ZARN_PARSE_ALL_SECTIONS},
     {"colors", 0, ZARN_PARSE_COLOURS},
+    {"combocolours", 0, ZARN_PARSE_COLOURS}, /* the name of its records */
+    {"combocolors", 0, ZARN_PARSE_COLOURS},
     {"pastunrecognized", 0, ZARN_PARSE_PAST_UNRECOGNISED},
 };
 enum { SECTION_NAME_COUNT = sizeof section_names / sizeof section_names[0] };

@@ -24,7 +24,7 @@ from ._beatmap import Arrays, Beatmap
 from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
-from ._rules import is_beatmap
+from ._kind import is_beatmap
 
 __version__ = "2.0.0"
 API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
@@ -32,7 +32,9 @@ API_VERSION = _parse._api.version  # of the loaded engine's API record (checked 
 
 def read_frames(paths, sections="all", workers=None, **options):
     """Parses many files on `workers` threads into a `Frames` of pandas
-    DataFrames (needs numpy and pandas); see python/README.md."""
+    DataFrames (needs numpy and pandas). `paths` is a folder (the beatmaps
+    below it), a glob, a file or a list of paths; the options are `strings`,
+    `defaults`, `files_per_batch` and `progress`; see python/README.md."""
     from ._frames import read_frames as read
 
     return read(paths, sections, workers, **options)

@@ -52,12 +52,6 @@ def text_kind(data: bytes) -> int:
     return _rules().zarn_rules_text_kind(prefix, len(data))
 
 
-def is_beatmap(data) -> bool:
-    """Whether `data` (bytes) is a beatmap, by the test of `zarn check`: text
-    whose first line (after a byte order mark) holds the format header."""
-    return text_kind(data) == TEXT_BEATMAP
-
-
 def section_bits(name: str) -> int:
     """The option bits of one section name, 0 for a name that is none."""
     raw = name.encode("utf-8")

@@ -1,0 +1,22 @@
+"""Whether a text is a beatmap, by the test every surface shares
+(zarn_rules_text_kind of libzarn_rules.so, which `zarn check`, `lint` and
+`dump` apply too): from its first 4096 bytes, a text is empty when it holds
+only blanks, binary when it holds a NUL or control bytes in more than one
+byte in sixteen, and a beatmap when its first line (after a byte order mark)
+holds the format header followed by a version number."""
+from . import _rules
+
+PREFIX_BYTES = _rules.TEXT_KIND_PREFIX
+
+EMPTY = _rules.TEXT_KIND_WORDS[_rules.TEXT_EMPTY]
+NOT_TEXT = _rules.TEXT_KIND_WORDS[_rules.TEXT_NOT_TEXT]
+NO_HEADER = _rules.TEXT_KIND_WORDS[_rules.TEXT_NO_HEADER]
+
+
+def not_beatmap_reason(text):
+    """None for a beatmap, else why the text is not one, in the tool's words."""
+    return _rules.TEXT_KIND_WORDS.get(_rules.text_kind(text))
+
+
+def is_beatmap(text):
+    return _rules.text_kind(text) == _rules.TEXT_BEATMAP
