@@ -25,6 +25,7 @@ from ._files import MAX_SIZE, UnreadableFile
 from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
+from ._kind import is_beatmap
 
 __version__ = "2.0.0"
 API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
@@ -63,6 +64,7 @@ __all__ = [
     "Slider",
     "TimingPoint",
     "UnreadableFile",
+    "is_beatmap",
     "library_path",
     "parse",
     "parse_file",

@@ -748,7 +748,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
     job = _Job(flags, template, strings, read, len(paths), local, progress)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                               int(bounds[array](sizes).sum()) if array in bounds else 0),
+                                               int(sum(bounds[array](sizes))) if array in bounds else 0),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
     cursor = _RowCursor(_ARRAY_NAMES)
