@@ -14,7 +14,7 @@ from setuptools import setup
 from setuptools.command.build_py import build_py
 
 LIBRARY_NAME = "libzarn_engine_neon.so"
-HELPER_LIBRARY_NAMES = ("libzarn_frames.so", "libzarn_rules.so")  # built beside the engine
+HELPER_LIBRARY_NAMES = ("libzarn_frames.so", "libzarn_rules.so", "libzarn_map_checks.so")  # built beside the engine
 HERE = Path(__file__).resolve().parent
 
 

@@ -31,7 +31,7 @@ import threading
 import numpy as np
 import pandas as pd
 
-from . import _abi, _dtypes
+from . import _abi, _checks, _dtypes
 from ._kind import not_beatmap_reason
 from ._paths import expand
 from ._progress import NoProgress, progress_bar
@@ -380,6 +380,33 @@ class _Batch:
                     self.errors[i] = "not a beatmap: " + reason
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
+        self._check_maps(job, space, texts.address, starts, lengths)
+
+    def _check_maps(self, job, space, texts_address, starts, lengths):
+        """The map-level checks of zarn check, while the records are in the
+        arenas: how many suspicious findings each map has, and the first."""
+        self.suspicious = np.zeros(len(self.paths), np.int64)
+        self.first_suspicious = [None] * len(self.paths)
+        results = self._results_in_arenas(job, space)
+        record_size = results.dtype.itemsize
+        for i, error in enumerate(self.errors):
+            if error is None:
+                self.suspicious[i], self.first_suspicious[i] = _checks.summary(
+                    texts_address + int(starts[i]), int(lengths[i]), results.ctypes.data + i * record_size,
+                    job.flags)
+
+    def _results_in_arenas(self, job, space):
+        """A copy of the batch's result records whose array pointers lead to
+        the records where they are now: an arena that grew during the parse
+        moved the records of the files parsed before."""
+        results = self.results.copy()
+        raw = results.view(np.uint8).reshape(len(results), results.dtype.itemsize)
+        for name, _, size, _ in job.wanted:
+            counts = results[name + "_count"].astype(np.int64)
+            addresses = (space.arenas[name].address + (np.cumsum(counts) - counts) * size).astype("<u8")
+            at = getattr(_abi.zarn_result, name).offset
+            raw[:, at : at + 8] = addresses.view(np.uint8).reshape(len(results), 8)
+        return results
 
     def _read(self, job, first, paths, buffer):
         if job.read is None:
@@ -696,6 +723,9 @@ def _maps_frame(paths, batches, results, strings):
             column = results[name]
             columns[name] = (column.astype(bool) if name in _FLAG_COLUMNS
                              else column.astype(np.int64) if column.dtype.kind == "u" else column.copy())
+    columns["suspicious"] = (np.concatenate([c.suspicious for c in batches]) if batches
+                             else np.zeros(0, np.int64))
+    columns["first_suspicious"] = [words for c in batches for words in c.first_suspicious]
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for c in batches for value in c.map_text[name]]

@@ -77,16 +77,16 @@ def load():
 def load_frames(engine_path):
     """Opens the column placement library that was built with the engine at
     `engine_path`, or raises ImportError."""
-    return _load_beside(engine_path, FRAMES_LIBRARY_NAME, "zarn.read_frames", "zarn_frames")
+    return load_beside(engine_path, FRAMES_LIBRARY_NAME, "zarn.read_frames", "zarn_frames")
 
 
 def load_rules(engine_path):
     """Opens the shared rules library that was built with the engine at
     `engine_path`, or raises ImportError."""
-    return _load_beside(engine_path, RULES_LIBRARY_NAME, "zarn", "zarn_rules")
+    return load_beside(engine_path, RULES_LIBRARY_NAME, "zarn", "zarn_rules")
 
 
-def _load_beside(engine_path, name, needed_by, target):
+def load_beside(engine_path, name, needed_by, target):
     folders = [Path(engine_path).resolve().parent] if os.sep in str(engine_path) else []
     folders += [_PACKAGE_DIR, _REPOSITORY_BUILD_DIR]
     candidates = [str(folder / name) for folder in folders if (folder / name).exists()]

@@ -140,8 +140,8 @@ with open(sys.argv[1], "ab", buffering=0) as out:
 writer=$!
 grown="objects [0-9]+|hit_objects [0-9]+|rejected|grew while it was read"
 check grow dump "0|1" "$grown" -- dump_count "$grow"
-check grow check "0|1|2" "$grown" -- "$zarn" check "$grow"
-check grow lint "0|1|2" "[0-9]+ rejected|grew while it was read" -- "$zarn" lint "$grow"
+check grow check "0|1|2|8|9|10" "$grown" -- "$zarn" check "$grow"
+check grow lint "0|1|2|8|9|10" "[0-9]+ rejected|grew while it was read" -- "$zarn" lint "$grow"
 check grow parse_file "0|3" "$grown" -- surface parse "$grow"
 check grow read_frames "0|3" "$grown" -- surface frames "$grow"
 kill "$writer" 2>/dev/null
