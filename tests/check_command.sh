@@ -69,7 +69,7 @@ run "$work/clean"
 expect_status 2 "clean tree with a link loop"
 expect_out '^files 3 \(beatmaps 3, not beatmaps 0\), read errors 1,.* objects 6$' \
   "clean tree: three maps by content, whatever their name; the rest left out"
-expect_out '^read_error .*/deeper/loop: link loop' "the link loop, reported"
+expect_out '^read_error .*/deeper/loop: cannot read: link loop' "the link loop, reported"
 [[ $(grep -c 'loop' "$work/out") == 1 ]] || fail "the link loop is reported more than once"
 rm "$work/clean/deeper/loop"
 
@@ -96,7 +96,7 @@ run "$work/mixed"
 expect_status 3 "rejected lines, non-beatmaps and a dangling link: both bits"
 expect_out '^status +dropped +ignored +objects +file$' "table header"
 expect_out '^rejected +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
-expect_out '^read_error .*/mixed/dangling\.beatmap: dangling link' "the dangling link"
+expect_out '^read_error .*/mixed/dangling\.beatmap: cannot read: dangling link' "the dangling link"
 expect_no_out 'story|good|link\.beatmap' "problems only: a clean map is listed"
 expect_out '^not_beatmap .*/mixed/empty\.beatmap: not a beatmap: empty' "a walk judges an empty file named .beatmap"
 expect_out '^not_beatmap .*/mixed/junk\.beatmap: not a beatmap: not text' "a walk judges a binary file named .beatmap"
@@ -177,7 +177,7 @@ if [[ $(id -u) != 0 || ${#as_nobody[@]} != 0 ]]; then
   status=0
   "${as_nobody[@]}" "$zarn" check "$work/mixed" >"$work/out" 2>"$work/err" || status=$?
   expect_status 3 "an unreadable file"
-  expect_out '^read_error .*/locked\.beatmap: Permission denied' "the unreadable file, reported"
+  expect_out '^read_error .*/locked\.beatmap: cannot read: Permission denied' "the unreadable file, reported"
 fi
 rm -f "$work/mixed/locked.beatmap"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zarn dump from the outside: the bundled sample, a file, standard input and
 # the compact form all give the same JSON, which must be valid even when the
-# text holds invalid UTF-8; unreadable input gives one line on stderr and
-# exit status 1.
+# text holds invalid UTF-8; unreadable input and a text that is not a
+# beatmap give one line on stderr and exit status 2, as in check and lint;
+# a usage error 4.
 set -euo pipefail
 
 zarn=${1:?usage: check_dump.sh ZARN SAMPLE}
@@ -41,12 +42,20 @@ expect_error() {
   shift
   local status=0
   "$zarn" dump "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
-  [[ $status == 1 ]] || fail "$what: exit status $status instead of 1"
+  [[ $status == 2 ]] || fail "$what: exit status $status instead of 2"
   [[ ! -s "$work/out" ]] || fail "$what: printed to stdout"
   [[ $(wc -l <"$work/err") == 1 ]] || fail "$what: stderr is not one line: $(cat "$work/err")"
 }
 expect_error "missing file" "$work/no-such-file.beatmap"
 expect_error "directory" "$work"
+printf '' >"$work/empty.beatmap"
+expect_error "empty file" "$work/empty.beatmap"
+grep -q 'empty\.beatmap: not a beatmap: empty file$' "$work/err" || fail "empty file: $(cat "$work/err")"
+head -c 500 "$zarn" >"$work/binary.beatmap"
+expect_error "binary file" "$work/binary.beatmap"
+grep -q 'binary\.beatmap: not a beatmap: not text (binary data)$' "$work/err" || fail "binary file: $(cat "$work/err")"
+expect_error "missing file" "$work/no-such-file.beatmap"
+grep -q 'no-such-file\.beatmap: cannot read: No such file or directory$' "$work/err" || fail "missing file: $(cat "$work/err")"
 if [[ $EUID != 0 ]]; then
   # root reads files whatever their mode bits say
   printf 'x' >"$work/unreadable.beatmap"
@@ -68,7 +77,7 @@ done
 for list in nosuch 0xffffffff 0x400; do
   status=0
   "$zarn" dump --sections "$list" "$sample" >/dev/null 2>"$work/err" || status=$?
-  [[ $status == 2 && -s $work/err ]] || fail "--sections $list: exit status $status instead of 2, or no message"
+  [[ $status == 4 && -s $work/err ]] || fail "--sections $list: exit status $status instead of 4, or no message"
 done
 
 # One vocabulary: flags as true/false, a kind on every hit object, the

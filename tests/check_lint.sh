@@ -82,5 +82,15 @@ grep -q 'rejected \[Colours\]' "$work/out" && fail "the lines of the run are lis
 "$zarn" lint --each-line "$work/headless.beatmap" >"$work/out" || true
 [[ $(grep -c 'rejected \[Colours\]' "$work/out") == 3 ]] || fail "--each-line: $(cat "$work/out")"
 
+# A directory gives the beatmaps below it, as zarn check finds them.
+mkdir -p "$work/tree/deeper"
+cp "$work/good.beatmap" "$work/tree/deeper/good.beatmap"
+cp "$work/broken.beatmap" "$work/tree/broken.beatmap"
+cp "$work/notes.txt" "$work/tree/notes.txt"
+status=0
+"$zarn" lint "$work/tree" >"$work/out" 2>"$work/err" || status=$?
+[[ $status == 9 ]] || fail "lint DIR: exit status $status instead of 9: $(cat "$work/err")"
+grep -q '^2 rejected values or lines, 2 suspicious findings in 2 files$' "$work/out" || fail "lint DIR: $(cat "$work/out")"
+
 ((failures == 0)) && echo "check_lint: lines, reasons and exit bits as expected"
 ((failures == 0))

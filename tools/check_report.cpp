@@ -27,7 +27,7 @@ const char* status_of(const file_outcome& o) {
 }
 
 std::string problem_of(const file_outcome& o) {
-    if (!o.read_error.empty()) return o.read_error;
+    if (!o.read_error.empty()) return "cannot read: " + o.read_error;
     if (o.kind != text_kind::beatmap) return std::string("not a beatmap: ") + describe(o.kind);
     std::string problem;
     if (o.dropped != 0) problem = std::to_string(o.dropped) + (o.dropped == 1 ? " rejected value or line" : " rejected values or lines");
@@ -50,7 +50,7 @@ std::vector<report_row> rows_of(const std::vector<std::string>& files, const std
                                 const std::vector<path_problem>& problems, totals& sum) {
     std::vector<report_row> rows;
     for (const path_problem& p : problems) {
-        rows.push_back({p.path, "read_error", p.reason, nullptr});
+        rows.push_back({p.path, "read_error", "cannot read: " + p.reason, nullptr});
         ++sum.read_errors;
     }
     for (size_t i = 0; i < files.size(); ++i) {

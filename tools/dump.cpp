@@ -7,6 +7,8 @@
 #include <string>
 
 #include "arguments.h"
+#include "beatmap_kind.h"
+#include "check_report.h"
 #include "commands.h"
 #include "file_names.h"
 #include "result_json.h"
@@ -32,7 +34,7 @@ int dump_usage(FILE* out) {
                  "Exit status: 0; 1 the file cannot be read; 2 usage error; 16 the output\n"
                  "cannot be written.\n",
                  section_list_help());
-    return out == stdout ? 0 : 2;
+    return out == stdout ? 0 : exit_usage;
 }
 
 // The sample installed beside the tool (share/zarn next to bin), else the
@@ -88,8 +90,12 @@ int run_dump(int argc, char** argv) {
     text_buffer text;
     std::string error;
     if (!read_text(path, text, error, max_size)) {
-        std::fprintf(stderr, "zarn dump: cannot read %s: %s\n", printable_name(path).c_str(), error.c_str());
-        return 1;
+        std::fprintf(stderr, "zarn dump: %s: cannot read: %s\n", printable_name(path).c_str(), error.c_str());
+        return exit_unreadable_or_not_beatmap;
+    }
+    if (const text_kind kind = kind_of_text(text.view()); kind != text_kind::beatmap) {
+        std::fprintf(stderr, "zarn dump: %s: not a beatmap: %s\n", printable_name(path).c_str(), describe(kind));
+        return exit_unreadable_or_not_beatmap;
     }
 
     result_storage storage;

@@ -1,5 +1,7 @@
 // zarn lint FILE...: prints every rejected value and line (and, with
 // --ignored, every line passed over) of each beatmap, then a summary.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -34,10 +36,11 @@ struct lint_options {
 int usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json]\n"
-                 "                 [--max-size SIZE] FILE...\n\n"
+                 "                 [--max-size SIZE] FILE|DIR...\n\n"
                  "Lists every value and line of each beatmap that the engine rejects, with its\n"
                  "line number, column, section, the text of the line and the reason in plain\n"
-                 "words (\"-\" reads standard input). The lines are those the shipped library\n"
+                 "words (\"-\" reads standard input; a directory gives the beatmaps below it, as\n"
+                 "zarn check finds them). The lines are those the shipped library\n"
                  "drops: the reasons come from a diagnostic build of the same rules.\n\n"
                  "  --sections LIST  sections to read (default all):\n%s\n"
                  "  --ignored        also the lines that are passed over: storyboard lines,\n"
@@ -171,6 +174,24 @@ void print_lint_findings(const std::string& path, const std::vector<lint_finding
     print_text(path, findings);
 }
 
+// The files of the paths named: a directory gives the beatmaps below it, as
+// zarn check finds them; anything else is taken as it is.
+std::vector<std::string> files_of(const std::vector<std::string>& paths, std::vector<path_problem>& problems) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        if (path == "-" || ::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            files.push_back(path);
+            continue;
+        }
+        beatmap_collector collector;
+        collector.add(path);
+        files.insert(files.end(), collector.files.begin(), collector.files.end());
+        problems.insert(problems.end(), collector.problems.begin(), collector.problems.end());
+    }
+    return files;
+}
+
 int run_lint(int argc, char** argv) {
     lint_options options;
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
@@ -178,7 +199,19 @@ int run_lint(int argc, char** argv) {
     int status = 0;
     size_t rejected = 0, ignored = 0, suspicious = 0;
     json files = json::array();
-    for (const std::string& path : options.paths) {
+    std::vector<path_problem> problems;
+    const std::vector<std::string> paths = files_of(options.paths, problems);
+    for (const path_problem& problem : problems) {
+        status |= exit_unreadable_or_not_beatmap;
+        const std::string error = "cannot read: " + problem.reason;
+        if (!options.json_output)
+            std::fprintf(stderr, "zarn lint: %s: %s\n", printable_name(problem.path).c_str(), error.c_str());
+        json record = json::object();
+        put_name(record, "file", problem.path);
+        record["problem"] = error;
+        files.push_back(std::move(record));
+    }
+    for (const std::string& path : paths) {
         text_buffer buffer;
         std::string error;
         json record = json::object();
@@ -224,7 +257,8 @@ int run_lint(int argc, char** argv) {
         std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
         if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");
         std::printf(", %zu suspicious finding%s", suspicious, suspicious == 1 ? "" : "s");
-        std::printf(" in %zu file%s\n", options.paths.size(), options.paths.size() == 1 ? "" : "s");
+        const size_t named = paths.size() + problems.size();
+        std::printf(" in %zu file%s\n", named, named == 1 ? "" : "s");
     }
     return status;
 }
