@@ -198,7 +198,7 @@ class BadInputTest(unittest.TestCase):
 
         errors = list(mixed.maps["error"])
         self.assertIsNone(errors[0])
-        self.assertRegex(errors[1], "FileNotFoundError")
+        self.assertEqual(errors[1], "cannot read: No such file or directory")  # the words of zarn check
         # Words of `zarn check` for what is not a beatmap.
         self.assertEqual(errors[2], "not a beatmap: no format header in the first line")
         self.assertEqual(errors[3], "not a beatmap: empty file")

@@ -259,7 +259,8 @@ def _trim_idle_workspaces():
 
 
 def _error_text(error):
-    return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
+    """The words of zarn check for a file that cannot be read."""
+    return f"cannot read: {error.strerror or error}" if isinstance(error, OSError) else f"cannot read: {error}"
 
 
 def _decode(text, offset, length):
@@ -443,7 +444,8 @@ class _Batch:
         for i in np.flatnonzero(codes).tolist():
             code = int(codes[i])
             self.errors[i] = local.refused.get(first + i) or (
-                _error_text(OSError(code, os.strerror(code))) if code < 4096 else problem_text(code, local.max_size))
+                _error_text(OSError(code, os.strerror(code))) if code < 4096
+                else "cannot read: " + problem_text(code, local.max_size))
         return local.starts[first:end], local.lengths[first:end]
 
     def _settings(self, name, views):
