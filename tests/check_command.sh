@@ -144,6 +144,14 @@ expect_out '^suspicious findings 2 in 1 file$' "the suspicious totals"
 run --explain "$work/suspicious"
 expect_out 'headless\.beatmap:13: suspicious \[Events\]: line 13 looks like timing points but stands in \[Events\]: is the \[TimingPoints\] header missing\?' \
   "--explain: the misplaced line and its likely cause"
+run --explain --format csv "$work/suspicious"
+expect_status 4 "--explain with CSV is refused, not dropped"
+run --explain --format json "$work/suspicious"
+"$python" - "$work/out" <<'PY' || fail "--explain in JSON: $(cat "$work/out")"
+import json, sys
+(record,) = json.load(open(sys.argv[1]))["files"]
+assert record["findings"] == [] and record["suspicious"][0]["section"] == "events", record
+PY
 run --format json "$work/suspicious"
 "$python" - "$work/out" <<'PY' || fail "the JSON of a suspicious map is not as expected: $(cat "$work/out")"
 import json, sys

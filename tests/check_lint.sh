@@ -48,11 +48,13 @@ status=0
 import json, sys
 files = json.load(open(sys.argv[1]))["files"]
 broken, good, notes, absent = files
-assert [(f["line"], f["column"], f["section"], f["kind"]) for f in broken["findings"]] == [
-    (3, 7, "[General]", "rejected"), (9, 9, "[HitObjects]", "rejected")], broken
+assert [(f["line"], f["column"], f["section"], f["field"], f["kind"]) for f in broken["findings"]] == [
+    (3, 7, "general", "Mode", "rejected"), (9, 9, "hit_objects", "time", "rejected")], broken
 assert broken["problem"] is None and good["findings"] == [] and good["suspicious"] == []
 assert [(f["kind"], f["rule"], f["section"]) for f in broken["suspicious"]] == [
-    ("suspicious", "missing_section", "[Difficulty]"), ("suspicious", "missing_section", "[TimingPoints]")], broken
+    ("suspicious", "missing_section", "difficulty"), ("suspicious", "missing_section", "timing_points")], broken
+totals = json.load(open(sys.argv[1]))["totals"]
+assert (totals["files"], totals["rejected"], totals["suspicious"]) == (4, 2, 2), totals
 assert notes["problem"].startswith("not a beatmap") and absent["problem"].startswith("cannot read")
 PY
 

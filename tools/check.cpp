@@ -136,7 +136,7 @@ int usage(FILE* out) {
                  "                     each judged whatever it holds\n"
                  "  --all              list every file, not only those with problems\n"
                  "  --explain          list the rejected lines and suspicious findings of each\n"
-                 "                     file, as zarn lint does (in JSON: rejected_lines of each\n"
+                 "                     file, as zarn lint does (in JSON: findings of each\n"
                  "                     record; suspicious is always there)\n"
                  "  --format FORMAT    text (default), json or csv: one record per file\n"
                  "  --progress         count the files checked on stderr also when it is not a\n"
@@ -221,6 +221,12 @@ int parse_arguments(int argc, char** argv, check_options& options) {
     }
     // An empty list is a run with nothing to check, not a usage error.
     if (options.paths.empty() && !lists_read) return usage(stderr);
+    if (options.report.explain && options.report.format == report_format::csv) {
+        // A row per file has no room for a list of findings: say so rather
+        // than drop them.
+        std::fprintf(stderr, "zarn check: --explain needs --format text or json (CSV has a row per file)\n");
+        return exit_usage;
+    }
     options.report.flags = options.flags;
     return -1;
 }

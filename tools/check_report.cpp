@@ -156,7 +156,7 @@ void print_json(const std::vector<report_row>& rows, const report_request& reque
     for (const report_row& row : rows) {
         if (!listed(row, request.every_file)) continue;
         json record = row_to_json(row);
-        if (request.explain) record["rejected_lines"] = lint_findings_to_json(explanation(row, request));
+        if (request.explain) record["findings"] = lint_findings_to_json(explanation(row, request));
         listed_rows.push_back(std::move(record));
     }
     out["files"] = std::move(listed_rows);

@@ -151,7 +151,8 @@ json findings_to_json(const std::vector<lint_finding>& findings) {
     for (const lint_finding& f : findings) {
         list.push_back(json{{"line", f.line},
                             {"column", f.column},
-                            {"section", f.section.empty() ? json(nullptr) : json(f.section)},
+                            {"section", f.section.empty() ? json(nullptr) : json(section_option_name(f.section))},
+                            {"field", f.field.empty() ? json(nullptr) : json(f.field)},
                             {"kind", f.rejected ? "rejected" : "ignored"},
                             {"reason", f.reason},
                             {"text", f.text},
@@ -252,7 +253,10 @@ int run_lint(int argc, char** argv) {
         }
     }
     if (options.json_output) {
-        std::printf("%s\n", to_text(json{{"files", std::move(files)}}, 2).c_str());
+        const size_t named = paths.size() + problems.size();
+        json totals = json{{"files", named}, {"rejected", rejected}, {"suspicious", suspicious}};
+        if (options.with_ignored) totals["ignored"] = ignored;
+        std::printf("%s\n", to_text(json{{"files", std::move(files)}, {"totals", std::move(totals)}}, 2).c_str());
     } else {
         std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
         if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");

@@ -4,6 +4,7 @@
 
 #include "file_names.h"
 #include "result_storage.h"
+#include "section_names.h"
 
 namespace zarn_tool {
 
@@ -78,7 +79,7 @@ json map_findings_to_json(const std::vector<map_finding>& findings) {
                             {"rule", rule_name(r.rule)},
                             {"reason", f.words},
                             {"section", r.section != 0 || r.rule == ZARN_CHECK_MISPLACED_LINES
-                                            ? json(zarn_check_section_name(r.section))
+                                            ? json(section_option_name(zarn_check_section_name(r.section)))
                                             : json(nullptr)},
                             {"first_line", lines ? json(r.first_line) : json(nullptr)},
                             {"last_line", lines ? json(r.last_line) : json(nullptr)},

@@ -67,4 +67,15 @@ const char* section_list_help() {
            "                   past_unrecognised, or a number of those bits (0x1fe)";
 }
 
+std::string section_option_name(std::string_view header) {
+    if (header.size() < 2 || header.front() != '[' || header.back() != ']') return std::string(header);
+    const std::string_view name = header.substr(1, header.size() - 2);
+    const uint32_t bits = zarn_rules_section_bits(name.data(), name.size());
+    for (uint32_t i = 0; bits != 0 && zarn_rules_section_name(i) != nullptr; ++i) {
+        const char* spelling = zarn_rules_section_name(i);
+        if (zarn_rules_section_bits(spelling, std::char_traits<char>::length(spelling)) == bits) return spelling;
+    }
+    return std::string(header);
+}
+
 }  // namespace zarn_tool
