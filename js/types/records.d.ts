@@ -116,7 +116,7 @@ export interface Settings {
   previewTime: number;
   /** 0 None, 1 Normal, 2 HalfSpeed, 3 DoubleSpeed; a number is taken as written, words are OR-ed (`Normal, HalfSpeed` is 3) */
   countdown: number;
-  /** 0 None, 1 Normal, 2 Soft, 3 Drum; other values are rejected */
+  /** 0 None, 1 Normal, 2 Soft, 3 Drum, given as the word or the number; other words and numbers are rejected */
   sampleSet: number;
   /** percent; as written */
   sampleVolume: number;
