@@ -27,10 +27,10 @@ cxx_runtime=$(awk '$7 == "UND" {sub(/@.*/, "", $8); print $8}' <<<"$symbols" |
 [[ -z "$cxx_runtime" ]] || fail "refers to C++ run-time symbols: $(tr '\n' ' ' <<<"$cxx_runtime")"
 
 needed=$(readelf --dynamic --wide "$library" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
-for entry in $needed; do
-  case $entry in
+for needed_library in $needed; do
+  case $needed_library in
     libc.so.* | libm.so.*) ;;
-    *) fail "needs $entry" ;;
+    *) fail "needs $needed_library" ;;
   esac
 done
 
