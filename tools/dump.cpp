@@ -7,6 +7,7 @@
 #include <string>
 
 #include "commands.h"
+#include "derived_storage.h"
 #include "result_json.h"
 #include "result_storage.h"
 #include "section_names.h"
@@ -18,10 +19,12 @@ namespace {
 
 int dump_usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn dump [--compact] [--sections LIST] [FILE]\n"
+                 "usage: zarn dump [--compact] [--derived] [--sections LIST] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
                  "with every section requested and prints the result as JSON.\n"
                  "  --compact        print the JSON on one line\n"
+                 "  --derived        add the map as played (docs/derived.md) to each hit\n"
+                 "                   object and to the map\n"
                  "  --sections LIST  sections to parse (default all):\n%s\n",
                  section_list_help());
     return out == stdout ? 0 : 2;
@@ -46,12 +49,15 @@ int run_dump(int argc, char** argv) {
     const std::string sample = bundled_sample_path();
     const char* path = sample.c_str();
     bool compact = false;
+    bool derived = false;
     bool have_path = false;
     uint32_t flags = default_sections;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return dump_usage(stdout);
         if (std::strcmp(argv[i], "--compact") == 0) {
             compact = true;
+        } else if (std::strcmp(argv[i], "--derived") == 0) {
+            derived = true;
         } else if (std::strcmp(argv[i], "--sections") == 0 || std::strncmp(argv[i], "--sections=", 11) == 0) {
             const char* list = argv[i][10] == '=' ? argv[i] + 11 : i + 1 < argc ? argv[++i] : "";
             std::string error;
@@ -79,7 +85,9 @@ int run_dump(int argc, char** argv) {
     }
 
     result_storage storage;
-    write_result_json(stdout, storage.parse(text.view(), flags), compact ? -1 : 2);
+    const zarn_result& result = storage.parse(text.view(), flags);
+    derived_storage derived_arrays;
+    write_result_json(stdout, result, derived ? &derived_arrays.derive(result) : nullptr, compact ? -1 : 2);
     std::fputc('\n', stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "zarn.h"
+#include "zarn_play.h"
 
 namespace zarn_tool {
 
@@ -23,6 +24,13 @@ json result_to_json(const zarn_result& result, bool with_elements);
 // Writes to_text(result_to_json(result), indent) to `out` one record at a
 // time, so the memory it takes does not grow with the arrays.
 void write_result_json(std::FILE* out, const zarn_result& result, int indent = 2);
+
+// The same with the derived values (docs/derived.md): each hit object gains
+// a "derived" object (with its path and events when a slider), and the map
+// a "derived" object with the summary and the timing in force.
+void write_result_json(std::FILE* out, const zarn_result& result, const zarn_derived* derived, int indent);
+json derived_object_to_json(const zarn_derived& derived, uint64_t object);
+json derived_map_to_json(const zarn_derived& derived);
 
 // One element of each caller array.
 json break_to_json(const zarn_break& record);
