@@ -50,38 +50,35 @@ inline bool flat(const vec2* q, uint64_t n) {
     return true;
 }
 
-// De Casteljau at 1/2: `left` and `right` get the two halves of `q`.
-inline void halve(const vec2* q, uint64_t n, vec2* left, vec2* right) {
-    vec2 work[max_halved_points];
-    for (uint64_t i = 0; i < n; ++i) work[i] = q[i];
-    for (uint64_t level = 0; level < n; ++level) {
-        left[level] = work[0];
-        right[n - 1 - level] = work[n - 1 - level];
-        for (uint64_t i = 0; i + 1 < n - level; ++i) work[i] = (work[i] + work[i + 1]) * 0.5;
+// De Casteljau at 1/2, in place: `q` becomes its right half and `left`
+// receives the left one.
+inline void halve(vec2* q, uint64_t n, vec2* left) {
+    left[0] = q[0];
+    for (uint64_t level = 1; level < n; ++level) {
+        for (uint64_t i = 0; i + level < n; ++i) q[i] = (q[i] + q[i + 1]) * 0.5;
+        left[level] = q[0];
     }
 }
 
+// Depth first, left before right: a stack of control polygons, each
+// halving leaving its right half where it was and its left half on top.
 template <typename Points>
 void halve_into_sink(const Points& points, uint64_t n, int depth_limit, path_sink& sink) {
-    vec2 pending[max_depth + 1][max_halved_points];
-    int pending_depth[max_depth + 1];
-    int pending_count = 0;
-    vec2 current[max_halved_points];
-    for (uint64_t i = 0; i < n; ++i) current[i] = points[i];
-    int depth = 0;
-    while (!sink.done()) {
-        if (depth >= depth_limit || flat(current, n)) {
+    vec2 stack[max_depth + 1][max_halved_points];
+    int depth[max_depth + 1];
+    for (uint64_t i = 0; i < n; ++i) stack[0][i] = points[i];
+    depth[0] = 0;
+    int top = 0;
+    while (top >= 0 && !sink.done()) {
+        vec2* current = stack[top];
+        if (depth[top] >= depth_limit || flat(current, n)) {
             sink.add(current[n - 1]);
-            if (pending_count == 0) return;
-            --pending_count;
-            for (uint64_t i = 0; i < n; ++i) current[i] = pending[pending_count][i];
-            depth = pending_depth[pending_count];
+            --top;
             continue;
         }
-        vec2 left[max_halved_points];
-        halve(current, n, left, pending[pending_count]);
-        pending_depth[pending_count++] = ++depth;
-        for (uint64_t i = 0; i < n; ++i) current[i] = left[i];
+        halve(current, n, stack[top + 1]);
+        depth[top + 1] = ++depth[top];
+        ++top;
     }
 }
 
