@@ -21,7 +21,8 @@ int dump_usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn dump [--compact] [--derived] [--sections LIST] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
-                 "with every section requested and prints the result as JSON.\n"
+                 "with the sections of --sections (all by default) and prints the result as\n"
+                 "JSON.\n"
                  "  --compact        print the JSON on one line\n"
                  "  --derived        add the map as played (docs/derived.md) to each hit\n"
                  "                   object and to the map\n"
