@@ -15,7 +15,7 @@ uint64_t arc_pieces(double radius, double sweep) {
     if (radius <= tolerance) return 1;
     const double step = 2 * acos(1 - tolerance / radius);
     const double pieces = ceil(fabs(sweep) / step);
-    return pieces < 1 ? 1 : pieces > max_pieces ? max_pieces : static_cast<uint64_t>(pieces);
+    return !(pieces >= 1) ? 1 : pieces > max_pieces ? max_pieces : static_cast<uint64_t>(pieces);
 }
 
 }  // namespace
@@ -42,9 +42,16 @@ bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc) {
     return true;
 }
 
-vec2 arc_at(const circle_arc& arc, uint64_t piece) {
-    const double angle = arc.start_angle + arc.sweep * (static_cast<double>(piece) / static_cast<double>(arc.pieces));
-    return {arc.centre.x + arc.radius * cos(angle), arc.centre.y + arc.radius * sin(angle)};
+arc_walk::arc_walk(const circle_arc& arc)
+    : centre_(arc.centre),
+      offset_{arc.radius * cos(arc.start_angle), arc.radius * sin(arc.start_angle)},
+      turn_{cos(arc.sweep / static_cast<double>(arc.pieces)), sin(arc.sweep / static_cast<double>(arc.pieces))} {}
+
+vec2 arc_walk::next() {
+    // One rotation by the step angle; over at most 16384 steps the rounding
+    // stays far below the tolerance, and the path ends on the third point itself.
+    offset_ = {offset_.x * turn_.x - offset_.y * turn_.y, offset_.x * turn_.y + offset_.y * turn_.x};
+    return centre_ + offset_;
 }
 
 }  // namespace zarn_play

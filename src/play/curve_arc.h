@@ -21,6 +21,17 @@ struct circle_arc {
 // such a curve is drawn as a Bézier through the same points.
 bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc);
 
-vec2 arc_at(const circle_arc& arc, uint64_t piece);
+// The points of the arc after its start, one per piece: each the one
+// before turned about the centre by the same angle.
+class arc_walk {
+public:
+    explicit arc_walk(const circle_arc& arc);
+    vec2 next();
+
+private:
+    vec2 centre_;
+    vec2 offset_;
+    vec2 turn_;  // cosine and sine of the step angle
+};
 
 }  // namespace zarn_play

@@ -45,7 +45,8 @@ void flatten_segment(const control_list& list, const segment_range& r, path_sink
     switch (r.curve_type) {
         case 'P':
             if (arc_of(list, r, arc)) {
-                for (uint64_t k = 1; k < arc.pieces && !sink.done(); ++k) sink.add(arc_at(arc, k));
+                arc_walk walk(arc);
+                for (uint64_t k = 1; k < arc.pieces && !sink.done(); ++k) sink.add(walk.next());
                 sink.add(list[r.last]);
                 return;
             }
