@@ -18,6 +18,13 @@
 extern "C" {
 #endif
 
+/* The library's functions are built visible; everything else is hidden. */
+#if defined(__GNUC__) && !defined(ZARN_CHECKS_EXPORT)
+#define ZARN_CHECKS_EXPORT __attribute__((visibility("default")))
+#elif !defined(ZARN_CHECKS_EXPORT)
+#define ZARN_CHECKS_EXPORT
+#endif
+
 enum {
     /* A run of lines whose shape belongs to another section: `section`
      * holds them, `looks_like` is the section they belong to (0: settings

@@ -337,7 +337,7 @@ void check_objects(const zarn_result& result, bool with_timing, finding_list& fi
 
 }  // namespace zarn::checks
 
-extern "C" uint64_t zarn_check_map(const char* text, uint64_t length, const zarn_result* result, uint32_t flags,
+extern "C" ZARN_CHECKS_EXPORT uint64_t zarn_check_map(const char* text, uint64_t length, const zarn_result* result, uint32_t flags,
                                    zarn_map_finding* findings, uint64_t capacity) {
     using namespace zarn::checks;
     finding_list list(findings, findings != nullptr ? capacity : 0);
