@@ -31,6 +31,24 @@ for form in file stdin compact; do
   cmp -s "$work/bundled" "$work/$form" || fail "the $form dump differs from the bundled one"
 done
 
+# --derived adds the map as played: the sample's slider at 2575 ms, worked
+# out by hand in docs/derived.md, and the record fields left as they were.
+"$zarn" dump --derived "$sample" >"$work/derived" || fail "dump --derived failed"
+/usr/bin/python3 - "$work/derived" "$work/file" <<'CHECK' || fail "dump --derived: values differ from docs/derived.md"
+import json, sys
+derived = json.load(open(sys.argv[1]))
+plain = json.load(open(sys.argv[2]))
+slider = next(o for o in derived["hit_objects"] if o["time"] == 2575)["derived"]
+assert slider["kind"] == "slider" and round(slider["bpm"], 6) == 175, slider
+assert abs(slider["end_time"] - 2917.857142857143) < 1e-9 and slider["combo_number"] == 5, slider
+assert slider["path"][-1][2] == 160 and [e["kind"] for e in slider["events"]] == ["tail"], slider
+summary = derived.pop("derived")
+assert summary["circles"] + summary["sliders"] + summary["spinners"] == len(derived["hit_objects"]), summary
+for o in derived["hit_objects"]:
+    o.pop("derived")
+assert json.dumps(derived, sort_keys=True) == json.dumps(plain, sort_keys=True)
+CHECK
+
 # Invalid UTF-8 in every kind of field that can hold text.
 printf 'osu file format v14\r\n[Metadata]\r\nTitle:\xff\xfe bad\r\n[Events]\r\n0,0,"\xc3(.jpg",0,0\r\n' \
   >"$work/bad-utf8.beatmap"

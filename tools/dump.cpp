@@ -10,6 +10,7 @@
 #include "beatmap_kind.h"
 #include "check_report.h"
 #include "commands.h"
+#include "derived_storage.h"
 #include "file_names.h"
 #include "result_json.h"
 #include "result_storage.h"
@@ -22,12 +23,14 @@ namespace {
 
 int dump_usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn dump [--compact] [--sections LIST] [--max-size SIZE] [FILE]\n"
+                 "usage: zarn dump [--compact] [--derived] [--sections LIST] [--max-size SIZE] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
                  "with the sections of --sections (all by default) and prints the result as\n"
                  "JSON. FILE is a regular file; a pipe or a device is refused (pipe it into\n"
                  "\"-\" instead).\n"
                  "  --compact        print the JSON on one line\n"
+                 "  --derived        add the map as played (docs/derived.md) to each hit\n"
+                 "                   object and to the map\n"
                  "  --sections LIST  sections to parse (default all):\n%s\n"
                  "  --max-size SIZE  longest text read, in bytes or with K, M, G, T (powers\n"
                  "                   of 1024); longer is an error (default 1G)\n"
@@ -56,6 +59,7 @@ int run_dump(int argc, char** argv) {
     const std::string sample = bundled_sample_path();
     const char* path = sample.c_str();
     bool compact = false;
+    bool derived = false;
     bool have_path = false;
     uint32_t flags = default_sections;
     uint64_t max_size = default_max_size;
@@ -63,6 +67,8 @@ int run_dump(int argc, char** argv) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return dump_usage(stdout);
         if (std::strcmp(argv[i], "--compact") == 0) {
             compact = true;
+        } else if (std::strcmp(argv[i], "--derived") == 0) {
+            derived = true;
         } else if (std::strcmp(argv[i], "--sections") == 0 || std::strncmp(argv[i], "--sections=", 11) == 0) {
             const char* list = argv[i][10] == '=' ? argv[i] + 11 : i + 1 < argc ? argv[++i] : "";
             std::string error;
@@ -99,7 +105,9 @@ int run_dump(int argc, char** argv) {
     }
 
     result_storage storage;
-    write_result_json(stdout, storage.parse(text.view(), flags), compact ? -1 : 2);
+    const zarn_result& result = storage.parse(text.view(), flags);
+    derived_storage derived_arrays;
+    write_result_json(stdout, result, derived ? &derived_arrays.derive(result) : nullptr, compact ? -1 : 2);
     std::fputc('\n', stdout);
     return 0;  // main flushes the output and reports a write error
 }

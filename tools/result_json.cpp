@@ -135,8 +135,8 @@ struct layout {
     std::string line_break, level1, level2;
 };
 
-template <typename T>
-void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t count) {
+template <typename T, typename Convert>
+void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t count, Convert convert) {
     if (count == 0) {
         std::fputs("[]", out);
         return;
@@ -146,15 +146,29 @@ void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t 
         if (i != 0) std::fputc(',', out);
         std::fputs(l.line_break.c_str(), out);
         std::fputs(l.level2.c_str(), out);
-        write_indented(out, to_text(element_to_json(elements[i]), l.indent), l.level2);
+        write_indented(out, to_text(convert(elements[i]), l.indent), l.level2);
     }
     std::fputs(l.line_break.c_str(), out);
     std::fputs(l.level1.c_str(), out);
     std::fputc(']', out);
 }
 
+template <typename T>
+void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t count) {
+    write_records(out, l, elements, count, [](const T& element) { return element_to_json(element); });
+}
+
 // Writes the elements of the caller array named `key`; false for any other key.
-bool write_array(std::FILE* out, const layout& l, const std::string& key, const zarn_result& r) {
+bool write_array(std::FILE* out, const layout& l, const std::string& key, const zarn_result& r,
+                 const zarn_derived* derived) {
+    if (key == "hit_objects" && derived != nullptr) {
+        uint64_t index = 0;
+        return write_records(out, l, r.hit_objects, r.hit_objects_count, [&](const zarn_hit_object& o) {
+            json record = element_to_json(o);
+            record["derived"] = derived_object_to_json(*derived, index++);
+            return record;
+        }), true;
+    }
 #define ZARN_WRITE_ARRAY(unused, name, element, sections, number) \
     if (key == #name) return write_records(out, l, r.name, r.name##_count), true;
     ZARN_CALLER_ARRAYS(ZARN_WRITE_ARRAY, -)
@@ -167,7 +181,12 @@ bool write_array(std::FILE* out, const layout& l, const std::string& key, const 
 // The text of to_text(result_to_json(result), indent), written one record at
 // a time: a map with a million hit objects never exists as one JSON tree.
 void write_result_json(std::FILE* out, const zarn_result& result, int indent) {
-    const json skeleton = result_to_json(result, false);
+    write_result_json(out, result, nullptr, indent);
+}
+
+void write_result_json(std::FILE* out, const zarn_result& result, const zarn_derived* derived, int indent) {
+    json skeleton = result_to_json(result, false);
+    if (derived != nullptr) skeleton["derived"] = derived_map_to_json(*derived);
     const layout l{indent, indent >= 0 ? "\n" : "", std::string(std::max(indent, 0), ' '),
                    std::string(2 * std::max(indent, 0), ' ')};
     std::fputc('{', out);
@@ -179,12 +198,80 @@ void write_result_json(std::FILE* out, const zarn_result& result, int indent) {
         std::fputs(l.level1.c_str(), out);
         std::fputs(to_text(json(key), indent).c_str(), out);
         std::fputs(indent >= 0 ? ": " : ":", out);
-        if (!value.is_array() || value.size() != 0 || !write_array(out, l, key, result)) {
+        if (!value.is_array() || value.size() != 0 || !write_array(out, l, key, result, derived)) {
             write_indented(out, to_text(value, indent), l.level1);
         }
     }
     std::fputs(l.line_break.c_str(), out);
     std::fputc('}', out);
+}
+
+json derived_object_to_json(const zarn_derived& derived, uint64_t object) {
+    if (object >= derived.objects_count) return nullptr;
+    const zarn_derived_object& d = derived.objects[object];
+    static const char* const kinds[] = {nullptr, "circle", "slider", "spinner", "hold"};
+    json out{
+        {"kind", d.kind >= 1 && d.kind <= 4 ? json(kinds[d.kind]) : json(nullptr)},
+        {"beat_length", double_to_json(d.beat_length)},
+        {"bpm", double_to_json(d.bpm)},
+        {"velocity", double_to_json(d.velocity)},
+        {"end_time", double_to_json(d.end_time)},
+        {"duration", double_to_json(d.duration)},
+        {"end_x", float_to_json(d.end_x)},
+        {"end_y", float_to_json(d.end_y)},
+        {"combo", d.combo},
+        {"combo_number", d.combo_number},
+        {"colour_index", d.colour_index},
+        {"timing_derived", d.timing_derived != 0},
+    };
+    if (d.kind != 2) return out;
+    out["length"] = double_to_json(d.length);
+    out["span_duration"] = double_to_json(d.span_duration);
+    json path = json::array();
+    for (uint64_t i = 0; i < d.path_point_count && d.first_path_point + i < derived.path_points_count; ++i) {
+        const zarn_path_point& p = derived.path_points[d.first_path_point + i];
+        path.push_back(json::array({float_to_json(p.x), float_to_json(p.y), double_to_json(p.distance)}));
+    }
+    out["path"] = std::move(path);
+    static const char* const event_kinds[] = {"", "tick", "repeat", "tail"};
+    json events = json::array();
+    for (uint64_t i = 0; i < d.event_count && d.first_event + i < derived.events_count; ++i) {
+        const zarn_slider_event& e = derived.events[d.first_event + i];
+        events.push_back(json{{"kind", e.kind >= 1 && e.kind <= 3 ? event_kinds[e.kind] : ""},
+                              {"time", double_to_json(e.time)},
+                              {"x", float_to_json(e.x)},
+                              {"y", float_to_json(e.y)},
+                              {"span", e.span}});
+    }
+    out["events"] = std::move(events);
+    return out;
+}
+
+json derived_map_to_json(const zarn_derived& derived) {
+    const zarn_map_summary& s = derived.summary;
+    json timing = json::array();
+    for (uint64_t i = 0; i < derived.timing_states_count; ++i) {
+        const zarn_timing_state& t = derived.timing_states[i];
+        timing.push_back(json{{"time", double_to_json(t.time)},
+                              {"beat_length", double_to_json(t.beat_length)},
+                              {"velocity", double_to_json(t.velocity)},
+                              {"timing_point", t.timing_point}});
+    }
+    return json{
+        {"first_time", double_to_json(s.first_time)},
+        {"last_time", double_to_json(s.last_time)},
+        {"drain_time", double_to_json(s.drain_time)},
+        {"bpm_min", double_to_json(s.bpm_min)},
+        {"bpm_max", double_to_json(s.bpm_max)},
+        {"bpm_main", double_to_json(s.bpm_main)},
+        {"max_combo", s.max_combo},
+        {"circles", s.circles},
+        {"sliders", s.sliders},
+        {"spinners", s.spinners},
+        {"holds", s.holds},
+        {"underived", s.underived},
+        {"timing", std::move(timing)},
+    };
 }
 
 std::string to_text(const json& value, int indent) {

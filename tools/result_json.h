@@ -10,6 +10,7 @@
 #include "zarn.h"
 #include "zarn_fields.h"
 #include "zarn_rules.h"
+#include "zarn_play.h"
 
 namespace zarn_tool {
 
@@ -25,6 +26,13 @@ json result_to_json(const zarn_result& result, bool with_elements);
 // Writes to_text(result_to_json(result), indent) to `out` one record at a
 // time, so the memory it takes does not grow with the arrays.
 void write_result_json(std::FILE* out, const zarn_result& result, int indent = 2);
+
+// The same with the derived values (docs/derived.md): each hit object gains
+// a "derived" object (with its path and events when a slider), and the map
+// a "derived" object with the summary and the timing in force.
+void write_result_json(std::FILE* out, const zarn_result& result, const zarn_derived* derived, int indent);
+json derived_object_to_json(const zarn_derived& derived, uint64_t object);
+json derived_map_to_json(const zarn_derived& derived);
 
 // One element of each caller array: its fields under their names
 // (include/zarn_fields.h), a colour as "0x00RRGGBB", a preset as a number.
