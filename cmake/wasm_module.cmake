@@ -1,6 +1,6 @@
 # The engine as a WebAssembly module for the JavaScript package (js/).
 #
-# The module exports zarn_engine_v2, the memory, the function table (the
+# The module exports zarn_engine_v2, the shared rules (zarn_rules_*), the memory, the function table (the
 # API record's parse member is an index into it) and __heap_base, where the
 # memory free for the caller's text, result record and arrays begins. It
 # imports nothing: no start code, no system interface.
@@ -9,7 +9,7 @@ if(ZARN_SIMD_SCALAR)
   set(ZARN_WASM_FLAVOUR scalar)
 endif()
 
-add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects>)
+add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects> $<TARGET_OBJECTS:zarn_rules_objects>)
 set_target_properties(zarn_wasm PROPERTIES
   LINKER_LANGUAGE C
   OUTPUT_NAME zarn-${ZARN_WASM_FLAVOUR}
@@ -19,6 +19,9 @@ set_property(TARGET zarn_wasm APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}
 target_link_options(zarn_wasm PRIVATE
   -nostartfiles -Wl,--no-entry
   -Wl,--export=zarn_engine_v2 -Wl,--export=__heap_base -Wl,--export-table
+  -Wl,--export=zarn_rules_text_kind -Wl,--export=zarn_rules_section_bits
+  -Wl,--export=zarn_rules_undefined_bits -Wl,--export=zarn_rules_line_count
+  -Wl,--export=zarn_rules_array_capacity -Wl,--export=zarn_rules_object_kind
   -Wl,--gc-sections -Wl,--strip-all
   -Wl,-z,stack-size=262144 -Wl,--max-memory=2147483648)
 if(ZARN_LTO)

@@ -15,6 +15,7 @@
 #include <string.h>
 
 #include <zarn.h>
+#include <zarn_rules.h>
 
 /* ------------------------------------------------------------ the text */
 
@@ -44,24 +45,20 @@ static char *read_file(const char *path, uint64_t *length) {
 
 /* ------------------------------------------------------------ array sizes */
 
-/* Capacities that no text of this length can exceed, from the shortest text
- * that yields one element: a hit object "0,0,0,1,0" and a line end (a slider
- * is a hit object), a curve point "|0:0", a segment starting at "|L|0:0" or
- * closing at its slider's line end, a timing point "0,0" and a line end, a
- * break "2,0,0" and a line end (a colour line is longer), a velocity preset
- * "0," (the defaults need three). No pass over the text is needed. */
+/* Capacities that no text of this length can exceed, by the rule of
+ * zarn_rules.h; no pass over the text is needed. */
 typedef struct array_sizes {
     uint64_t hit_objects, curve_points, curve_segments, timing_points, breaks, velocity_presets;
 } array_sizes;
 
 static array_sizes sizes_for(uint64_t length) {
     array_sizes sizes;
-    sizes.hit_objects = (length + 1) / 10 + 1;
-    sizes.curve_points = length / 4 + 1;
-    sizes.curve_segments = length / 4 + (length + 1) / 10 + 2;
-    sizes.timing_points = (length + 1) / 4 + 1;
-    sizes.breaks = (length + 1) / 6 + 1;
-    sizes.velocity_presets = length / 2 + 3;
+    sizes.hit_objects = zarn_array_capacity(ZARN_ARRAY_HIT_OBJECTS, length, ZARN_LINES_UNCOUNTED);
+    sizes.curve_points = zarn_array_capacity(ZARN_ARRAY_CURVE_POINTS, length, ZARN_LINES_UNCOUNTED);
+    sizes.curve_segments = zarn_array_capacity(ZARN_ARRAY_CURVE_SEGMENTS, length, ZARN_LINES_UNCOUNTED);
+    sizes.timing_points = zarn_array_capacity(ZARN_ARRAY_TIMING_POINTS, length, ZARN_LINES_UNCOUNTED);
+    sizes.breaks = zarn_array_capacity(ZARN_ARRAY_BREAKS, length, ZARN_LINES_UNCOUNTED);
+    sizes.velocity_presets = zarn_array_capacity(ZARN_ARRAY_VELOCITY_PRESETS, length, ZARN_LINES_UNCOUNTED);
     return sizes;
 }
 
@@ -128,8 +125,8 @@ static void print_span(const char *label, zarn_span span) {
 static void print_summary(const char *path, uint64_t length, const zarn_result *r) {
     uint64_t kinds[4] = {0, 0, 0, 0}; /* circles, sliders, spinners, hold notes */
     for (uint64_t i = 0; i < r->hit_objects_count; ++i) {
-        int32_t type = r->hit_objects[i].type;
-        kinds[type & 1 ? 0 : type & 2 ? 1 : type & 8 ? 2 : 3] += 1;
+        const int kind = zarn_object_kind(r->hit_objects[i].type); /* never ZARN_KIND_NONE in the array */
+        kinds[kind == ZARN_KIND_NONE ? 3 : kind - ZARN_KIND_CIRCLE] += 1;
     }
     printf("file       %s (%llu bytes)\n", path, (unsigned long long)length);
     printf("format     v%d, mode %d\n", r->format_version, r->mode);

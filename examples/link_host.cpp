@@ -5,6 +5,7 @@
 // parsed_beatmap owns the text and every caller array, so the spans and
 // records it hands out stay valid exactly as long as the object lives.
 #include <zarn.h>
+#include <zarn_rules.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -74,21 +75,19 @@ private:
         return {data, static_cast<std::size_t>(count)};
     }
 
-    // Capacities no text of this length can exceed, from the shortest text
-    // that yields one element: a hit object "0,0,0,1,0" and a line end, a
-    // curve point "|0:0", a segment starting at "|L|0:0" or closing at its
-    // slider's line end, a timing point "0,0" and a line end, a break
-    // "2,0,0" and a line end, a velocity preset "0," (the defaults need three).
+    // Capacities no text of this length can exceed, by the rule of
+    // zarn_rules.h; no pass over the text is needed.
     void size_arrays() {
         const std::size_t n = text_.size();
-        breaks_.reserve((n + 1) / 6 + 1);
-        combo_colours_.reserve((n + 1) / 6 + 1);
-        timing_points_.reserve((n + 1) / 4 + 1);
-        hit_objects_.reserve((n + 1) / 10 + 1);
-        sliders_.reserve((n + 1) / 10 + 1);
-        curve_segments_.reserve(n / 4 + (n + 1) / 10 + 2);
-        curve_points_.reserve(n / 4 + 1);
-        velocity_presets_.reserve(n / 2 + 3);
+        const auto capacity = [n](int array) { return zarn_array_capacity(array, n, ZARN_LINES_UNCOUNTED); };
+        breaks_.reserve(capacity(ZARN_ARRAY_BREAKS));
+        combo_colours_.reserve(capacity(ZARN_ARRAY_COMBO_COLOURS));
+        timing_points_.reserve(capacity(ZARN_ARRAY_TIMING_POINTS));
+        hit_objects_.reserve(capacity(ZARN_ARRAY_HIT_OBJECTS));
+        sliders_.reserve(capacity(ZARN_ARRAY_SLIDERS));
+        curve_segments_.reserve(capacity(ZARN_ARRAY_CURVE_SEGMENTS));
+        curve_points_.reserve(capacity(ZARN_ARRAY_CURVE_POINTS));
+        velocity_presets_.reserve(capacity(ZARN_ARRAY_VELOCITY_PRESETS));
     }
 
     // Storage the engine writes into. It is left uninitialised: the engine

@@ -3,10 +3,12 @@
 // must hold every property of result_check.h. A second parse of the same
 // text, into arrays with room for every record and with every meaningless
 // option bit and the reserved words set, must give the same result, of which
-// the first holds as many records as its arrays had room for.
+// the first holds as many records as its arrays had room for. The derived
+// values of that parse are checked (derived_check.h).
 #include <cstddef>
 #include <cstdint>
 
+#include "derived_check.h"
 #include "fuzz_setup.h"
 #include "guarded_text.h"
 #include "parse_run.h"
@@ -34,6 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const parse_run second(with_room, zarn_engine_v2(), text.bytes(), text.size(), meaningless_flag_bits);
     check_result(second, with_room);
     result_comparison("chosen capacities/room for all", first, second).compare_with_room();
+    // The map as played, from the complete parse and from odd records.
+    check_derivation(second.result, data, size);
 
     const std::string other = rewritten_text(text.bytes(), text.size(), terminator_for(size));
     const guarded_text other_text(reinterpret_cast<const uint8_t*>(other.data()), other.size());

@@ -18,14 +18,19 @@
 #include <cstdint>
 
 #include "zarn.h"
+#include "zarn_fields.h"
 
 namespace zarn_fuzz {
 
 constexpr size_t setup_bytes = 8;
-constexpr size_t array_count = 8;
+constexpr size_t array_count = ZARN_ARRAY_COUNT;
 
-enum array_id { breaks, combo_colours, timing_points, hit_objects, sliders, curve_segments, curve_points,
-                velocity_presets };
+// The caller arrays by number, in the order of the record.
+enum array_id {
+#define ZARN_FUZZ_ARRAY_ID(unused, name, element, sections, number) name = number,
+    ZARN_CALLER_ARRAYS(ZARN_FUZZ_ARRAY_ID, -)
+#undef ZARN_FUZZ_ARRAY_ID
+};
 
 struct fuzz_setup {
     uint32_t flags = 0;

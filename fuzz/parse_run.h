@@ -8,6 +8,7 @@
 
 #include "fuzz_setup.h"
 #include "zarn.h"
+#include "zarn_fields.h"
 
 namespace zarn_fuzz {
 
@@ -31,14 +32,9 @@ public:
     parse_run(const parse_run&) = delete;
     parse_run& operator=(const parse_run&) = delete;
     ~parse_run() {
-        std::free(result.breaks);
-        std::free(result.combo_colours);
-        std::free(result.timing_points);
-        std::free(result.hit_objects);
-        std::free(result.sliders);
-        std::free(result.curve_segments);
-        std::free(result.curve_points);
-        std::free(result.velocity_presets);
+#define ZARN_FUZZ_FREE(unused, name, ...) std::free(result.name);
+        ZARN_CALLER_ARRAYS(ZARN_FUZZ_FREE, -)
+#undef ZARN_FUZZ_FREE
     }
 
     const uint8_t* text() const { return text_; }
@@ -68,14 +64,10 @@ private:
         result.fast_hit_objects = result.slow_hit_objects = setup.counters_start;
         result.dropped_records = result.ignored_event_lines = setup.counters_start;
         std::memset(result.reserved, reserved_fill, sizeof result.reserved);
-        attach(result.breaks, result.breaks_count, breaks);
-        attach(result.combo_colours, result.combo_colours_count, combo_colours);
-        attach(result.timing_points, result.timing_points_count, timing_points);
-        attach(result.hit_objects, result.hit_objects_count, hit_objects);
-        attach(result.sliders, result.sliders_count, sliders);
-        attach(result.curve_segments, result.curve_segments_count, curve_segments);
-        attach(result.curve_points, result.curve_points_count, curve_points);
-        attach(result.velocity_presets, result.velocity_presets_count, velocity_presets);
+#define ZARN_FUZZ_ATTACH(unused, name, element, sections, number) \
+    attach(result.name, result.name##_count, static_cast<array_id>(number));
+        ZARN_CALLER_ARRAYS(ZARN_FUZZ_ATTACH, -)
+#undef ZARN_FUZZ_ATTACH
     }
 
     const uint8_t* text_;

@@ -10,7 +10,7 @@
 
 #include "parse_run.h"
 #include "report.h"
-#include "support/result_fields.h"
+#include "zarn_fields.h"
 
 namespace zarn_fuzz {
 
@@ -80,7 +80,7 @@ private:
     void compare_settings() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME(unused, field) same(#field, -1, x.field, y.field);
+#define ZARN_FUZZ_SAME(unused, field, ...) same(#field, -1, x.field, y.field);
         ZARN_SETTINGS_FIELDS(ZARN_FUZZ_SAME, -)
         ZARN_FUZZ_SAME(-, ignored_event_lines)
 #undef ZARN_FUZZ_SAME
@@ -107,7 +107,7 @@ private:
     void compare_list_records() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field);
+#define ZARN_FUZZ_SAME_ELEMENT(array, field, view) same(#array "." #field, i, x.array[i].field, y.array[i].field);
         for (uint64_t i = 0; i < x.breaks_count; ++i) {
             ZARN_BREAK_FIELDS(ZARN_FUZZ_SAME_ELEMENT, breaks)
         }
@@ -122,7 +122,7 @@ private:
     void compare_hit_object_records() const {
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
-#define ZARN_FUZZ_SAME_ELEMENT(array, field) same(#array "." #field, i, x.array[i].field, y.array[i].field);
+#define ZARN_FUZZ_SAME_ELEMENT(array, field, view) same(#array "." #field, i, x.array[i].field, y.array[i].field);
         for (uint64_t i = 0; i < x.hit_objects_count; ++i) {
             ZARN_HIT_OBJECT_FIELDS(ZARN_FUZZ_SAME_ELEMENT, hit_objects)
         }

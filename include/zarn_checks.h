@@ -18,6 +18,13 @@
 extern "C" {
 #endif
 
+/* The library's functions are built visible; everything else is hidden. */
+#if defined(__GNUC__) && !defined(ZARN_CHECKS_EXPORT)
+#define ZARN_CHECKS_EXPORT __attribute__((visibility("default")))
+#elif !defined(ZARN_CHECKS_EXPORT)
+#define ZARN_CHECKS_EXPORT
+#endif
+
 enum {
     /* A run of lines whose shape belongs to another section: `section`
      * holds them, `looks_like` is the section they belong to (0: settings
@@ -69,16 +76,23 @@ typedef struct zarn_map_finding {
  * only where their section was requested. Writes at most `capacity`
  * findings, in a fixed order (lines first, in text order, then the rules
  * about records), and returns how many there are in all. */
-uint64_t zarn_check_map(const char *text, uint64_t length, const zarn_result *result, uint32_t flags,
+ZARN_CHECKS_EXPORT uint64_t zarn_check_map(const char *text, uint64_t length, const zarn_result *result, uint32_t flags,
                         zarn_map_finding *findings, uint64_t capacity);
 
 /* The finding in plain words, NUL-terminated in `out` (cut to `capacity`
  * bytes); returns the length of the whole text, as snprintf does. */
-size_t zarn_describe_map_finding(const zarn_map_finding *finding, char *out, size_t capacity);
+ZARN_CHECKS_EXPORT size_t zarn_describe_map_finding(const zarn_map_finding *finding, char *out, size_t capacity);
+
+/* For a host that only wants a count and the first finding in words: runs
+ * the checks as zarn_check_map does, writes the words of the first finding
+ * into `first` (NUL-terminated, cut to `capacity` bytes; "" when there is
+ * none) and returns how many findings there are. */
+ZARN_CHECKS_EXPORT uint64_t zarn_check_map_summary(const char *text, uint64_t length, const zarn_result *result,
+                                                   uint32_t flags, char *first, size_t capacity);
 
 /* The section's name as the text writes it ("[HitObjects]"), "(before any
  * section)" for -1 and "(an unrecognised section)" for 0. */
-const char *zarn_check_section_name(int32_t section);
+ZARN_CHECKS_EXPORT const char *zarn_check_section_name(int32_t section);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,9 @@
 """Bundles the engine library into the package when it is built.
 
 The library is taken from ZARN_LIBRARY when set, else from the developer
-build of this repository (build/native/); libzarn_frames.so, which the frames
-need, from the same folder. Without either the package installs
+build of this repository (build/native/); libzarn_rules.so (the rules every
+surface shares) and libzarn_frames.so (which the frames need) from the same
+folder. Without either the package installs
 without it and finds the engine at run time (ZARN_LIBRARY, the system loader).
 """
 import os
@@ -13,7 +14,7 @@ from setuptools import setup
 from setuptools.command.build_py import build_py
 
 LIBRARY_NAME = "libzarn_engine_neon.so"
-FRAMES_LIBRARY_NAME = "libzarn_frames.so"  # built beside the engine
+HELPER_LIBRARY_NAMES = ("libzarn_frames.so", "libzarn_rules.so", "libzarn_map_checks.so")  # built beside the engine
 HERE = Path(__file__).resolve().parent
 
 
@@ -36,10 +37,11 @@ class build_py_with_engine(build_py):
         target = Path(self.build_lib) / "zarn" / LIBRARY_NAME
         shutil.copyfile(library, target)
         self.announce(f"zarn: bundled {library}", level=3)
-        frames = library.parent / FRAMES_LIBRARY_NAME
-        if frames.exists():
-            shutil.copyfile(frames, Path(self.build_lib) / "zarn" / FRAMES_LIBRARY_NAME)
-            self.announce(f"zarn: bundled {frames}", level=3)
+        for name in HELPER_LIBRARY_NAMES:
+            helper = library.parent / name
+            if helper.exists():
+                shutil.copyfile(helper, Path(self.build_lib) / "zarn" / name)
+                self.announce(f"zarn: bundled {helper}", level=3)
 
 
 setup(cmdclass={"build_py": build_py_with_engine})

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Layers only look down: every #include "LAYER/..." in src/ must name the
 # file's own layer or one below it (docs/architecture.md). From the bottom:
-#   simd  base  scan  fields|sections  engine  checks
+#   simd  base  scan  fields|sections  engine  checks|play
 # fields and sections stand side by side and do not include each other;
-# checks (the map-level checks) sit above the engine and are not part of it.
+# checks (the map-level checks) and play (the derived values) sit above the
+# engine, side by side, and are not part of it.
 # The public headers (zarn.h, zarn_rules.h, ...) may be included from anywhere.
 # Prints every include that points up or sideways and fails when there is one.
 set -euo pipefail
@@ -18,7 +19,7 @@ rank() {
     scan) echo 2 ;;
     fields | sections) echo 3 ;;
     engine) echo 4 ;;
-    checks) echo 5 ;;
+    checks | play) echo 5 ;;
     *) echo -1 ;;
   esac
 }

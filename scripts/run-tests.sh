@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python wasm scalar aarch64 sanitize tsan hosts fuzz)
+all_jobs=(native python faults wasm scalar aarch64 sanitize tsan hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -110,7 +110,7 @@ job_hosts() {
 job_python() {
   local dir=$root/build/native
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
-  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn || return 1
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
     return 1
@@ -118,6 +118,17 @@ job_python() {
   logged env ZARN_LIBRARY="$dir/libzarn_engine_neon.so" timeout 300 \
     /usr/bin/python3 "$root/python/examples/dask_collection.py" "$root/samples" || return 1
   python_install_check "$dir"
+}
+
+# Files that are not what they seem (tests/faults/run.sh) through the tool
+# and the Python binding of build/native: a sparse file past 2 GiB, devices,
+# pipes, a growing file, /dev/full, an empty folder, odd names, a file only
+# root may read (checked as nobody), and tests/faults/*.py.
+job_faults() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn || return 1
+  "$root/tests/faults/run.sh" "$dir"
 }
 
 # pip installs the package, with the engine bundled, into a virtual
@@ -137,7 +148,7 @@ python_install_check() {
 }
 
 # The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript
-# package's tests (js/: values against `zarn dump` of build/native, inputs,
+# package's tests (and its TypeScript declarations under tsc --noEmit) (js/: values against `zarn dump` of build/native, inputs,
 # npm pack) and the viewer page (web/) in Debian's headless Chromium; the
 # screenshot of the page stays in build/web/viewer.png.
 job_wasm() {
@@ -146,6 +157,8 @@ job_wasm() {
   logged cmake --build "$dir" -j"$jobs" --target zarn || return 1
   logged "$root/scripts/build-wasm.sh" || return 1
   logged npm --prefix "$root/web" ci --no-audit --no-fund || return 1
+  logged npm --prefix "$root/js" ci --no-audit --no-fund || return 1
+  (cd "$root/js" && npm run --silent typecheck 2>&1) || return 1
   (cd "$root/js" && ZARN_TOOL="$dir/tools/zarn" npm test 2>&1) || return 1
   (cd "$root/web" && ZARN_SCREENSHOT="$root/build/web/viewer.png" npm test 2>&1)
 }

@@ -69,7 +69,7 @@ run "$work/clean"
 expect_status 2 "clean tree with a link loop"
 expect_out '^files 3 \(beatmaps 3, not beatmaps 0\), read errors 1,.* objects 6$' \
   "clean tree: three maps by content, whatever their name; the rest left out"
-expect_out '^read_error .*/deeper/loop: link loop' "the link loop, reported"
+expect_out '^read_error .*/deeper/loop: cannot read: link loop' "the link loop, reported"
 [[ $(grep -c 'loop' "$work/out") == 1 ]] || fail "the link loop is reported more than once"
 rm "$work/clean/deeper/loop"
 
@@ -96,7 +96,7 @@ run "$work/mixed"
 expect_status 3 "rejected lines, non-beatmaps and a dangling link: both bits"
 expect_out '^status +dropped +ignored +objects +file$' "table header"
 expect_out '^rejected +1 +0 +2 +.*/mixed/bad\.beatmap$' "the map with the dropped record"
-expect_out '^read_error .*/mixed/dangling\.beatmap: dangling link' "the dangling link"
+expect_out '^read_error .*/mixed/dangling\.beatmap: cannot read: dangling link' "the dangling link"
 expect_no_out 'story|good|link\.beatmap' "problems only: a clean map is listed"
 expect_out '^not_beatmap .*/mixed/empty\.beatmap: not a beatmap: empty' "a walk judges an empty file named .beatmap"
 expect_out '^not_beatmap .*/mixed/junk\.beatmap: not a beatmap: not text' "a walk judges a binary file named .beatmap"
@@ -144,6 +144,14 @@ expect_out '^suspicious findings 2 in 1 file$' "the suspicious totals"
 run --explain "$work/suspicious"
 expect_out 'headless\.beatmap:13: suspicious \[Events\]: line 13 looks like timing points but stands in \[Events\]: is the \[TimingPoints\] header missing\?' \
   "--explain: the misplaced line and its likely cause"
+run --explain --format csv "$work/suspicious"
+expect_status 4 "--explain with CSV is refused, not dropped"
+run --explain --format json "$work/suspicious"
+"$python" - "$work/out" <<'PY' || fail "--explain in JSON: $(cat "$work/out")"
+import json, sys
+(record,) = json.load(open(sys.argv[1]))["files"]
+assert record["findings"] == [] and record["suspicious"][0]["section"] == "events", record
+PY
 run --format json "$work/suspicious"
 "$python" - "$work/out" <<'PY' || fail "the JSON of a suspicious map is not as expected: $(cat "$work/out")"
 import json, sys
@@ -177,7 +185,7 @@ if [[ $(id -u) != 0 || ${#as_nobody[@]} != 0 ]]; then
   status=0
   "${as_nobody[@]}" "$zarn" check "$work/mixed" >"$work/out" 2>"$work/err" || status=$?
   expect_status 3 "an unreadable file"
-  expect_out '^read_error .*/locked\.beatmap: Permission denied' "the unreadable file, reported"
+  expect_out '^read_error .*/locked\.beatmap: cannot read: Permission denied' "the unreadable file, reported"
 fi
 rm -f "$work/mixed/locked.beatmap"
 

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # zarn dump from the outside: the bundled sample, a file, standard input and
 # the compact form all give the same JSON, which must be valid even when the
-# text holds invalid UTF-8; unreadable input gives one line on stderr and
-# exit status 1.
+# text holds invalid UTF-8; unreadable input and a text that is not a
+# beatmap give one line on stderr and exit status 2, as in check and lint;
+# a usage error 4.
 set -euo pipefail
 
 zarn=${1:?usage: check_dump.sh ZARN SAMPLE}
@@ -30,6 +31,24 @@ for form in file stdin compact; do
   cmp -s "$work/bundled" "$work/$form" || fail "the $form dump differs from the bundled one"
 done
 
+# --derived adds the map as played: the sample's slider at 2575 ms, worked
+# out by hand in docs/derived.md, and the record fields left as they were.
+"$zarn" dump --derived "$sample" >"$work/derived" || fail "dump --derived failed"
+/usr/bin/python3 - "$work/derived" "$work/file" <<'CHECK' || fail "dump --derived: values differ from docs/derived.md"
+import json, sys
+derived = json.load(open(sys.argv[1]))
+plain = json.load(open(sys.argv[2]))
+slider = next(o for o in derived["hit_objects"] if o["time"] == 2575)["derived"]
+assert slider["kind"] == "slider" and round(slider["bpm"], 6) == 175, slider
+assert abs(slider["end_time"] - 2917.857142857143) < 1e-9 and slider["combo_number"] == 5, slider
+assert slider["path"][-1][2] == 160 and [e["kind"] for e in slider["events"]] == ["tail"], slider
+summary = derived.pop("derived")
+assert summary["circles"] + summary["sliders"] + summary["spinners"] == len(derived["hit_objects"]), summary
+for o in derived["hit_objects"]:
+    o.pop("derived")
+assert json.dumps(derived, sort_keys=True) == json.dumps(plain, sort_keys=True)
+CHECK
+
 # Invalid UTF-8 in every kind of field that can hold text.
 printf 'osu file format v14\r\n[Metadata]\r\nTitle:\xff\xfe bad\r\n[Events]\r\n0,0,"\xc3(.jpg",0,0\r\n' \
   >"$work/bad-utf8.beatmap"
@@ -41,12 +60,20 @@ expect_error() {
   shift
   local status=0
   "$zarn" dump "$@" >"$work/out" 2>"$work/err" </dev/null || status=$?
-  [[ $status == 1 ]] || fail "$what: exit status $status instead of 1"
+  [[ $status == 2 ]] || fail "$what: exit status $status instead of 2"
   [[ ! -s "$work/out" ]] || fail "$what: printed to stdout"
   [[ $(wc -l <"$work/err") == 1 ]] || fail "$what: stderr is not one line: $(cat "$work/err")"
 }
 expect_error "missing file" "$work/no-such-file.beatmap"
 expect_error "directory" "$work"
+printf '' >"$work/empty.beatmap"
+expect_error "empty file" "$work/empty.beatmap"
+grep -q 'empty\.beatmap: not a beatmap: empty file$' "$work/err" || fail "empty file: $(cat "$work/err")"
+head -c 500 "$zarn" >"$work/binary.beatmap"
+expect_error "binary file" "$work/binary.beatmap"
+grep -q 'binary\.beatmap: not a beatmap: not text (binary data)$' "$work/err" || fail "binary file: $(cat "$work/err")"
+expect_error "missing file" "$work/no-such-file.beatmap"
+grep -q 'no-such-file\.beatmap: cannot read: No such file or directory$' "$work/err" || fail "missing file: $(cat "$work/err")"
 if [[ $EUID != 0 ]]; then
   # root reads files whatever their mode bits say
   printf 'x' >"$work/unreadable.beatmap"
@@ -68,7 +95,7 @@ done
 for list in nosuch 0xffffffff 0x400; do
   status=0
   "$zarn" dump --sections "$list" "$sample" >/dev/null 2>"$work/err" || status=$?
-  [[ $status == 2 && -s $work/err ]] || fail "--sections $list: exit status $status instead of 2, or no message"
+  [[ $status == 4 && -s $work/err ]] || fail "--sections $list: exit status $status instead of 4, or no message"
 done
 
 # One vocabulary: flags as true/false, a kind on every hit object, the

@@ -48,11 +48,13 @@ status=0
 import json, sys
 files = json.load(open(sys.argv[1]))["files"]
 broken, good, notes, absent = files
-assert [(f["line"], f["column"], f["section"], f["kind"]) for f in broken["findings"]] == [
-    (3, 7, "[General]", "rejected"), (9, 9, "[HitObjects]", "rejected")], broken
+assert [(f["line"], f["column"], f["section"], f["field"], f["kind"]) for f in broken["findings"]] == [
+    (3, 7, "general", "Mode", "rejected"), (9, 9, "hit_objects", "time", "rejected")], broken
 assert broken["problem"] is None and good["findings"] == [] and good["suspicious"] == []
 assert [(f["kind"], f["rule"], f["section"]) for f in broken["suspicious"]] == [
-    ("suspicious", "missing_section", "[Difficulty]"), ("suspicious", "missing_section", "[TimingPoints]")], broken
+    ("suspicious", "missing_section", "difficulty"), ("suspicious", "missing_section", "timing_points")], broken
+totals = json.load(open(sys.argv[1]))["totals"]
+assert (totals["files"], totals["rejected"], totals["suspicious"]) == (4, 2, 2), totals
 assert notes["problem"].startswith("not a beatmap") and absent["problem"].startswith("cannot read")
 PY
 
@@ -81,6 +83,16 @@ grep -q '^    3 rejected lines in them not listed (--each-line lists them)$' "$w
 grep -q 'rejected \[Colours\]' "$work/out" && fail "the lines of the run are listed without --each-line"
 "$zarn" lint --each-line "$work/headless.beatmap" >"$work/out" || true
 [[ $(grep -c 'rejected \[Colours\]' "$work/out") == 3 ]] || fail "--each-line: $(cat "$work/out")"
+
+# A directory gives the beatmaps below it, as zarn check finds them.
+mkdir -p "$work/tree/deeper"
+cp "$work/good.beatmap" "$work/tree/deeper/good.beatmap"
+cp "$work/broken.beatmap" "$work/tree/broken.beatmap"
+cp "$work/notes.txt" "$work/tree/notes.txt"
+status=0
+"$zarn" lint "$work/tree" >"$work/out" 2>"$work/err" || status=$?
+[[ $status == 9 ]] || fail "lint DIR: exit status $status instead of 9: $(cat "$work/err")"
+grep -q '^2 rejected values or lines, 2 suspicious findings in 2 files$' "$work/out" || fail "lint DIR: $(cat "$work/out")"
 
 ((failures == 0)) && echo "check_lint: lines, reasons and exit bits as expected"
 ((failures == 0))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/diagnostics.h"
 #include "lint_words.h"
@@ -51,13 +52,13 @@ public:
         const size_t start = start_of(line);
         return text_.substr(start, std::min(text_.find_first_of("\r\n", start), text_.size()) - start);
     }
+    // The last header that starts at or before `offset`: headers are noted
+    // in text order, so a binary search finds it (a finding costs log of the
+    // headers, not all of them).
     std::string section_of(size_t offset) const {
-        std::string name;
-        for (const auto& [start, header] : headers_) {
-            if (start > offset) break;
-            name = header;
-        }
-        return name;
+        const auto after = std::upper_bound(headers_.begin(), headers_.end(), offset,
+                                            [](size_t at, const auto& header) { return at < header.first; });
+        return after == headers_.begin() ? std::string() : std::prev(after)->second;
     }
 
 private:
@@ -78,11 +79,12 @@ lint_finding describe_finding(const line_index& lines, std::string_view text, co
     const size_t offset = std::min(raw.offset, text.size());
     out.line = lines.line_of(offset);
     const std::string_view line = lines.text_of(out.line);
-    out.column = offset - lines.start_of(out.line) + 1;
+    out.column = finding_column(raw.finding, line, offset - lines.start_of(out.line) + 1);
     out.section = lines.section_of(offset);
     out.rejected = zarn_finding_is_rejection(raw.finding);
     const std::string_view rest = line.substr(std::min(out.column - 1, line.size()));
     out.reason = finding_words(raw.finding, field_at(raw.finding, rest), line);
+    out.field = field_name(raw.finding, line, out.column);
     out.text_length = line.size();
     out.text = std::string(line.substr(0, shown_line_bytes));
     return out;

@@ -25,6 +25,7 @@ struct lint_finding {
     std::string text;       // the line without its line end, cut after shown_line_bytes
     size_t text_length = 0; // of the whole line
     std::string reason;     // plain words
+    std::string field;      // the key or field at fault ("x", "HPDrainRate"), or empty
     bool rejected = true;   // false: passed over, not counted as dropped
 };
 

@@ -1,5 +1,7 @@
 // zarn lint FILE...: prints every rejected value and line (and, with
 // --ignored, every line passed over) of each beatmap, then a summary.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,7 @@
 #include "beatmap_kind.h"
 #include "check_report.h"
 #include "commands.h"
+#include "file_names.h"
 #include "lint_output.h"
 #include "map_findings.h"
 #include "result_json.h"
@@ -26,31 +29,39 @@ struct lint_options {
     bool with_ignored = false;
     bool each_line = false;  // also the rejected lines inside a run of misplaced lines
     bool json_output = false;
+    uint64_t max_size = default_max_size;
     std::vector<std::string> paths;
 };
 
 int usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json] FILE...\n\n"
+                 "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json]\n"
+                 "                 [--max-size SIZE] FILE|DIR...\n\n"
                  "Lists every value and line of each beatmap that the engine rejects, with its\n"
                  "line number, column, section, the text of the line and the reason in plain\n"
-                 "words (\"-\" reads standard input). The lines are those the shipped library\n"
+                 "words (\"-\" reads standard input; a directory gives the beatmaps below it, as\n"
+                 "zarn check finds them). The lines are those the shipped library\n"
                  "drops: the reasons come from a diagnostic build of the same rules.\n\n"
                  "  --sections LIST  sections to read (default all):\n%s\n"
                  "  --ignored        also the lines that are passed over: storyboard lines,\n"
                  "                   unknown keys, colour keys other than Combo1 to Combo8\n"
                  "  --each-line      in text, also each rejected line inside a run of misplaced\n"
                  "                   lines (by default the run's finding counts them)\n"
-                 "  --format FORMAT  text (default) or json (always every finding)\n\n"
+                 "  --format FORMAT  text (default) or json (always every finding)\n"
+                 "  --max-size SIZE  longest text read, in bytes or with K, M, G, T (powers\n"
+                 "                   of 1024); a longer file is a read error (default 1G)\n\n"
                  "It then lists what is suspicious in the map as a whole: runs of lines whose\n"
                  "shape belongs to another section (a deleted header), a missing [General],\n"
                  "[Difficulty], [TimingPoints] or [HitObjects] section, no timing point that\n"
                  "sets a beat length, objects before the first timing point, objects or timing\n"
                  "points out of time order, a key given twice, objects outside the playfield,\n"
                  "and a [HitObjects] section without objects.\n\n"
+                 "FILE is a regular file; a pipe or a device is a read error (pipe it into \"-\").\n"
+                 "Names are printed as zarn check prints them (control bytes and bytes that\n"
+                 "are not UTF-8 as \\xHH, and \"file_hex\" in JSON).\n\n"
                  "Exit status, bits that add up: 0 nothing rejected or suspicious; 1 rejected\n"
                  "values or lines; 2 read errors or files that are not beatmaps; 4 usage error;\n"
-                 "8 suspicious findings.\n",
+                 "8 suspicious findings; 16 the report cannot be written.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -69,6 +80,8 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
             options.each_line = true;
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
             parse_section_list(list, options.flags, error);
+        } else if (const char* size = option_value(argc, argv, i, "--max-size")) {
+            if (!parse_size(size, options.max_size)) error = "--max-size needs a size such as 64M or 2G";
         } else if (const char* format = option_value(argc, argv, i, "--format")) {
             if (std::strcmp(format, "json") == 0) options.json_output = true;
             else if (std::strcmp(format, "text") != 0) error = "--format is text or json";
@@ -87,7 +100,7 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
 
 void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
     for (const lint_finding& f : findings) {
-        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", path.c_str(), f.line, f.column,
+        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", printable_name(path).c_str(), f.line, f.column,
                     f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
                     f.reason.c_str(), f.text.c_str());
         if (f.text_length > f.text.size()) std::printf("... (%zu bytes in all)", f.text_length);
@@ -105,13 +118,18 @@ struct folded_findings {
 
 folded_findings fold(const std::vector<lint_finding>& findings, const std::vector<map_finding>& map, bool each_line) {
     folded_findings folded{{}, std::vector<size_t>(map.size(), 0)};
+    // The runs come in text order and do not overlap: a finding's run is the
+    // last one that starts at or before its line, found by binary search.
+    std::vector<size_t> runs;
+    for (size_t i = 0; i < map.size(); ++i) {
+        if (map[i].record.rule == ZARN_CHECK_MISPLACED_LINES) runs.push_back(i);
+    }
     for (const lint_finding& f : findings) {
-        bool inside = false;
-        for (size_t i = 0; i < map.size() && f.rejected && !inside; ++i) {
-            const zarn_map_finding& run = map[i].record;
-            inside = run.rule == ZARN_CHECK_MISPLACED_LINES && f.line >= run.first_line && f.line <= run.last_line;
-            folded.within[i] += inside;
-        }
+        const auto after = std::upper_bound(runs.begin(), runs.end(), f.line, [&](size_t line, size_t run) {
+            return line < map[run].record.first_line;
+        });
+        const bool inside = f.rejected && after != runs.begin() && f.line <= map[*(after - 1)].record.last_line;
+        if (inside) ++folded.within[*(after - 1)];
         if (!inside || each_line) folded.shown.push_back(f);
     }
     return folded;
@@ -133,7 +151,8 @@ json findings_to_json(const std::vector<lint_finding>& findings) {
     for (const lint_finding& f : findings) {
         list.push_back(json{{"line", f.line},
                             {"column", f.column},
-                            {"section", f.section.empty() ? json(nullptr) : json(f.section)},
+                            {"section", f.section.empty() ? json(nullptr) : json(section_option_name(f.section))},
+                            {"field", f.field.empty() ? json(nullptr) : json(f.field)},
                             {"kind", f.rejected ? "rejected" : "ignored"},
                             {"reason", f.reason},
                             {"text", f.text},
@@ -156,6 +175,24 @@ void print_lint_findings(const std::string& path, const std::vector<lint_finding
     print_text(path, findings);
 }
 
+// The files of the paths named: a directory gives the beatmaps below it, as
+// zarn check finds them; anything else is taken as it is.
+std::vector<std::string> files_of(const std::vector<std::string>& paths, std::vector<path_problem>& problems) {
+    std::vector<std::string> files;
+    for (const std::string& path : paths) {
+        struct stat status {};
+        if (path == "-" || ::stat(path.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+            files.push_back(path);
+            continue;
+        }
+        beatmap_collector collector;
+        collector.add(path);
+        files.insert(files.end(), collector.files.begin(), collector.files.end());
+        problems.insert(problems.end(), collector.problems.begin(), collector.problems.end());
+    }
+    return files;
+}
+
 int run_lint(int argc, char** argv) {
     lint_options options;
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
@@ -163,11 +200,25 @@ int run_lint(int argc, char** argv) {
     int status = 0;
     size_t rejected = 0, ignored = 0, suspicious = 0;
     json files = json::array();
-    for (const std::string& path : options.paths) {
+    std::vector<path_problem> problems;
+    const std::vector<std::string> paths = files_of(options.paths, problems);
+    for (const path_problem& problem : problems) {
+        status |= exit_unreadable_or_not_beatmap;
+        const std::string error = "cannot read: " + problem.reason;
+        if (!options.json_output)
+            std::fprintf(stderr, "zarn lint: %s: %s\n", printable_name(problem.path).c_str(), error.c_str());
+        json record = json::object();
+        put_name(record, "file", problem.path);
+        record["problem"] = error;
+        files.push_back(std::move(record));
+    }
+    for (const std::string& path : paths) {
         text_buffer buffer;
         std::string error;
-        json record = json{{"file", path}, {"problem", nullptr}};
-        const bool read = read_text(path.c_str(), buffer, error);
+        json record = json::object();
+        put_name(record, "file", path);
+        record["problem"] = nullptr;
+        const bool read = read_text(path.c_str(), buffer, error, options.max_size);
         const std::string_view text = buffer.view();
         if (!read) {
             error = "cannot read: " + error;
@@ -176,7 +227,8 @@ int run_lint(int argc, char** argv) {
         }
         if (!error.empty()) {
             status |= exit_unreadable_or_not_beatmap;
-            if (!options.json_output) std::fprintf(stderr, "zarn lint: %s: %s\n", path.c_str(), error.c_str());
+            if (!options.json_output)
+                std::fprintf(stderr, "zarn lint: %s: %s\n", printable_name(path).c_str(), error.c_str());
             record["problem"] = error;
             files.push_back(std::move(record));
             continue;
@@ -201,12 +253,16 @@ int run_lint(int argc, char** argv) {
         }
     }
     if (options.json_output) {
-        std::printf("%s\n", to_text(json{{"files", std::move(files)}}, 2).c_str());
+        const size_t named = paths.size() + problems.size();
+        json totals = json{{"files", named}, {"rejected", rejected}, {"suspicious", suspicious}};
+        if (options.with_ignored) totals["ignored"] = ignored;
+        std::printf("%s\n", to_text(json{{"files", std::move(files)}, {"totals", std::move(totals)}}, 2).c_str());
     } else {
         std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
         if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");
         std::printf(", %zu suspicious finding%s", suspicious, suspicious == 1 ? "" : "s");
-        std::printf(" in %zu file%s\n", options.paths.size(), options.paths.size() == 1 ? "" : "s");
+        const size_t named = paths.size() + problems.size();
+        std::printf(" in %zu file%s\n", named, named == 1 ? "" : "s");
     }
     return status;
 }

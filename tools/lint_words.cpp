@@ -74,7 +74,79 @@ std::string quoted(std::string_view what, std::string_view field, std::string_vi
     return std::string(what) + " '" + shown(field) + "' is not " + std::string(rule);
 }
 
+// The index (from 0) of the comma-separated field at byte `column` (1-based).
+size_t field_index(std::string_view line, size_t column) {
+    const std::string_view before = line.substr(0, std::min(column - 1, line.size()));
+    size_t index = 0;
+    for (char c : before) index += c == ',';
+    return index;
+}
+
+constexpr std::string_view timing_fields[] = {"time", "beat_length", "meter", "sample_set",
+                                               "sample_index", "volume", "uninherited", "effects"};
+constexpr std::string_view object_fields[] = {"x", "y", "time", "type", "hit_sound"};
+
+std::string nth_name(const std::string_view* names, size_t count, size_t index) {
+    return index < count ? std::string(names[index]) : "field " + std::to_string(index + 1);
+}
+
 }  // namespace
+
+size_t finding_column(zarn_finding finding, std::string_view line, size_t column) {
+    if (finding != zarn_finding::timing_sample_set) return column;
+    size_t at = 0;
+    for (int comma = 0; comma < 3; ++comma) {
+        const size_t next = line.find(',', at);
+        if (next == std::string_view::npos) return column;
+        at = next + 1;
+    }
+    return at + 1;
+}
+
+std::string field_name(zarn_finding finding, std::string_view line, size_t column) {
+    using f = zarn_finding;
+    switch (finding) {
+        case f::key_value_rejected:
+        case f::velocity_presets_full:
+        case f::unknown_key:
+        case f::colour_key_ignored:
+        case f::colour_malformed:
+        case f::colour_without_value:
+            return shown(trimmed(line.substr(0, line.find(':'))));
+        case f::timing_time:
+        case f::timing_beat_length:
+        case f::timing_empty_field:
+        case f::timing_meter:
+        case f::timing_whole_number:
+        case f::timing_sample_set:
+            return nth_name(timing_fields, std::size(timing_fields), field_index(line, column));
+        case f::timing_no_beat_length:
+        case f::timing_nan_uninherited: return "beat_length";
+        case f::hit_x:
+        case f::hit_y:
+        case f::hit_time:
+        case f::hit_type:
+        case f::hit_sound:
+        case f::hit_no_kind:
+            return nth_name(object_fields, std::size(object_fields), field_index(line, column));
+        case f::hit_sample:
+        case f::slider_hit_sample: return "hit_sample";
+        case f::hit_missing_params: return "parameters";
+        case f::spinner_end_time:
+        case f::hold_end_time: return "end_time";
+        case f::slider_curve_type:
+        case f::slider_segment_letter: return "curve_type";
+        case f::slider_degree: return "degree";
+        case f::slider_point_x:
+        case f::slider_point_y:
+        case f::slider_path_end: return "curve_points";
+        case f::slider_slides: return "slides";
+        case f::slider_length: return "length";
+        case f::slider_edge_sets: return "edge_sets";
+        case f::break_malformed: return "break";
+        default: return {};
+    }
+}
 
 std::string_view field_at(zarn_finding finding, std::string_view rest) {
     std::string_view stops = ","sv;
@@ -111,7 +183,7 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::timing_meter: return quoted("meter", field, "a whole number of at least 1");
         case f::timing_whole_number: return quoted("field", field, whole_number);
         case f::timing_nan_uninherited: return "an uninherited timing point needs a beat length, not nan";
-        case f::timing_sample_set: return "sample set is not 0, 1, 2 or 3";
+        case f::timing_sample_set: return quoted("sample set", field, "0, 1, 2 or 3");
         case f::hit_x: return quoted("x", field, "a number from -131072 to 131072 followed by ','");
         case f::hit_y: return quoted("y", field, "a number from -131072 to 131072 followed by ','");
         case f::hit_time: return quoted("time", field, "a number from -2147483647 to 2147483647 followed by ','");

@@ -2,7 +2,9 @@
 
 #include <cstdio>
 
+#include "file_names.h"
 #include "result_storage.h"
+#include "section_names.h"
 
 namespace zarn_tool {
 
@@ -45,10 +47,10 @@ std::vector<map_finding> check_map_text(std::string_view text, uint32_t flags) {
 void print_map_findings(const std::string& path, const std::vector<map_finding>& findings) {
     for (const map_finding& f : findings) {
         if (about_lines(f.record)) {
-            std::printf("%s:%llu: suspicious %s: %s\n", path.c_str(), static_cast<unsigned long long>(f.record.first_line),
+            std::printf("%s:%llu: suspicious %s: %s\n", printable_name(path).c_str(), static_cast<unsigned long long>(f.record.first_line),
                         zarn_check_section_name(f.record.section), f.words.c_str());
         } else {
-            std::printf("%s: suspicious: %s\n", path.c_str(), f.words.c_str());
+            std::printf("%s: suspicious: %s\n", printable_name(path).c_str(), f.words.c_str());
         }
     }
 }
@@ -77,7 +79,7 @@ json map_findings_to_json(const std::vector<map_finding>& findings) {
                             {"rule", rule_name(r.rule)},
                             {"reason", f.words},
                             {"section", r.section != 0 || r.rule == ZARN_CHECK_MISPLACED_LINES
-                                            ? json(zarn_check_section_name(r.section))
+                                            ? json(section_option_name(zarn_check_section_name(r.section)))
                                             : json(nullptr)},
                             {"first_line", lines ? json(r.first_line) : json(nullptr)},
                             {"last_line", lines ? json(r.last_line) : json(nullptr)},

@@ -18,85 +18,34 @@ json letter_to_json(uint8_t code) {
     return code;
 }
 
+// One field under its JSON name, read as its view of include/zarn_fields.h.
+void add_i32(json& out, const char* name, int32_t value) { out[name] = value; }
+void add_u32(json& out, const char* name, uint32_t value) { out[name] = value; }
+void add_i64(json& out, const char* name, int64_t value) { out[name] = value; }
+void add_u8(json& out, const char* name, uint8_t value) { out[name] = value; }
+void add_f32(json& out, const char* name, float value) { out[name] = float_to_json(value); }
+void add_f64(json& out, const char* name, double value) { out[name] = double_to_json(value); }
+void add_single(json& out, const char* name, double value) { out[name] = single_to_json(value); }
+void add_flag(json& out, const char* name, uint8_t value) { out[name] = value != 0; }
+void add_letter(json& out, const char* name, uint8_t value) { out[name] = letter_to_json(value); }
+void add_text(json& out, const char* name, const zarn_span& value) { out[name] = span_to_json(value); }
+// The type bits of a hit object, after the kind they select.
+void add_type(json& out, const char* name, int32_t value) {
+    out["kind"] = kind_to_json(value);
+    out[name] = value;
+}
+
+#define ZARN_JSON_FIELD(record, field, view) add_##view(out, #field, record.field);
+
 // The records of one caller array under `name`, then its count under
 // "NAME_count".
-template <typename T, typename Convert>
-void add_array(json& out, const char* name, const T* elements, uint64_t count, Convert convert, bool with_elements) {
+template <typename T>
+void add_array(json& out, const char* name, const T* elements, uint64_t count, bool with_elements) {
     json array = json::array();
     if (with_elements)
-        for (uint64_t i = 0; i < count; ++i) array.push_back(convert(elements[i]));
+        for (uint64_t i = 0; i < count; ++i) array.push_back(element_to_json(elements[i]));
     out[name] = std::move(array);
     out[std::string(name) + "_count"] = count;
-}
-
-void add_general(json& out, const zarn_result& r) {
-    out["audio_filename"] = span_to_json(r.audio_filename);
-    out["audio_lead_in"] = r.audio_lead_in;
-    out["preview_time"] = r.preview_time;
-    out["countdown"] = r.countdown;
-    out["sample_set"] = r.sample_set;
-    out["sample_volume"] = r.sample_volume;
-    out["stack_leniency"] = single_to_json(r.stack_leniency);
-    out["mode"] = r.mode;
-    out["letterbox_in_breaks"] = r.letterbox_in_breaks != 0;
-    out["widescreen_storyboard"] = r.widescreen_storyboard != 0;
-    out["epilepsy_warning"] = r.epilepsy_warning != 0;
-    out["special_style"] = r.special_style != 0;
-    out["use_skin_sprites"] = r.use_skin_sprites != 0;
-    out["samples_match_playback_rate"] = r.samples_match_playback_rate != 0;
-    out["countdown_offset"] = r.countdown_offset;
-    out["overlay_position"] = span_to_json(r.overlay_position);
-    out["skin_preference"] = span_to_json(r.skin_preference);
-}
-
-void add_editor(json& out, const zarn_result& r) {
-    out["bookmarks"] = span_to_json(r.bookmarks);
-    out["distance_spacing"] = double_to_json(r.distance_spacing);
-    out["beat_divisor"] = r.beat_divisor;
-    out["grid_size"] = r.grid_size;
-    out["timeline_zoom"] = double_to_json(r.timeline_zoom);
-}
-
-void add_metadata(json& out, const zarn_result& r) {
-    out["title"] = span_to_json(r.title);
-    out["title_unicode"] = span_to_json(r.title_unicode);
-    out["artist"] = span_to_json(r.artist);
-    out["artist_unicode"] = span_to_json(r.artist_unicode);
-    out["creator"] = span_to_json(r.creator);
-    out["version"] = span_to_json(r.version);
-    out["source"] = span_to_json(r.source);
-    out["tags"] = span_to_json(r.tags);
-    out["beatmap_id"] = r.beatmap_id;
-    out["beatmap_set_id"] = r.beatmap_set_id;
-}
-
-void add_difficulty(json& out, const zarn_result& r) {
-    out["hp_drain_rate"] = single_to_json(r.hp_drain_rate);
-    out["circle_size"] = single_to_json(r.circle_size);
-    out["overall_difficulty"] = single_to_json(r.overall_difficulty);
-    out["approach_rate"] = single_to_json(r.approach_rate);
-    out["slider_multiplier"] = double_to_json(r.slider_multiplier);
-    out["slider_tick_rate"] = double_to_json(r.slider_tick_rate);
-}
-
-void add_arrays(json& out, const zarn_result& r, bool with_elements) {
-    out["background_file"] = span_to_json(r.background_file);
-    out["video_file"] = span_to_json(r.video_file);
-    add_array(out, "breaks", r.breaks, r.breaks_count, break_to_json, with_elements);
-    add_array(out, "combo_colours", r.combo_colours, r.combo_colours_count, colour_to_json, with_elements);
-    add_array(out, "timing_points", r.timing_points, r.timing_points_count, timing_point_to_json, with_elements);
-    add_array(out, "hit_objects", r.hit_objects, r.hit_objects_count, hit_object_to_json, with_elements);
-    add_array(out, "sliders", r.sliders, r.sliders_count, slider_to_json, with_elements);
-    add_array(out, "curve_segments", r.curve_segments, r.curve_segments_count, curve_segment_to_json, with_elements);
-    add_array(out, "curve_points", r.curve_points, r.curve_points_count, curve_point_to_json, with_elements);
-    add_array(out, "velocity_presets", r.velocity_presets, r.velocity_presets_count, double_to_json, with_elements);
-}
-
-void add_counters(json& out, const zarn_result& r) {
-    out["fast_hit_objects"] = r.fast_hit_objects;
-    out["slow_hit_objects"] = r.slow_hit_objects;
-    out["dropped_records"] = r.dropped_records;
-    out["ignored_event_lines"] = r.ignored_event_lines;
 }
 
 }  // namespace
@@ -128,12 +77,9 @@ json single_to_json(double value) {
 }
 
 json kind_to_json(int32_t type) {
-    // The first kind bit that is set decides, as in the engine.
-    if (type & 1) return "circle";
-    if (type & 2) return "slider";
-    if (type & 8) return "spinner";
-    if (type & 128) return "hold";
-    return nullptr;
+    const char* name = zarn_object_kind_name(zarn_object_kind(type));
+    if (name == nullptr) return nullptr;
+    return name;
 }
 
 json colour_to_json(uint32_t colour) {
@@ -142,76 +88,30 @@ json colour_to_json(uint32_t colour) {
     return text;
 }
 
-json break_to_json(const zarn_break& b) {
-    return json{{"start_time", double_to_json(b.start_time)}, {"end_time", double_to_json(b.end_time)}};
-}
+json element_to_json(uint32_t colour) { return colour_to_json(colour); }
+json element_to_json(double preset) { return double_to_json(preset); }
 
-json timing_point_to_json(const zarn_timing_point& p) {
-    return json{
-        {"time", double_to_json(p.time)},
-        {"beat_length", double_to_json(p.beat_length)},
-        {"meter", p.meter},
-        {"sample_set", p.sample_set},
-        {"sample_index", p.sample_index},
-        {"volume", p.volume},
-        {"uninherited", p.uninherited != 0},
-        {"effects", p.effects},
-    };
-}
-
-json hit_object_to_json(const zarn_hit_object& h) {
-    return json{
-        {"x", float_to_json(h.x)},
-        {"y", float_to_json(h.y)},
-        {"kind", kind_to_json(h.type)},
-        {"type", h.type},
-        {"hit_sound", h.hit_sound},
-        {"time", double_to_json(h.time)},
-        {"end_time", double_to_json(h.end_time)},
-        {"slider_index", h.slider_index},
-        {"new_combo", h.new_combo != 0},
-        {"combo_skip", h.combo_skip},
-        {"hit_sample", span_to_json(h.hit_sample)},
-    };
-}
-
-json slider_to_json(const zarn_slider& s) {
-    return json{
-        {"first_point", s.first_point},
-        {"point_count", s.point_count},
-        {"first_segment", s.first_segment},
-        {"segment_count", s.segment_count},
-        {"slides", s.slides},
-        {"curve_type", letter_to_json(s.curve_type)},
-        {"length", double_to_json(s.length)},
-        {"edge_sounds", span_to_json(s.edge_sounds)},
-        {"edge_sets", span_to_json(s.edge_sets)},
-    };
-}
-
-json curve_segment_to_json(const zarn_curve_segment& s) {
-    return json{
-        {"curve_type", letter_to_json(s.curve_type)},
-        {"degree", s.degree},
-        {"has_degree", s.has_degree != 0},
-        {"first_point", s.first_point},
-        {"point_count", s.point_count},
-    };
-}
-
-json curve_point_to_json(const zarn_curve_point& p) {
-    return json{{"x", float_to_json(p.x)}, {"y", float_to_json(p.y)}};
-}
+#define ZARN_JSON_RECORD(type, fields)               \
+    json element_to_json(const type& record) {      \
+        json out = json::object();                   \
+        fields(ZARN_JSON_FIELD, record) return out; \
+    }
+ZARN_JSON_RECORD(zarn_break, ZARN_BREAK_FIELDS)
+ZARN_JSON_RECORD(zarn_timing_point, ZARN_TIMING_POINT_FIELDS)
+ZARN_JSON_RECORD(zarn_hit_object, ZARN_HIT_OBJECT_FIELDS)
+ZARN_JSON_RECORD(zarn_slider, ZARN_SLIDER_FIELDS)
+ZARN_JSON_RECORD(zarn_curve_segment, ZARN_CURVE_SEGMENT_FIELDS)
+ZARN_JSON_RECORD(zarn_curve_point, ZARN_CURVE_POINT_FIELDS)
+#undef ZARN_JSON_RECORD
 
 json result_to_json(const zarn_result& result, bool with_elements) {
     json out = json::object();
-    out["format_version"] = result.format_version;
-    add_general(out, result);
-    add_editor(out, result);
-    add_metadata(out, result);
-    add_difficulty(out, result);
-    add_arrays(out, result, with_elements);
-    add_counters(out, result);
+    ZARN_SETTINGS_FIELDS(ZARN_JSON_FIELD, result)
+#define ZARN_JSON_ARRAY(r, name, element, sections, number) \
+    add_array(out, #name, r.name, r.name##_count, with_elements);
+    ZARN_CALLER_ARRAYS(ZARN_JSON_ARRAY, result)
+#undef ZARN_JSON_ARRAY
+    ZARN_COUNTER_FIELDS(ZARN_JSON_FIELD, result)
     return out;
 }
 
@@ -253,20 +153,26 @@ void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t 
     std::fputc(']', out);
 }
 
+template <typename T>
+void write_records(std::FILE* out, const layout& l, const T* elements, uint64_t count) {
+    write_records(out, l, elements, count, [](const T& element) { return element_to_json(element); });
+}
+
 // Writes the elements of the caller array named `key`; false for any other key.
-bool write_array(std::FILE* out, const layout& l, const std::string& key, const zarn_result& r) {
-    if (key == "breaks") return write_records(out, l, r.breaks, r.breaks_count, break_to_json), true;
-    if (key == "combo_colours") return write_records(out, l, r.combo_colours, r.combo_colours_count, colour_to_json), true;
-    if (key == "timing_points")
-        return write_records(out, l, r.timing_points, r.timing_points_count, timing_point_to_json), true;
-    if (key == "hit_objects") return write_records(out, l, r.hit_objects, r.hit_objects_count, hit_object_to_json), true;
-    if (key == "sliders") return write_records(out, l, r.sliders, r.sliders_count, slider_to_json), true;
-    if (key == "curve_segments")
-        return write_records(out, l, r.curve_segments, r.curve_segments_count, curve_segment_to_json), true;
-    if (key == "curve_points")
-        return write_records(out, l, r.curve_points, r.curve_points_count, curve_point_to_json), true;
-    if (key == "velocity_presets")
-        return write_records(out, l, r.velocity_presets, r.velocity_presets_count, double_to_json), true;
+bool write_array(std::FILE* out, const layout& l, const std::string& key, const zarn_result& r,
+                 const zarn_derived* derived) {
+    if (key == "hit_objects" && derived != nullptr) {
+        uint64_t index = 0;
+        return write_records(out, l, r.hit_objects, r.hit_objects_count, [&](const zarn_hit_object& o) {
+            json record = element_to_json(o);
+            record["derived"] = derived_object_to_json(*derived, index++);
+            return record;
+        }), true;
+    }
+#define ZARN_WRITE_ARRAY(unused, name, element, sections, number) \
+    if (key == #name) return write_records(out, l, r.name, r.name##_count), true;
+    ZARN_CALLER_ARRAYS(ZARN_WRITE_ARRAY, -)
+#undef ZARN_WRITE_ARRAY
     return false;
 }
 
@@ -275,7 +181,12 @@ bool write_array(std::FILE* out, const layout& l, const std::string& key, const 
 // The text of to_text(result_to_json(result), indent), written one record at
 // a time: a map with a million hit objects never exists as one JSON tree.
 void write_result_json(std::FILE* out, const zarn_result& result, int indent) {
-    const json skeleton = result_to_json(result, false);
+    write_result_json(out, result, nullptr, indent);
+}
+
+void write_result_json(std::FILE* out, const zarn_result& result, const zarn_derived* derived, int indent) {
+    json skeleton = result_to_json(result, false);
+    if (derived != nullptr) skeleton["derived"] = derived_map_to_json(*derived);
     const layout l{indent, indent >= 0 ? "\n" : "", std::string(std::max(indent, 0), ' '),
                    std::string(2 * std::max(indent, 0), ' ')};
     std::fputc('{', out);
@@ -287,12 +198,80 @@ void write_result_json(std::FILE* out, const zarn_result& result, int indent) {
         std::fputs(l.level1.c_str(), out);
         std::fputs(to_text(json(key), indent).c_str(), out);
         std::fputs(indent >= 0 ? ": " : ":", out);
-        if (!value.is_array() || value.size() != 0 || !write_array(out, l, key, result)) {
+        if (!value.is_array() || value.size() != 0 || !write_array(out, l, key, result, derived)) {
             write_indented(out, to_text(value, indent), l.level1);
         }
     }
     std::fputs(l.line_break.c_str(), out);
     std::fputc('}', out);
+}
+
+json derived_object_to_json(const zarn_derived& derived, uint64_t object) {
+    if (object >= derived.objects_count) return nullptr;
+    const zarn_derived_object& d = derived.objects[object];
+    static const char* const kinds[] = {nullptr, "circle", "slider", "spinner", "hold"};
+    json out{
+        {"kind", d.kind >= 1 && d.kind <= 4 ? json(kinds[d.kind]) : json(nullptr)},
+        {"beat_length", double_to_json(d.beat_length)},
+        {"bpm", double_to_json(d.bpm)},
+        {"velocity", double_to_json(d.velocity)},
+        {"end_time", double_to_json(d.end_time)},
+        {"duration", double_to_json(d.duration)},
+        {"end_x", float_to_json(d.end_x)},
+        {"end_y", float_to_json(d.end_y)},
+        {"combo", d.combo},
+        {"combo_number", d.combo_number},
+        {"colour_index", d.colour_index},
+        {"timing_derived", d.timing_derived != 0},
+    };
+    if (d.kind != 2) return out;
+    out["length"] = double_to_json(d.length);
+    out["span_duration"] = double_to_json(d.span_duration);
+    json path = json::array();
+    for (uint64_t i = 0; i < d.path_point_count && d.first_path_point + i < derived.path_points_count; ++i) {
+        const zarn_path_point& p = derived.path_points[d.first_path_point + i];
+        path.push_back(json::array({float_to_json(p.x), float_to_json(p.y), double_to_json(p.distance)}));
+    }
+    out["path"] = std::move(path);
+    static const char* const event_kinds[] = {"", "tick", "repeat", "tail"};
+    json events = json::array();
+    for (uint64_t i = 0; i < d.event_count && d.first_event + i < derived.events_count; ++i) {
+        const zarn_slider_event& e = derived.events[d.first_event + i];
+        events.push_back(json{{"kind", e.kind >= 1 && e.kind <= 3 ? event_kinds[e.kind] : ""},
+                              {"time", double_to_json(e.time)},
+                              {"x", float_to_json(e.x)},
+                              {"y", float_to_json(e.y)},
+                              {"span", e.span}});
+    }
+    out["events"] = std::move(events);
+    return out;
+}
+
+json derived_map_to_json(const zarn_derived& derived) {
+    const zarn_map_summary& s = derived.summary;
+    json timing = json::array();
+    for (uint64_t i = 0; i < derived.timing_states_count; ++i) {
+        const zarn_timing_state& t = derived.timing_states[i];
+        timing.push_back(json{{"time", double_to_json(t.time)},
+                              {"beat_length", double_to_json(t.beat_length)},
+                              {"velocity", double_to_json(t.velocity)},
+                              {"timing_point", t.timing_point}});
+    }
+    return json{
+        {"first_time", double_to_json(s.first_time)},
+        {"last_time", double_to_json(s.last_time)},
+        {"drain_time", double_to_json(s.drain_time)},
+        {"bpm_min", double_to_json(s.bpm_min)},
+        {"bpm_max", double_to_json(s.bpm_max)},
+        {"bpm_main", double_to_json(s.bpm_main)},
+        {"max_combo", s.max_combo},
+        {"circles", s.circles},
+        {"sliders", s.sliders},
+        {"spinners", s.spinners},
+        {"holds", s.holds},
+        {"underived", s.underived},
+        {"timing", std::move(timing)},
+    };
 }
 
 std::string to_text(const json& value, int indent) {

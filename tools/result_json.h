@@ -8,6 +8,9 @@
 #include <nlohmann/json.hpp>
 
 #include "zarn.h"
+#include "zarn_fields.h"
+#include "zarn_rules.h"
+#include "zarn_play.h"
 
 namespace zarn_tool {
 
@@ -24,13 +27,23 @@ json result_to_json(const zarn_result& result, bool with_elements);
 // time, so the memory it takes does not grow with the arrays.
 void write_result_json(std::FILE* out, const zarn_result& result, int indent = 2);
 
-// One element of each caller array.
-json break_to_json(const zarn_break& record);
-json timing_point_to_json(const zarn_timing_point& record);
-json hit_object_to_json(const zarn_hit_object& record);
-json slider_to_json(const zarn_slider& record);
-json curve_segment_to_json(const zarn_curve_segment& record);
-json curve_point_to_json(const zarn_curve_point& record);
+// The same with the derived values (docs/derived.md): each hit object gains
+// a "derived" object (with its path and events when a slider), and the map
+// a "derived" object with the summary and the timing in force.
+void write_result_json(std::FILE* out, const zarn_result& result, const zarn_derived* derived, int indent);
+json derived_object_to_json(const zarn_derived& derived, uint64_t object);
+json derived_map_to_json(const zarn_derived& derived);
+
+// One element of each caller array: its fields under their names
+// (include/zarn_fields.h), a colour as "0x00RRGGBB", a preset as a number.
+json element_to_json(const zarn_break& record);
+json element_to_json(const zarn_timing_point& record);
+json element_to_json(const zarn_hit_object& record);
+json element_to_json(const zarn_slider& record);
+json element_to_json(const zarn_curve_segment& record);
+json element_to_json(const zarn_curve_point& record);
+json element_to_json(uint32_t colour);
+json element_to_json(double preset);
 json colour_to_json(uint32_t colour);
 
 // Values: a span's bytes as they are (invalid UTF-8 is replaced when the

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "zarn.h"
+#include "zarn_fields.h"
 
 namespace zarn_tool {
 
@@ -62,14 +63,9 @@ public:
     size_t bytes() const;
 
 private:
-    caller_array<zarn_break> breaks_;
-    caller_array<uint32_t> combo_colours_;
-    caller_array<zarn_timing_point> timing_points_;
-    caller_array<zarn_hit_object> hit_objects_;
-    caller_array<zarn_slider> sliders_;
-    caller_array<zarn_curve_segment> curve_segments_;
-    caller_array<zarn_curve_point> curve_points_;
-    caller_array<double> velocity_presets_;
+#define ZARN_STORAGE_MEMBER(unused, name, element, sections, number) caller_array<element> name##_;
+    ZARN_CALLER_ARRAYS(ZARN_STORAGE_MEMBER, -)
+#undef ZARN_STORAGE_MEMBER
     size_t fitted_bytes_ = 0;
     zarn_result fresh_{};
     zarn_result result_{};

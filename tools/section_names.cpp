@@ -4,41 +4,11 @@
 #include <charconv>
 #include <cstdio>
 
-#include "zarn.h"
+#include "zarn_rules.h"
 
 namespace zarn_tool {
 
 namespace {
-
-struct named_bits {
-    std::string_view name;
-    uint32_t bits;
-};
-
-constexpr named_bits names[] = {
-    {"general", ZARN_PARSE_GENERAL},
-    {"editor", ZARN_PARSE_EDITOR},
-    {"metadata", ZARN_PARSE_METADATA},
-    {"difficulty", ZARN_PARSE_DIFFICULTY},
-    {"events", ZARN_PARSE_EVENTS},
-    {"timingpoints", ZARN_PARSE_TIMING_POINTS},
-    {"colours", ZARN_PARSE_COLOURS},
-    {"colors", ZARN_PARSE_COLOURS},
-    {"hitobjects", ZARN_PARSE_HIT_OBJECTS},
-    {"all", ZARN_PARSE_ALL_SECTIONS},
-    {"pastunrecognised", ZARN_PARSE_PAST_UNRECOGNISED},
-    {"pastunrecognized", ZARN_PARSE_PAST_UNRECOGNISED},
-};
-
-// "Timing-Points" and "timing_points" both become "timingpoints".
-std::string normalised(std::string_view item) {
-    std::string name;
-    for (char c : item) {
-        if (c == '-' || c == '_' || c == ' ') continue;
-        name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return name;
-}
 
 // A number in decimal, or in hexadecimal after "0x".
 bool parse_number(std::string_view item, uint32_t& bits) {
@@ -51,7 +21,7 @@ bool parse_number(std::string_view item, uint32_t& bits) {
     return error == std::errc() && end == item.data() + item.size();
 }
 
-constexpr uint32_t defined_bits = ZARN_PARSE_ALL_SECTIONS | ZARN_PARSE_PAST_UNRECOGNISED;
+constexpr uint32_t defined_bits = ZARN_PARSE_DEFINED_BITS;
 
 bool parse_item(std::string_view item, uint32_t& bits, std::string& error) {
     if (!item.empty() && std::isdigit(static_cast<unsigned char>(item[0]))) {
@@ -59,7 +29,7 @@ bool parse_item(std::string_view item, uint32_t& bits, std::string& error) {
             error = "'" + std::string(item) + "' is not a number of 32 bits";
             return false;
         }
-        if ((bits & ~defined_bits) != 0) {
+        if (zarn_rules_undefined_bits(bits) != 0) {
             char text[96];
             std::snprintf(text, sizeof text, "'%.*s' sets bits 0x%x outside the defined ones (0x%x)",
                           static_cast<int>(item.size()), item.data(), bits & ~defined_bits, defined_bits);
@@ -68,13 +38,8 @@ bool parse_item(std::string_view item, uint32_t& bits, std::string& error) {
         }
         return true;
     }
-    const std::string name = normalised(item);
-    for (const named_bits& entry : names) {
-        if (entry.name == name) {
-            bits = entry.bits;
-            return true;
-        }
-    }
+    bits = zarn_rules_section_bits(item.data(), item.size());
+    if (bits != 0) return true;
     error = "unknown section '" + std::string(item) + "'";
     return false;
 }
@@ -100,6 +65,17 @@ const char* section_list_help() {
     return "                   general, editor, metadata, difficulty, events, timing_points,\n"
            "                   colours, hit_objects (also without '_'), all,\n"
            "                   past_unrecognised, or a number of those bits (0x1fe)";
+}
+
+std::string section_option_name(std::string_view header) {
+    if (header.size() < 2 || header.front() != '[' || header.back() != ']') return std::string(header);
+    const std::string_view name = header.substr(1, header.size() - 2);
+    const uint32_t bits = zarn_rules_section_bits(name.data(), name.size());
+    for (uint32_t i = 0; bits != 0 && zarn_rules_section_name(i) != nullptr; ++i) {
+        const char* spelling = zarn_rules_section_name(i);
+        if (zarn_rules_section_bits(spelling, std::char_traits<char>::length(spelling)) == bits) return spelling;
+    }
+    return std::string(header);
 }
 
 }  // namespace zarn_tool

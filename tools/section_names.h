@@ -26,4 +26,9 @@ bool parse_section_list(std::string_view list, uint32_t& flags, std::string& err
 // The names accepted by parse_section_list, for usage texts.
 const char* section_list_help();
 
+// A section header as the text writes it ("[TimingPoints]") by the name the
+// options give it ("timing_points"), for the JSON reports; a header of no
+// known section stays as it is.
+std::string section_option_name(std::string_view header);
+
 }  // namespace zarn_tool

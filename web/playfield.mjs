@@ -7,9 +7,7 @@ export const FIELD_HEIGHT = 384;
 const MARGIN = 32;
 const FALLBACK_COLOURS = ['#ffc05c', '#60b2ff', '#ee668c', '#8ee8b0'];
 
-const SLIDER = 2;
 const NEW_COMBO = 4;
-const SPINNER = 8;
 
 const rgb = (word) => `rgb(${(word >> 16) & 255}, ${(word >> 8) & 255}, ${word & 255})`;
 
@@ -42,9 +40,9 @@ export function drawPlayfield(canvas, map) {
     const object = map.hitObjects.get(i);
     if (i > 0 && (object.type & NEW_COMBO)) combo += 1 + object.comboSkip;
     const colour = colours[combo % colours.length];
-    if (object.type & SPINNER) {
+    if (object.kind === 'spinner') {
       drawSpinner(context, colour);
-    } else if ((object.type & SLIDER) && object.sliderIndex >= 0) {
+    } else if (object.kind === 'slider' && object.sliderIndex >= 0) {
       drawSlider(context, sliderPath(map, object, map.sliders.get(object.sliderIndex)), radius, colour);
       drawCircle(context, object.x, object.y, radius, colour);
     } else {

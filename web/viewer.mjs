@@ -20,12 +20,16 @@ function setStatus(message) {
   element('status').textContent = message;
 }
 
-// Why a parsed text is not a beatmap, or null. The engine never fails: a
-// text it cannot read gives an empty map, which the page reports.
-function notABeatmap(map, size) {
-  if (size === 0) return 'the file is empty';
-  if (map.formatVersion === 0) return 'it has no format header line, so it is not a beatmap text';
-  return null;
+// Why the bytes are not a beatmap, or null, by the test of zarn check. The
+// engine never fails: a text it cannot read gives an empty map.
+const NOT_A_BEATMAP = {
+  empty: 'the file is empty',
+  notText: 'it is not text (binary data)',
+  noHeader: 'it has no format header line, so it is not a beatmap text',
+};
+
+function notABeatmap(bytes) {
+  return NOT_A_BEATMAP[engine.textKind(bytes)] ?? null;
 }
 
 const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
@@ -34,8 +38,9 @@ function objectSummary(map) {
   const types = map.hitObjects.column('type');
   let sliders = 0, spinners = 0;
   for (const type of types) {
-    if (type & 2) ++sliders;
-    else if (type & 8) ++spinners;
+    const kind = engine.objectKind(type);
+    if (kind === 'slider') ++sliders;
+    else if (kind === 'spinner') ++spinners;
   }
   return `${plural(map.hitObjects.length, 'hit object', 'hit objects')} (${sliders} sliders, ${spinners} spinners)`;
 }
@@ -98,7 +103,7 @@ function open(bytes, name) {
   } catch (error) {
     return showError(`${name} could not be parsed: ${error.message}`);
   }
-  const problem = notABeatmap(map, bytes.length);
+  const problem = notABeatmap(bytes);
   if (problem) return showError(`${name} is not a beatmap: ${problem}.`);
   setStatus(`${name}: ${(bytes.length / 1024).toFixed(1)} KiB parsed by the ${engine.backend} engine.`);
   show(map, name);

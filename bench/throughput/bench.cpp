@@ -18,6 +18,7 @@
 #include "bench_timing.h"
 #include "commands.h"
 #include "corpus.h"
+#include "derived_storage.h"
 
 #if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
@@ -114,6 +115,26 @@ long peak_resident_kib() {
     return usage.ru_maxrss;  // KiB on Linux
 }
 
+// Every text parsed once, with the derived arrays sized for it: the input
+// of the derive-only pass, and the storage of the parse-and-derive pass.
+struct derived_corpus {
+    std::vector<result_storage> parsed;
+    std::vector<zarn_result> results;
+    std::vector<derived_storage> derived;
+
+    derived_corpus(const std::vector<bench_text>& texts, zarn_parse_fn parse) {
+        parsed.resize(texts.size());
+        results.resize(texts.size());
+        derived.resize(texts.size());
+        for (size_t i = 0; i < texts.size(); ++i) {
+            parsed[i].fit(text_extent::of(texts[i].text));
+            results[i] = parsed[i].fresh_result();
+            parse(texts[i].text.data(), texts[i].text.size(), &results[i], zarn_options{ZARN_PARSE_ALL_SECTIONS, {0, 0}});
+            derived[i].fit(results[i]);
+        }
+    }
+};
+
 // The configurations, each a pass over every text.
 struct bench_passes {
     const std::vector<bench_text>& texts;
@@ -122,6 +143,7 @@ struct bench_passes {
     zarn_parse_fn general;   // null when the library did not load
     zarn_parse_fn baseline;  // null without --baseline
     zarn_result result{};
+    derived_corpus derivations{texts, engine};
     plain_beatmap plain;
     volatile size_t lines_seen = 0;  // keeps the floor scan from being optimised away
 
@@ -147,6 +169,25 @@ struct bench_passes {
             case strtod_parser:
                 for (const bench_text& text : texts) plain_parse(text.text.data(), text.text.size(), plain);
                 break;
+            case derive_only: {
+                const zarn_play_derive_fn derive = zarn_play_v1()->derive;
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    zarn_derived d = derivations.derived[i].fresh();
+                    derive(&derivations.results[i], &d);
+                }
+                break;
+            }
+            case engine_and_derive: {
+                const zarn_play_derive_fn derive = zarn_play_v1()->derive;
+                const zarn_options options{ZARN_PARSE_ALL_SECTIONS, {0, 0}};
+                for (size_t i = 0; i < texts.size(); ++i) {
+                    zarn_result r = derivations.parsed[i].fresh_result();
+                    engine(texts[i].text.data(), texts[i].text.size(), &r, options);
+                    zarn_derived d = derivations.derived[i].fresh();
+                    derive(&r, &d);
+                }
+                break;
+            }
             case measure_count: break;
         }
     }
@@ -154,7 +195,7 @@ struct bench_passes {
 
 constexpr const char* callgrind_parts[measure_count] = {
     "engine_all", "baseline_all", "engine_hit_objects", "general_all", "general_hit_objects", "memchr_floor",
-    "strtod_parser",
+    "strtod_parser", "derive_only", "engine_and_derive",
 };
 
 // One untimed pass per configuration, each dumped as its own callgrind part

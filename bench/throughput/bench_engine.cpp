@@ -29,9 +29,11 @@ zarn_parse_fn load_engine_library(const std::string& path, std::string& problem)
 }
 
 bool parse_tally::same_records(const parse_tally& other) const {
-    return hit_objects == other.hit_objects && sliders == other.sliders && curve_segments == other.curve_segments &&
-           curve_points == other.curve_points && timing_points == other.timing_points && breaks == other.breaks &&
-           combo_colours == other.combo_colours && dropped_records == other.dropped_records &&
+    bool same = true;
+#define ZARN_SAME_ARRAY(unused, name, ...) same = same && name == other.name;
+    ZARN_CALLER_ARRAYS(ZARN_SAME_ARRAY, -)
+#undef ZARN_SAME_ARRAY
+    return same && dropped_records == other.dropped_records &&
            ignored_event_lines == other.ignored_event_lines &&
            fast_hit_objects + slow_hit_objects == other.fast_hit_objects + other.slow_hit_objects;
 }
@@ -43,17 +45,12 @@ parse_tally tally_corpus(zarn_parse_fn parse, uint32_t flags, const std::vector<
     for (const bench_text& text : texts) {
         zarn_result result = arrays.fresh_result();
         parse(text.text.data(), text.text.size(), &result, options);
-        tally.hit_objects += result.hit_objects_count;
-        tally.sliders += result.sliders_count;
-        tally.curve_segments += result.curve_segments_count;
-        tally.curve_points += result.curve_points_count;
-        tally.timing_points += result.timing_points_count;
-        tally.breaks += result.breaks_count;
-        tally.combo_colours += result.combo_colours_count;
-        tally.fast_hit_objects += result.fast_hit_objects;
-        tally.slow_hit_objects += result.slow_hit_objects;
-        tally.dropped_records += result.dropped_records;
-        tally.ignored_event_lines += result.ignored_event_lines;
+#define ZARN_ADD_ARRAY(unused, name, ...) tally.name += result.name##_count;
+        ZARN_CALLER_ARRAYS(ZARN_ADD_ARRAY, -)
+#undef ZARN_ADD_ARRAY
+#define ZARN_ADD_COUNTER(unused, name, view) tally.name += result.name;
+        ZARN_COUNTER_FIELDS(ZARN_ADD_COUNTER, -)
+#undef ZARN_ADD_COUNTER
     }
     return tally;
 }

@@ -11,6 +11,7 @@
 #include "bench_inputs.h"
 #include "result_storage.h"
 #include "zarn.h"
+#include "zarn_fields.h"
 
 namespace zarn_tool {
 
@@ -25,18 +26,14 @@ zarn_parse_fn linked_engine();
 zarn_parse_fn load_engine_library(const std::string& path, std::string& problem);
 
 // What one configuration produced over the whole corpus.
+// The elements of every caller array and the counters, added up.
 struct parse_tally {
-    uint64_t hit_objects = 0;
-    uint64_t sliders = 0;
-    uint64_t curve_segments = 0;
-    uint64_t curve_points = 0;
-    uint64_t timing_points = 0;
-    uint64_t breaks = 0;
-    uint64_t combo_colours = 0;
-    uint64_t fast_hit_objects = 0;
-    uint64_t slow_hit_objects = 0;
-    uint64_t dropped_records = 0;
-    uint64_t ignored_event_lines = 0;
+#define ZARN_TALLY_ARRAY(unused, name, ...) uint64_t name = 0;
+    ZARN_CALLER_ARRAYS(ZARN_TALLY_ARRAY, -)
+#undef ZARN_TALLY_ARRAY
+#define ZARN_TALLY_COUNTER(unused, name, view) uint64_t name = 0;
+    ZARN_COUNTER_FIELDS(ZARN_TALLY_COUNTER, -)
+#undef ZARN_TALLY_COUNTER
 
     bool same_records(const parse_tally& other) const;
 };

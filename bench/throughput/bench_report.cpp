@@ -16,6 +16,8 @@ constexpr const char* row_labels[measure_count] = {
     "general path, [HitObjects] only",
     "memchr line scan (floor)",
     "strtod parser, all sections",
+    "derive alone (zarn_play)",
+    "engine, all sections, then derive",
 };
 
 constexpr double mebibyte = 1024.0 * 1024.0;
@@ -144,7 +146,12 @@ void print_report(const bench_measurements& m, FILE* out) {
     const double versus_general = speedup(m, engine_hit_objects, general_hit_objects);
     const double share = fast_share(m.engine);
     const double versus_baseline = speedup(m, engine_all, baseline_all);
+    const double parse_over_derive = speedup(m, derive_only, engine_all);
+    const double both_over_parse = speedup(m, engine_all, engine_and_derive);
     const target targets[] = {
+        {"derive alone <= 0.7x the parse's time (parse/derive >= 1.43)", parse_over_derive, 1 / 0.7, false, complete},
+        {"parse and derive >= 0.6x the parse's MB/s", both_over_parse > 0 ? 1 / both_over_parse : -1, 0.6, false,
+         complete},
         {"engine, all sections >= 0.4x the memchr floor", versus_floor, 0.4, false, complete},
         {"engine, all sections >= 10x the strtod parser", versus_strtod, 10, false, complete},
         {"fast paths >= 2x the general path on [HitObjects]", versus_general, 2, false, complete},
@@ -154,6 +161,7 @@ void print_report(const bench_measurements& m, FILE* out) {
     };
     // The baseline target is shown only when a baseline was timed.
     const int count = static_cast<int>(sizeof targets / sizeof targets[0]) - (measured(m, baseline_all) ? 0 : 1);
+    static_assert(sizeof targets / sizeof targets[0] == 7, "the baseline target stays last");
     const int held = print_targets(targets, count, out);
 
     std::fprintf(out, "\nsummary: engine %.1f MB/s all sections, %.2fx floor, %.1fx strtod, %.2fx general on "

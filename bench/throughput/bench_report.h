@@ -18,6 +18,8 @@ enum measure_id {
     general_hit_objects,
     line_scan_floor,
     strtod_parser,
+    derive_only,        // the derived values (zarn_play.h) of results parsed beforehand
+    engine_and_derive,  // parse then derive, text by text
     measure_count,
 };
 

@@ -6,8 +6,8 @@
 // what the engine wrote is copied out into the map first.
 import { ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
 import { RecordArray, readField } from './records.mjs';
+import { Rules } from './rules.mjs';
 import { sectionFlags } from './sections.mjs';
-import { capacities } from './sizing.mjs';
 
 const PAGE = 65536;
 // What the module declares it may grow to.
@@ -51,6 +51,26 @@ export class Engine {
     this._options = align(exports.__heap_base.value, 16);
     this._result = this._options + align(OPTIONS_SIZE, 16);
     this._text = this._result + RESULT_SIZE;
+    this._rules = new Rules(exports, this._text, (end, length) => this._reserve(end, length));
+    this._objectKind = (type) => this._rules.objectKind(type);
+  }
+
+  // Whether the bytes are a beatmap, by the test of `zarn check` and Python:
+  // text whose first line (after a byte order mark) holds the format header.
+  isBeatmap(input) {
+    return this._rules.textKind(asBytes(input)) === 'beatmap';
+  }
+
+  // 'beatmap', or why the bytes are not one: 'empty', 'notText' (binary
+  // data) or 'noHeader' (no format header in the first line).
+  textKind(input) {
+    return this._rules.textKind(asBytes(input));
+  }
+
+  // The kind the type bits of a hit object select: 'circle', 'slider',
+  // 'spinner', 'hold', or null when none is set.
+  objectKind(type) {
+    return this._rules.objectKind(type);
   }
 
   // Parses one text and returns the map: the settings under their names,
@@ -59,7 +79,7 @@ export class Engine {
   //             see SECTION_FLAGS)
   parse(input, { sections = 'all' } = {}) {
     const bytes = asBytes(input);
-    const plan = this._prepare(bytes, sectionFlags(sections));
+    const plan = this._prepare(bytes, sectionFlags(sections, this._rules));
     this._run(plan);
     return this._collect(plan);
   }
@@ -67,15 +87,16 @@ export class Engine {
   // Where everything goes for this text; the memory grows to hold it and
   // the text is copied in.
   _prepare(bytes, flags) {
+    this._reserve(this._text + bytes.length, bytes.length);
+    new Uint8Array(this._memory.buffer).set(bytes, this._text);
     const arrays = [];
     let end = this._text + bytes.length;
-    for (const [name, capacity] of capacities(flags, bytes)) {
+    for (const [name, capacity] of this._rules.capacities(flags, this._text, bytes.length)) {
       const address = align(end, 8);
       arrays.push([name, address, capacity]);
       end = address + capacity * RECORDS[name].size;
     }
     this._reserve(end, bytes.length);
-    new Uint8Array(this._memory.buffer).set(bytes, this._text);
     return { flags, length: bytes.length, arrays };
   }
 
@@ -121,7 +142,7 @@ export class Engine {
       const count = written.has(name) ? view.getUint32(this._result + ARRAY_POINTERS[name] + 8, true) : 0;
       const address = written.get(name) ?? 0;
       const records = buffer.slice(address, address + count * RECORDS[name].size);
-      map[name] = new RecordArray(name, records, count, text, this._text);
+      map[name] = new RecordArray(name, records, count, text, this._text, this._objectKind);
     }
     map.text = text;
     return map;

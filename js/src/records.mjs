@@ -55,7 +55,9 @@ const indexAccess = {
 // typed arrays over the records as the engine laid them out (`stride` bytes
 // each) for bulk work.
 export class RecordArray {
-  constructor(kind, buffer, length, text, textAddress) {
+  // `objectKind` names the kind of a hit object from its type bits: a hit
+  // object reads with its `kind`, as zarn dump prints it.
+  constructor(kind, buffer, length, text, textAddress, objectKind = null) {
     this.kind = kind;
     this.length = length;
     this.stride = RECORDS[kind].size;
@@ -64,6 +66,7 @@ export class RecordArray {
     this._text = text;
     this._textAddress = textAddress;
     this._raw = null;
+    this._objectKind = objectKind;
     return new Proxy(this, indexAccess);
   }
 
@@ -76,6 +79,7 @@ export class RecordArray {
     for (const [name, offset, kind] of record.fields) {
       out[name] = readField(this._view, base + offset, kind, this._text, this._textAddress);
     }
+    if (this._objectKind && out.type !== undefined) out.kind = this._objectKind(out.type);
     return out;
   }
 

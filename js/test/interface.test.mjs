@@ -23,12 +23,14 @@ const SMALL_MAP = encode(
 );
 
 describe('the module', () => {
-  test('imports nothing and exports the entry, the memory, the table and the heap base', async () => {
+  test('imports nothing and exports the entry, the shared rules, the memory, the table and the heap base', async () => {
     for (const backend of ['simd128', 'scalar']) {
       const module = new WebAssembly.Module(readFileSync(moduleUrl(backend)));
       assert.deepEqual(WebAssembly.Module.imports(module), []);
       assert.deepEqual(WebAssembly.Module.exports(module).map((e) => e.name).sort(),
-        ['__heap_base', '__indirect_function_table', 'memory', 'zarn_engine_v2']);
+        ['__heap_base', '__indirect_function_table', 'memory', 'zarn_engine_v2', 'zarn_rules_array_capacity',
+          'zarn_rules_line_count', 'zarn_rules_object_kind', 'zarn_rules_section_bits', 'zarn_rules_text_kind',
+          'zarn_rules_undefined_bits']);
     }
   });
 
@@ -88,7 +90,12 @@ describe('parse', () => {
     assert.equal(both.title, 'First');
     assert.equal(both.hitObjects.length, 3);
     assert.equal(engine.parse(SMALL_MAP, { sections: SECTION_FLAGS.hitObjects }).title, null);
-    assert.throws(() => engine.parse(SMALL_MAP, { sections: 'HitObjects' }), /unknown section "HitObjects"/);
+    // The spellings of the tool and Python: case, '_', '-' and ' ' do not matter.
+    for (const name of ['HitObjects', 'hit_objects', 'hitobjects', 'hit-objects']) {
+      assert.equal(engine.parse(SMALL_MAP, { sections: ['metadata', name] }).hitObjects.length, 3);
+    }
+    assert.throws(() => engine.parse(SMALL_MAP, { sections: 'hit_object' }), /unknown section "hit_object"/);
+    assert.throws(() => engine.parse(SMALL_MAP, { sections: 0x400 }), /outside the defined ones/);
     assert.throws(() => engine.parse(SMALL_MAP, { sections: -1 }), RangeError);
     assert.throws(() => engine.parse(SMALL_MAP, { sections: { hitObjects: true } }), TypeError);
   });
@@ -101,9 +108,30 @@ describe('parse', () => {
     assert.equal(first.title, 'First');
     assert.deepEqual(first.hitObjects[1], {
       x: 30, y: 40, type: 2, hitSound: 0, time: 2000, endTime: 0, sliderIndex: 0,
-      newCombo: false, comboSkip: 0, hitSample: null,
+      newCombo: false, comboSkip: 0, hitSample: null, kind: 'slider',
     });
     assert.deepEqual(first.curvePoints.toArray(), [{ x: 50, y: 60 }, { x: 70, y: 80 }]);
+  });
+});
+
+describe('the shared rules', () => {
+  test('tell a beatmap from other bytes as zarn check does', async () => {
+    const engine = await load();
+    const cases = [
+      [SMALL_MAP, 'beatmap'],
+      [Buffer.from('\xEF\xBB\xBFosu file format v14\n', 'latin1'), 'beatmap'],
+      [new Uint8Array(0), 'empty'],
+      [Buffer.from(' \r\n\t'), 'empty'],
+      [new Uint8Array([0, 1, 2, 3]), 'notText'],
+      [Buffer.from('[General]\nMode: 0\n'), 'noHeader'],
+      [Buffer.from('title\nosu file format v14\n'), 'noHeader'],
+    ];
+    for (const [bytes, kind] of cases) {
+      assert.equal(engine.textKind(bytes), kind);
+      assert.equal(engine.isBeatmap(bytes), kind === 'beatmap');
+    }
+    assert.deepEqual([1, 2, 5, 8, 12, 128, 0, 16].map((type) => engine.objectKind(type)),
+      ['circle', 'slider', 'circle', 'spinner', 'spinner', 'hold', null, null]);
   });
 });
 
@@ -152,6 +180,7 @@ describe('record views', () => {
 
   test('spinners, sliders and their paths', () => {
     const [circle, slider, spinner] = map.hitObjects;
+    assert.deepEqual([circle.kind, slider.kind, spinner.kind], ['circle', 'slider', 'spinner']);
     assert.equal(circle.sliderIndex, -1);
     assert.equal(circle.hitSample, '0:0:0:0:');
     assert.equal(spinner.endTime, 4000);

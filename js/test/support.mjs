@@ -75,10 +75,6 @@ function value(field) {
   return field;
 }
 
-// The dump names the kind of every hit object: the first kind bit of its type.
-const KIND_BITS = [[1, 'circle'], [2, 'slider'], [8, 'spinner'], [128, 'hold']];
-const kindOf = (type) => (KIND_BITS.find(([bit]) => type & bit) ?? [0, null])[1];
-
 function record(object) {
   const out = {};
   for (const [name, field] of Object.entries(object)) out[snake(name)] = value(field);
@@ -104,7 +100,6 @@ export function asDump(map) {
     let elements = records.toArray();
     if (name === 'comboColours') elements = elements.map(colour);
     else if (name === 'velocityPresets') elements = elements.map(number);
-    else if (name === 'hitObjects') elements = elements.map((element) => ({ ...record(element), kind: kindOf(element.type) }));
     else elements = elements.map(record);
     out[snake(name)] = elements;
     out[`${snake(name)}_count`] = records.length;

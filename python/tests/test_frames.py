@@ -198,7 +198,7 @@ class BadInputTest(unittest.TestCase):
 
         errors = list(mixed.maps["error"])
         self.assertIsNone(errors[0])
-        self.assertRegex(errors[1], "FileNotFoundError")
+        self.assertEqual(errors[1], "cannot read: No such file or directory")  # the words of zarn check
         # Words of `zarn check` for what is not a beatmap.
         self.assertEqual(errors[2], "not a beatmap: no format header in the first line")
         self.assertEqual(errors[3], "not a beatmap: empty file")
@@ -269,6 +269,35 @@ class WhatToReadTest(unittest.TestCase):
                              text=True, timeout=60)
         checked = sorted(line.split(",")[0] for line in run.stdout.splitlines()[1:] if ",read_error," not in line)
         self.assertEqual(sorted(zarn.read_frames(self.root, workers=1).maps["path"]), checked)
+
+
+@unittest.skipIf(np is None, "numpy and pandas are not installed")
+class SuspiciousMapsTest(unittest.TestCase):
+    """The maps frame counts the map-level checks of zarn check, with the
+    first finding in the tool's words."""
+
+    def test_maps_with_a_deleted_header_are_counted_as_zarn_check_counts_them(self):
+        text = SAMPLE.read_bytes()
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [Path(folder) / "whole.beatmap"]
+            paths[0].write_bytes(text)
+            for header in (b"[General]", b"[Difficulty]", b"[TimingPoints]", b"[HitObjects]"):
+                path = Path(folder) / ("no-" + header.decode()[1:-1] + ".beatmap")
+                path.write_bytes(text.replace(header + b"\n", b"").replace(header + b"\r\n", b""))
+                paths.append(path)
+            maps = zarn.read_frames(paths, workers=2).maps
+            self.assertEqual(maps["suspicious"].tolist(), [0, 2, 2, 2, 2])
+            self.assertIsNone(maps["first_suspicious"][0])
+            for header, words in zip(["General", "Difficulty", "TimingPoints", "HitObjects"],
+                                     maps["first_suspicious"][1:]):
+                self.assertIn(f"is the [{header}] header missing?", words)
+            tool = find_tool()
+            if tool is None:
+                return
+            run = subprocess.run([tool, "check", "--all", "--format", "csv", *map(str, paths)], capture_output=True,
+                                 text=True, timeout=60)
+            counted = [int(line.rsplit(",", 1)[1]) for line in run.stdout.splitlines()[1:]]
+            self.assertEqual(counted, maps["suspicious"].tolist())
 
 
 @unittest.skipIf(np is None, "numpy and pandas are not installed")

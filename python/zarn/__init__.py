@@ -21,9 +21,11 @@ from ._abi import (
     PARSE_TIMING_POINTS,
 )
 from ._beatmap import Arrays, Beatmap
+from ._files import MAX_SIZE, UnreadableFile
 from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
+from ._kind import is_beatmap
 
 __version__ = "2.0.0"
 API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
@@ -57,9 +59,12 @@ __all__ = [
     "CurveSegment",
     "DEFAULT_FIELDS",
     "HitObject",
+    "MAX_SIZE",
     "SECTION_FLAGS",
     "Slider",
     "TimingPoint",
+    "UnreadableFile",
+    "is_beatmap",
     "library_path",
     "parse",
     "parse_file",

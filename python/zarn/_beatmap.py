@@ -17,26 +17,13 @@ from ._records import _text as _decode
 # Held while a numpy view is made, so that it is made once.
 _views_lock = threading.Lock()
 
-# Element layouts for struct.iter_unpack: native order, no implicit
-# alignment, padding spelled out (x), spans as (length, address).
-_BREAK = struct.Struct("=dd")
-_TIMING_POINT = struct.Struct("=ddiiiiB3xi")
-_HIT_OBJECT = struct.Struct("=ffiiddiBB2xQQ")
-_SLIDER = struct.Struct("=iiiiiB3xdQQQQ")
-_CURVE_SEGMENT = struct.Struct("=B3xIB3xii")
-_CURVE_POINT = struct.Struct("=ff")
-
-_ELEMENT_LAYOUTS = {
-    _abi.zarn_break: _BREAK,
-    _abi.zarn_timing_point: _TIMING_POINT,
-    _abi.zarn_hit_object: _HIT_OBJECT,
-    _abi.zarn_slider: _SLIDER,
-    _abi.zarn_curve_segment: _CURVE_SEGMENT,
-    _abi.zarn_curve_point: _CURVE_POINT,
-}
-for _record, _layout in _ELEMENT_LAYOUTS.items():
-    if _layout.size != ctypes.sizeof(_record):
-        raise AssertionError(f"unpack layout of {_record.__name__} is {_layout.size} bytes")
+# Element layouts for struct.iter_unpack, from the generated description.
+_BREAK = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_break])
+_TIMING_POINT = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_timing_point])
+_HIT_OBJECT = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_hit_object])
+_SLIDER = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_slider])
+_CURVE_SEGMENT = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_curve_segment])
+_CURVE_POINT = struct.Struct(_abi.STRUCT_FORMATS[_abi.zarn_curve_point])
 
 
 class Arrays:

@@ -31,11 +31,12 @@ import threading
 import numpy as np
 import pandas as pd
 
-from . import _abi, _dtypes
+from . import _abi, _checks, _dtypes
 from ._kind import not_beatmap_reason
 from ._paths import expand
 from ._progress import NoProgress, progress_bar
 from ._loader import load_frames
+from ._files import _limit, problem_text, read_text
 from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
@@ -257,13 +258,9 @@ def _trim_idle_workspaces():
     _idle_workspaces.extend(kept)
 
 
-def read_file(path):
-    with open(path, "rb", buffering=0) as file:
-        return file.readall()
-
-
 def _error_text(error):
-    return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
+    """The words of zarn check for a file that cannot be read."""
+    return f"cannot read: {error.strerror or error}" if isinstance(error, OSError) else f"cannot read: {error}"
 
 
 def _decode(text, offset, length):
@@ -289,7 +286,7 @@ def _native(name, restype, *argtypes):
 _NAMES = ctypes.POINTER(ctypes.c_char_p)
 _u64, _address = ctypes.c_uint64, ctypes.c_void_p
 _file_sizes = _native("zarn_frames_sizes", None, _NAMES, _u64, _u64, _address)
-_read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _address, _u64,
+_read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _u64, _address, _u64,
                       ctypes.POINTER(_u64), _address, _address, _address)
 _parse_texts = _native("zarn_frames_parse", _u64, _address, _abi.zarn_options, _address, _address, _address,
                        _address, _u64, _u64, _address, ctypes.POINTER(_ArrayTable), _u64)
@@ -315,7 +312,8 @@ class _LocalFiles:
     """The paths of a collection of local files as libzarn_frames.so takes
     them, their lengths, and where each batch's reading puts its texts."""
 
-    def __init__(self, paths, workers):
+    def __init__(self, paths, workers, max_size):
+        self.max_size = max_size
         encoded = [os.fsencode(path) for path in paths]
         # A NUL would end the name early in C: such a path names no file.
         self.refused = {i: "embedded null byte" for i, name in enumerate(encoded) if b"\0" in name}
@@ -383,6 +381,33 @@ class _Batch:
                     self.errors[i] = "not a beatmap: " + reason
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
+        self._check_maps(job, space, texts.address, starts, lengths)
+
+    def _check_maps(self, job, space, texts_address, starts, lengths):
+        """The map-level checks of zarn check, while the records are in the
+        arenas: how many suspicious findings each map has, and the first."""
+        self.suspicious = np.zeros(len(self.paths), np.int64)
+        self.first_suspicious = [None] * len(self.paths)
+        results = self._results_in_arenas(job, space)
+        record_size = results.dtype.itemsize
+        for i, error in enumerate(self.errors):
+            if error is None:
+                self.suspicious[i], self.first_suspicious[i] = _checks.summary(
+                    texts_address + int(starts[i]), int(lengths[i]), results.ctypes.data + i * record_size,
+                    job.flags)
+
+    def _results_in_arenas(self, job, space):
+        """A copy of the batch's result records whose array pointers lead to
+        the records where they are now: an arena that grew during the parse
+        moved the records of the files parsed before."""
+        results = self.results.copy()
+        raw = results.view(np.uint8).reshape(len(results), results.dtype.itemsize)
+        for name, _, size, _ in job.wanted:
+            counts = results[name + "_count"].astype(np.int64)
+            addresses = (space.arenas[name].address + (np.cumsum(counts) - counts) * size).astype("<u8")
+            at = getattr(_abi.zarn_result, name).offset
+            raw[:, at : at + 8] = addresses.view(np.uint8).reshape(len(results), 8)
+        return results
 
     def _read(self, job, first, paths, buffer):
         if job.read is None:
@@ -408,7 +433,8 @@ class _Batch:
         libzarn_frames.so, which grow the buffer when a file does not fit."""
         used, file = ctypes.c_uint64(0), first
         while True:
-            file = _read_files(local.names, local.sizes.ctypes.data, file, end, buffer.address, len(buffer.array),
+            file = _read_files(local.names, local.sizes.ctypes.data, local.max_size, file, end, buffer.address,
+                               len(buffer.array),
                                ctypes.byref(used), local.starts.ctypes.data, local.lengths.ctypes.data,
                                local.codes.ctypes.data)
             if file >= end:
@@ -417,7 +443,9 @@ class _Batch:
         codes = local.codes[first:end]
         for i in np.flatnonzero(codes).tolist():
             code = int(codes[i])
-            self.errors[i] = local.refused.get(first + i) or _error_text(OSError(code, os.strerror(code)))
+            self.errors[i] = local.refused.get(first + i) or (
+                _error_text(OSError(code, os.strerror(code))) if code < 4096
+                else "cannot read: " + problem_text(code, local.max_size))
         return local.starts[first:end], local.lengths[first:end]
 
     def _settings(self, name, views):
@@ -697,6 +725,9 @@ def _maps_frame(paths, batches, results, strings):
             column = results[name]
             columns[name] = (column.astype(bool) if name in _FLAG_COLUMNS
                              else column.astype(np.int64) if column.dtype.kind == "u" else column.copy())
+    columns["suspicious"] = (np.concatenate([c.suspicious for c in batches]) if batches
+                             else np.zeros(0, np.int64))
+    columns["first_suspicious"] = [words for c in batches for words in c.first_suspicious]
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for c in batches for value in c.map_text[name]]
@@ -709,7 +740,7 @@ def _maps_frame(paths, batches, results, strings):
 
 
 def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
-            size=None, progress=None):
+            size=None, progress=None, max_size=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
     unknown), `read(path)` reads it (None: a local file, read straight into
@@ -718,14 +749,15 @@ def collect(paths, flags, template, strings, read=None, workers=1, files_per_bat
     try:
         try:
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size,
-                            progress)
+                            progress, max_size)
         except _Overgrown:
             # A length was unknown, or a file grew after it was taken: the
             # lengths of the texts themselves are certain.
             if progress is not None and hasattr(progress, "reset"):
                 progress.reset()
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
-                            lambda path: _text_length(read or read_file, path), progress)
+                            lambda path: _text_length(read or (lambda name: read_text(name, max_size)), path),
+                            progress, max_size)
     finally:
         _trim_idle_workspaces()
 
@@ -737,8 +769,8 @@ def _text_length(read, path):
         return 0
 
 
-def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress):
-    local = _LocalFiles(paths, workers) if read is None else None
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress, max_size):
+    local = _LocalFiles(paths, workers, _limit(max_size)) if read is None else None
     if local is not None and size is None:
         sizes = local.sizes.astype(np.int64)
     else:
@@ -748,7 +780,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
     job = _Job(flags, template, strings, read, len(paths), local, progress)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                               int(bounds[array](sizes).sum()) if array in bounds else 0),
+                                               int(sum(bounds[array](sizes))) if array in bounds else 0),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
     cursor = _RowCursor(_ARRAY_NAMES)
@@ -807,7 +839,7 @@ def _runner(workers, tasks):
 
 
 def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None,
-                progress=False):
+                progress=False, max_size=None):
     """Parses every file of `paths` (a path, a glob, a folder or a list of
     paths) and returns their records as a Frames of pandas DataFrames; see
     the package documentation."""
@@ -823,7 +855,8 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
     bar = progress_bar(len(paths)) if progress else None
     try:
-        return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar)
+        return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar,
+                       max_size=max_size)
     finally:
         if bar is not None:
             bar.close()

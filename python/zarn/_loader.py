@@ -1,5 +1,6 @@
-"""Finding and opening libzarn_engine_neon.so, and beside it the column
-placement of the frames, libzarn_frames.so.
+"""Finding and opening libzarn_engine_neon.so, and beside it the rules every
+surface shares, libzarn_rules.so, and the column placement of the frames,
+libzarn_frames.so.
 
 Tried in this order: the file named by ZARN_LIBRARY, a copy next to this
 package, the developer build of the repository (build/native/), and finally
@@ -15,6 +16,7 @@ from . import _abi
 
 LIBRARY_NAME = "libzarn_engine_neon.so"
 FRAMES_LIBRARY_NAME = "libzarn_frames.so"
+RULES_LIBRARY_NAME = "libzarn_rules.so"
 ENVIRONMENT_VARIABLE = "ZARN_LIBRARY"
 
 _PACKAGE_DIR = Path(__file__).resolve().parent
@@ -75,16 +77,26 @@ def load():
 def load_frames(engine_path):
     """Opens the column placement library that was built with the engine at
     `engine_path`, or raises ImportError."""
+    return load_beside(engine_path, FRAMES_LIBRARY_NAME, "zarn.read_frames", "zarn_frames")
+
+
+def load_rules(engine_path):
+    """Opens the shared rules library that was built with the engine at
+    `engine_path`, or raises ImportError."""
+    return load_beside(engine_path, RULES_LIBRARY_NAME, "zarn", "zarn_rules")
+
+
+def load_beside(engine_path, name, needed_by, target):
     folders = [Path(engine_path).resolve().parent] if os.sep in str(engine_path) else []
     folders += [_PACKAGE_DIR, _REPOSITORY_BUILD_DIR]
-    candidates = [str(folder / FRAMES_LIBRARY_NAME) for folder in folders if (folder / FRAMES_LIBRARY_NAME).exists()]
+    candidates = [str(folder / name) for folder in folders if (folder / name).exists()]
     failures = []
-    for target in candidates + [FRAMES_LIBRARY_NAME]:
+    for candidate in candidates + [name]:
         try:
-            return ctypes.CDLL(target)
+            return ctypes.CDLL(candidate)
         except OSError as error:
-            failures.append(f"  {target}: {error}")
+            failures.append(f"  {candidate}: {error}")
     raise ImportError(
-        f"zarn.read_frames needs {FRAMES_LIBRARY_NAME} beside the engine; build it with "
-        f"'cmake --build build/native --target zarn_frames'. Tried:\n" + "\n".join(failures)
+        f"{needed_by} needs {name} beside the engine; build it with "
+        f"'cmake --build build/native --target {target}'. Tried:\n" + "\n".join(failures)
     )

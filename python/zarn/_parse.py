@@ -4,41 +4,18 @@ import functools
 import mmap
 import os
 
-from . import _abi
+from . import _abi, _rules
 from ._beatmap import Beatmap
+from ._files import read_text
 from ._loader import load
 
 _library, _api, library_path = load()
 _engine_parse = _api.parse
 
-# The names of the zarn tool; "hit_objects", "hitobjects" and "Hit-Objects"
-# are one name (case, "_" and "-" do not matter).
-SECTION_FLAGS = {
-    "general": _abi.PARSE_GENERAL,
-    "editor": _abi.PARSE_EDITOR,
-    "metadata": _abi.PARSE_METADATA,
-    "difficulty": _abi.PARSE_DIFFICULTY,
-    "events": _abi.PARSE_EVENTS,
-    "timing_points": _abi.PARSE_TIMING_POINTS,
-    "colours": _abi.PARSE_COLOURS,
-    "colors": _abi.PARSE_COLOURS,
-    "combo_colours": _abi.PARSE_COLOURS,  # the name of its records
-    "combo_colors": _abi.PARSE_COLOURS,
-    "hit_objects": _abi.PARSE_HIT_OBJECTS,
-    "past_unrecognised": _abi.PARSE_PAST_UNRECOGNISED,
-    "past_unrecognized": _abi.PARSE_PAST_UNRECOGNISED,
-    "all": _abi.PARSE_ALL_SECTIONS,
-}
-
-
-_DEFINED_BITS = _abi.PARSE_ALL_SECTIONS | _abi.PARSE_PAST_UNRECOGNISED
-
-
-def _plain(name):
-    return name.replace("_", "").replace("-", "").replace(" ", "").lower()
-
-
-_FLAGS_BY_PLAIN_NAME = {_plain(name): flags for name, flags in SECTION_FLAGS.items()}
+# The section names of the zarn tool, from the shared rules: "hit_objects",
+# "hitobjects" and "Hit-Objects" are one name (case, "_", "-" and " " do
+# not matter); a number may hold only the defined bits.
+SECTION_FLAGS = {name: _rules.section_bits(name) for name in _rules.section_names()}
 
 
 def section_flags(sections) -> int:
@@ -48,21 +25,22 @@ def section_flags(sections) -> int:
     if isinstance(sections, int):
         if not 0 <= sections <= 0xFFFFFFFF:
             raise ValueError(f"section flags {sections:#x} do not fit 32 bits")
-        if sections & ~_DEFINED_BITS:
+        undefined = _rules.undefined_bits(sections)
+        if undefined:
+            defined = sections & ~undefined | (_abi.PARSE_ALL_SECTIONS | _abi.PARSE_PAST_UNRECOGNISED)
             raise ValueError(
-                f"section flags {sections:#x} set bits {sections & ~_DEFINED_BITS:#x} "
-                f"outside the defined ones ({_DEFINED_BITS:#x})"
+                f"section flags {sections:#x} set bits {undefined:#x} outside the defined ones ({defined:#x})"
             )
         return sections
     if isinstance(sections, str):
         sections = (sections,)
     flags = 0
     for name in sections:
-        try:
-            flags |= _FLAGS_BY_PLAIN_NAME[_plain(name)]
-        except (KeyError, TypeError, AttributeError):
+        bits = _rules.section_bits(name) if isinstance(name, str) else 0
+        if not bits:
             known = ", ".join(SECTION_FLAGS)
-            raise ValueError(f"unknown section {name!r}; known: {known}") from None
+            raise ValueError(f"unknown section {name!r}; known: {known}")
+        flags |= bits
     return flags
 
 
@@ -95,56 +73,25 @@ _from_template = _abi.zarn_result.from_buffer_copy
 
 
 # ------------------------------------------------------------------ sizing
-# Every bound follows from the shortest line that can yield one element, so
-# no pass over the text is needed to size the arrays:
-#   hit object "0,0,0,1,0"  (9 bytes and a line end), a slider is a hit object,
-#   curve point "|0:0" (4 bytes), and a segment starts at "|L|0:0" or
-#   closes at the end of its slider's line,
-#   timing point "0,0" (3 bytes and a line end),
-#   break "2,0,0" (5 bytes and a line end), colour "Combo1:0,0,0" (longer still),
-#   velocity preset "0," (2 bytes), besides the three defaults.
-# The arrays are anonymous memory maps that nobody clears, so a generous
-# bound costs address space only: pages the engine never writes are never
-# touched and cost no memory.
-def _hit_object_bound(n):
-    return (n + 1) // 10 + 1
+# The capacities follow from the text length alone, by the rule of the shared
+# rules (zarn_array_capacity), so no pass over the text is needed. The arrays
+# are anonymous memory maps that nobody clears, so a generous bound costs
+# address space only: pages the engine never writes are never touched and
+# cost no memory.
+def _capacity_rule(number):
+    def bound(length):
+        if isinstance(length, int):
+            return _rules.array_capacity(number, length)
+        return [_rules.array_capacity(number, int(n)) for n in length]  # one per file of a batch
+
+    return bound
 
 
-def _point_bound(n):
-    return n // 4 + 1
-
-
-def _segment_bound(n):
-    return n // 4 + (n + 1) // 10 + 2
-
-
-def _timing_point_bound(n):
-    return (n + 1) // 4 + 1
-
-
-def _break_bound(n):
-    return (n + 1) // 6 + 1
-
-
-def _preset_bound(n):
-    return n // 2 + 3
-
+_ARRAY_NUMBERS = {name: number for number, (name, _) in enumerate(_abi.CALLER_ARRAYS)}
 
 # Which arrays each section fills, with its capacity from the text length.
-_SECTION_ARRAYS = (
-    (_abi.PARSE_EDITOR, (("velocity_presets", _preset_bound),)),
-    (_abi.PARSE_EVENTS, (("breaks", _break_bound),)),
-    (_abi.PARSE_COLOURS, (("combo_colours", _break_bound),)),
-    (_abi.PARSE_TIMING_POINTS, (("timing_points", _timing_point_bound),)),
-    (
-        _abi.PARSE_HIT_OBJECTS,
-        (
-            ("hit_objects", _hit_object_bound),
-            ("sliders", _hit_object_bound),
-            ("curve_segments", _segment_bound),
-            ("curve_points", _point_bound),
-        ),
-    ),
+_SECTION_ARRAYS = tuple(
+    (_abi.ARRAY_SECTIONS[name], ((name, _capacity_rule(number)),)) for name, number in _ARRAY_NUMBERS.items()
 )
 
 _ELEMENT_TYPES = dict(_abi.CALLER_ARRAYS)
@@ -294,7 +241,9 @@ def _parse_in_place(text, flags, template):
     return Beatmap(result, text, kept, flags)
 
 
-def parse_file(path, sections="all", defaults=None):
-    """Reads a file and parses it; a missing file raises FileNotFoundError."""
-    with open(os.fspath(path), "rb") as file:
-        return parse(file.read(), sections, defaults)
+def parse_file(path, sections="all", defaults=None, max_size=None):
+    """Reads a regular file and parses it. A missing file raises
+    FileNotFoundError (any OSError of opening it); a pipe, a device, a file
+    longer than `max_size` bytes (default zarn.MAX_SIZE, 1 GiB) or one that
+    grew while it was read raises zarn.UnreadableFile."""
+    return parse(read_text(os.fspath(path), max_size), sections, defaults)

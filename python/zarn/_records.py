@@ -14,8 +14,6 @@ KIND_SLIDER = "slider"
 KIND_SPINNER = "spinner"
 KIND_HOLD = "hold"
 
-# The kind is the first of these type bits that is set.
-_KIND_BITS = ((1, KIND_CIRCLE), (2, KIND_SLIDER), (8, KIND_SPINNER), (128, KIND_HOLD))
 
 
 def _text(raw: Optional[bytes]) -> Optional[str]:
@@ -23,10 +21,10 @@ def _text(raw: Optional[bytes]) -> Optional[str]:
 
 
 def kind_of_type(type_bits: int) -> Optional[str]:
-    for bit, kind in _KIND_BITS:
-        if type_bits & bit:
-            return kind
-    return None
+    """The kind the type bits select (the shared rule), None when none is set."""
+    from ._rules import object_kind_name
+
+    return object_kind_name(type_bits)
 
 
 @dataclass(slots=True)

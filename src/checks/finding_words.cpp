@@ -39,13 +39,13 @@ int misplaced(const zarn_map_finding& f, char* out, size_t capacity) {
 
 }  // namespace
 
-extern "C" const char* zarn_check_section_name(int32_t section) {
+extern "C" ZARN_CHECKS_EXPORT const char* zarn_check_section_name(int32_t section) {
     if (section == ZARN_CHECK_BEFORE_SECTIONS) return "(before any section)";
     if (section < 0 || section > 8) return "(an unknown section)";
     return section_names[section];
 }
 
-extern "C" size_t zarn_describe_map_finding(const zarn_map_finding* finding, char* out, size_t capacity) {
+extern "C" ZARN_CHECKS_EXPORT size_t zarn_describe_map_finding(const zarn_map_finding* finding, char* out, size_t capacity) {
     const zarn_map_finding& f = *finding;
     int written = 0;
     switch (f.rule) {

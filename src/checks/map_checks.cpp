@@ -337,7 +337,7 @@ void check_objects(const zarn_result& result, bool with_timing, finding_list& fi
 
 }  // namespace zarn::checks
 
-extern "C" uint64_t zarn_check_map(const char* text, uint64_t length, const zarn_result* result, uint32_t flags,
+extern "C" ZARN_CHECKS_EXPORT uint64_t zarn_check_map(const char* text, uint64_t length, const zarn_result* result, uint32_t flags,
                                    zarn_map_finding* findings, uint64_t capacity) {
     using namespace zarn::checks;
     finding_list list(findings, findings != nullptr ? capacity : 0);
@@ -355,4 +355,16 @@ extern "C" uint64_t zarn_check_map(const char* text, uint64_t length, const zarn
     if (timing) check_timing(*result, list);
     if (objects) check_objects(*result, timing, list);
     return list.count();
+}
+
+extern "C" ZARN_CHECKS_EXPORT uint64_t zarn_check_map_summary(const char* text, uint64_t length,
+                                                              const zarn_result* result, uint32_t flags, char* first,
+                                                              size_t capacity) {
+    zarn_map_finding finding;
+    const uint64_t count = zarn_check_map(text, length, result, flags, &finding, 1);
+    if (first != nullptr && capacity != 0) {
+        if (count != 0) zarn_describe_map_finding(&finding, first, capacity);
+        else first[0] = '\0';
+    }
+    return count;
 }

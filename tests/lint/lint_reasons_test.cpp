@@ -36,7 +36,7 @@ const reason_case cases[] = {
     {"[TimingPoints]", "1000,500,x", "meter 'x' is not a whole number"},
     {"[TimingPoints]", "1000,500,4,0,0,1x0", "field '1x0' is not a whole number"},
     {"[TimingPoints]", "1000,nan,4,0,0,100,1,0", "needs a beat length, not nan"},
-    {"[TimingPoints]", "1000,500,4,7", "sample set is not 0, 1, 2 or 3"},
+    {"[TimingPoints]", "1000,500,4,7", "sample set '7' is not 0, 1, 2 or 3"},
     {"[TimingPoints]", "1000,nan,4,0,0,100,0,0", nullptr},
     {"[Colours]", "Combo1 : 300,0,0", "colour '300,0,0' is not three numbers from 0 to 255"},
     {"[Colours]", "Combo1", "colour line has no ':'"},

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "zarn.h"
+#include "zarn_fields.h"
 
 namespace zarn_test {
 
@@ -21,36 +22,22 @@ struct capacities {
 };
 
 struct caller_arrays {
-    explicit caller_arrays(const capacities& caps)
-        : breaks(caps.breaks),
-          combo_colours(caps.combo_colours),
-          timing_points(caps.timing_points),
-          hit_objects(caps.hit_objects),
-          sliders(caps.sliders),
-          curve_segments(caps.curve_segments),
-          curve_points(caps.curve_points),
-          velocity_presets(caps.velocity_presets) {}
+    explicit caller_arrays(const capacities& caps) {
+#define ZARN_TEST_SIZE(unused, name, ...) name.resize(caps.name);
+        ZARN_CALLER_ARRAYS(ZARN_TEST_SIZE, -)
+#undef ZARN_TEST_SIZE
+    }
 
     // Points every array word of `result` at its storage, with its capacity.
     void hand_to(zarn_result& result) {
-        attach(result.breaks, result.breaks_count, breaks);
-        attach(result.combo_colours, result.combo_colours_count, combo_colours);
-        attach(result.timing_points, result.timing_points_count, timing_points);
-        attach(result.hit_objects, result.hit_objects_count, hit_objects);
-        attach(result.sliders, result.sliders_count, sliders);
-        attach(result.curve_segments, result.curve_segments_count, curve_segments);
-        attach(result.curve_points, result.curve_points_count, curve_points);
-        attach(result.velocity_presets, result.velocity_presets_count, velocity_presets);
+#define ZARN_TEST_ATTACH(unused, name, ...) attach(result.name, result.name##_count, name);
+        ZARN_CALLER_ARRAYS(ZARN_TEST_ATTACH, -)
+#undef ZARN_TEST_ATTACH
     }
 
-    std::vector<zarn_break> breaks;
-    std::vector<uint32_t> combo_colours;
-    std::vector<zarn_timing_point> timing_points;
-    std::vector<zarn_hit_object> hit_objects;
-    std::vector<zarn_slider> sliders;
-    std::vector<zarn_curve_segment> curve_segments;
-    std::vector<zarn_curve_point> curve_points;
-    std::vector<double> velocity_presets;
+#define ZARN_TEST_STORAGE(unused, name, element, ...) std::vector<element> name;
+    ZARN_CALLER_ARRAYS(ZARN_TEST_STORAGE, -)
+#undef ZARN_TEST_STORAGE
 
 private:
     template <typename T>

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/result_fields.h"
+#include "zarn_fields.h"
 #include "zarn.h"
 
 namespace zarn_test {
@@ -30,7 +30,7 @@ inline bool same(const zarn_span& a, const zarn_span& b) { return a.length == b.
 #define ZARN_COMPARE_FIELD(a, b, field, where)                     \
     if (!comparison_detail::same((a).field, (b).field)) return where + #field
 // One field of the lists in result_fields.h, between `a` and `b` at `at`.
-#define ZARN_COMPARE_ELEMENT_FIELD(at, field) ZARN_COMPARE_FIELD(a, b, field, at);
+#define ZARN_COMPARE_ELEMENT_FIELD(at, field, view) ZARN_COMPARE_FIELD(a, b, field, at);
 
 inline std::string compare_element(const zarn_break& a, const zarn_break& b, const std::string& at) {
     ZARN_BREAK_FIELDS(ZARN_COMPARE_ELEMENT_FIELD, at)

@@ -112,7 +112,7 @@ test('a broken file shows its error instead of a map', async () => {
     const input = await page.$('#file-input');
     await input.uploadFile(broken);
     await page.waitForSelector('#error:not([hidden])', { timeout: 10000 });
-    assert.match(await textOf('#error'), /^broken\.beatmap is not a beatmap: .*no format header line/);
+    assert.match(await textOf('#error'), /^broken\.beatmap is not a beatmap: it is not text \(binary data\)/);
     assert.equal(await page.$eval('#map', (node) => node.hidden), true);
   } finally {
     rmSync(folder, { recursive: true, force: true });

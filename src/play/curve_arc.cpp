@@ -1,0 +1,57 @@
+#include "play/curve_arc.h"
+
+#include <math.h>
+
+#include "play/limits.h"
+
+namespace zarn_play {
+
+namespace {
+
+constexpr double two_pi = 6.283185307179586;
+
+// A chord over an angle θ is at most r·(1 − cos(θ/2)) from its arc.
+uint64_t arc_pieces(double radius, double sweep) {
+    if (radius <= tolerance) return 1;
+    const double step = 2 * acos(1 - tolerance / radius);
+    const double pieces = ceil(fabs(sweep) / step);
+    return !(pieces >= 1) ? 1 : pieces > max_pieces ? max_pieces : static_cast<uint64_t>(pieces);
+}
+
+}  // namespace
+
+bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc) {
+    const double area2 = cross(b - a, c - a);
+    if (!(fabs(area2) >= 1e-3)) return false;
+    // The centre is where the perpendicular bisectors meet.
+    const double aa = dot(a, a), bb = dot(b, b), cc = dot(c, c);
+    const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    const vec2 centre{(aa * (b.y - c.y) + bb * (c.y - a.y) + cc * (a.y - b.y)) / d,
+                      (aa * (c.x - b.x) + bb * (a.x - c.x) + cc * (b.x - a.x)) / d};
+    const double radius = length(a - centre);
+    if (!isfinite(radius) || !isfinite(centre.x) || !isfinite(centre.y)) return false;
+    const double start = atan2(a.y - centre.y, a.x - centre.x);
+    double end = atan2(c.y - centre.y, c.x - centre.x);
+    // Turning from a toward b: the way the three points wind.
+    if (area2 > 0) {
+        while (end < start) end += two_pi;
+    } else {
+        while (end > start) end -= two_pi;
+    }
+    arc = {centre, radius, start, end - start, arc_pieces(radius, end - start)};
+    return true;
+}
+
+arc_walk::arc_walk(const circle_arc& arc)
+    : centre_(arc.centre),
+      offset_{arc.radius * cos(arc.start_angle), arc.radius * sin(arc.start_angle)},
+      turn_{cos(arc.sweep / static_cast<double>(arc.pieces)), sin(arc.sweep / static_cast<double>(arc.pieces))} {}
+
+vec2 arc_walk::next() {
+    // One rotation by the step angle; over at most 16384 steps the rounding
+    // stays far below the tolerance, and the path ends on the third point itself.
+    offset_ = {offset_.x * turn_.x - offset_.y * turn_.y, offset_.x * turn_.y + offset_.y * turn_.x};
+    return centre_ + offset_;
+}
+
+}  // namespace zarn_play

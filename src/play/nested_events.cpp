@@ -1,0 +1,69 @@
+#include "play/nested_events.h"
+
+#include <math.h>
+
+#include "play/position.h"
+
+namespace zarn_play {
+
+uint64_t ticks_per_slide(const slider_motion& m) {
+    // Ticks sit at whole multiples of the tick distance that end short of
+    // the slide's end by more than the gap.
+    const double room = m.length - m.end_gap;
+    if (!m.timed || !(room > 0) || !(m.tick_distance > 0)) return 0;
+    const double ticks = ceil(room / m.tick_distance) - 1;
+    return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
+}
+
+uint64_t event_count(const slider_motion& m) {
+    const uint64_t per_slide = ticks_per_slide(m) + 1;
+    const uint64_t slides = static_cast<uint64_t>(m.slides);
+    return per_slide > UINT64_MAX / slides ? UINT64_MAX : per_slide * slides;
+}
+
+namespace {
+
+struct event_writer {
+    zarn_slider_event* out;
+    uint64_t capacity;
+    uint64_t count = 0;
+
+    bool full() const { return count >= capacity; }
+    void put(double time, vec2 at, int32_t kind, int64_t span) {
+        if (full()) return;
+        zarn_slider_event& e = out[count++];
+        e.time = time;
+        e.x = static_cast<float>(at.x);
+        e.y = static_cast<float>(at.y);
+        e.kind = kind;
+        e.span = static_cast<int32_t>(span);
+    }
+};
+
+}  // namespace
+
+uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint64_t n, zarn_slider_event* out,
+                      uint64_t capacity) {
+    event_writer w{out, capacity};
+    const uint64_t ticks = ticks_per_slide(m);
+    const vec2 head{path[0].x, path[0].y};
+    const vec2 end = point_at_distance(path, n, m.length);
+    for (int64_t span = 0; span < m.slides && !w.full(); ++span) {
+        const double span_start = m.start + static_cast<double>(span) * m.span_duration;
+        const bool forward = span % 2 == 0;
+        for (uint64_t j = 0; j < ticks && !w.full(); ++j) {
+            // Backward slides pass the same ticks in the other order.
+            const double d = static_cast<double>(forward ? j + 1 : ticks - j) * m.tick_distance;
+            const double travelled = forward ? d : m.length - d;
+            w.put(span_start + travelled / m.length * m.span_duration, point_at_distance(path, n, d),
+                  ZARN_EVENT_TICK, span);
+        }
+        const bool last = span + 1 == m.slides;
+        // The tail's time is the slider's end time, reckoned the same way.
+        const double at = last ? m.start + static_cast<double>(m.slides) * m.span_duration : span_start + m.span_duration;
+        w.put(at, forward ? end : head, last ? ZARN_EVENT_TAIL : ZARN_EVENT_REPEAT, span);
+    }
+    return w.count;
+}
+
+}  // namespace zarn_play

@@ -1,0 +1,77 @@
+#include "play/summary.h"
+
+#include <math.h>
+
+#include "play/limits.h"
+#include "zarn_rules.h"
+
+namespace zarn_play {
+
+summary_builder::summary_builder() : s_{NAN, NAN, NAN, NAN, NAN, NAN, 0, 0, 0, 0, 0, 0} {}
+
+void summary_builder::add(int32_t kind, double time, double end_time, bool derived, uint64_t combo) {
+    if (kind == ZARN_KIND_CIRCLE) ++s_.circles;
+    if (kind == ZARN_KIND_SLIDER) ++s_.sliders;
+    if (kind == ZARN_KIND_SPINNER) ++s_.spinners;
+    if (kind == ZARN_KIND_HOLD) ++s_.holds;
+    if (!derived) ++s_.underived;
+    s_.max_combo = s_.max_combo + combo < combo ? UINT64_MAX : s_.max_combo + combo;
+    // fmin and fmax pass over NaN, so unusable times fall out.
+    if (usable_time(time)) s_.first_time = fmin(s_.first_time, time), s_.last_time = fmax(s_.last_time, time);
+    if (usable_time(end_time)) s_.last_time = fmax(s_.last_time, end_time);
+}
+
+namespace {
+
+// The span minus the part of every break inside it; overlapping breaks
+// are taken as written, so the drain time is held at 0 at least.
+double drain_time(const map_input& in, double first, double last) {
+    double drain = last - first;
+    for (uint64_t i = 0; i < in.breaks.count; ++i) {
+        const double start = fmax(in.breaks[i].start_time, first);
+        const double end = fmin(in.breaks[i].end_time, last);
+        if (end > start) drain -= end - start;
+    }
+    return drain > 0 ? drain : 0;
+}
+
+// The beat length in force for the longest unbroken stretch of the span
+// [first, last]; the earliest of equal stretches.
+double main_beat_length(const timing_table& timing, double first, double last) {
+    double current = timing.at(first).beat_length;
+    double best = current, best_span = -1, since = first;
+    const zarn_timing_state* states = timing.states();
+    for (uint64_t i = 0; i < timing.count(); ++i) {
+        if (!(states[i].time > first)) continue;
+        if (!(states[i].time <= last)) break;
+        if (states[i].beat_length == current) continue;
+        if (states[i].time - since > best_span) best_span = states[i].time - since, best = current;
+        current = states[i].beat_length;
+        since = states[i].time;
+    }
+    if (last - since > best_span) best = current;
+    return best;
+}
+
+}  // namespace
+
+zarn_map_summary summary_builder::finish(const map_input& in, const timing_table& timing) const {
+    zarn_map_summary s = s_;
+    // The tempo range over every point that sets a beat length.
+    double shortest = NAN, longest = NAN;
+    for (uint64_t i = 0; i < timing.count(); ++i) {
+        const zarn_timing_point& p = in.timing_points[static_cast<uint64_t>(timing.states()[i].timing_point)];
+        if (!p.uninherited || !usable_beat_length(p.beat_length)) continue;
+        shortest = fmin(shortest, p.beat_length);
+        longest = fmax(longest, p.beat_length);
+    }
+    s.bpm_max = 60000 / shortest;
+    s.bpm_min = 60000 / longest;
+    if (!isnan(s.first_time) && !isnan(s.last_time)) {
+        s.drain_time = drain_time(in, s.first_time, s.last_time);
+        s.bpm_main = 60000 / main_beat_length(timing, s.first_time, s.last_time);
+    }
+    return s;
+}
+
+}  // namespace zarn_play
