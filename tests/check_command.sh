@@ -127,6 +127,7 @@ assert by_name["dangling.beatmap"]["status"] == "read_error" and by_name["dangli
 assert by_name["notes.txt"]["status"] == "not_beatmap" and by_name["notes.txt"]["dropped_records"] is None
 totals = report["totals"]
 assert (totals["beatmaps"], totals["not_beatmaps"], totals["read_errors"], totals["dropped_records"]) == (3, 3, 1, 1), totals
+assert totals["paths"] == len(report["files"]) == 7, totals
 PY
 run --format csv "$work/mixed"
 expect_out '^file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines,suspicious$' "CSV header"

@@ -160,7 +160,8 @@ void print_json(const std::vector<report_row>& rows, const report_request& reque
         listed_rows.push_back(std::move(record));
     }
     out["files"] = std::move(listed_rows);
-    out["totals"] = json{{"files", sum.files},
+    out["totals"] = json{{"paths", sum.files + sum.read_errors},  // every path named or found, read or not
+                         {"files", sum.files},
                          {"beatmaps", sum.beatmaps},
                          {"not_beatmaps", sum.not_beatmaps},
                          {"read_errors", sum.read_errors},
