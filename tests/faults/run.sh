@@ -69,7 +69,7 @@ export -f dump_count surface to_full
 through_all() {
   local name=$1 path=$2 tool_status=$3 tool_words=$4 python_words=$5
   shift 5
-  check "$name" dump "$([[ $tool_status == 0 ]] && echo 0 || echo 1)" "$tool_words" -- "$zarn" dump "$@" "$path"
+  check "$name" dump "$([[ $tool_status == 0 ]] && echo 0 || echo 2)" "$tool_words" -- "$zarn" dump "$@" "$path"
   check "$name" check "$tool_status" "$tool_words" -- "$zarn" check --all "$@" "$path"
   check "$name" lint "$tool_status" "$tool_words" -- "$zarn" lint "$@" "$path"
   check "$name" parse_file "$([[ $tool_status == 0 ]] && echo 0 || echo 3)" "$python_words" -- surface parse "$path"
@@ -119,10 +119,10 @@ mkdir "$work/folder"
 mkfifo "$work/folder/x.beatmap"
 printf '%s\n' "$beatmap_lines" >"$work/folder/good.beatmap"
 check fifo list-in-pipe "0|8" "objects 3$" -- bash -c '"$zarn" check --files-from <(printf "%s\n" "$1")' - "$work/folder/good.beatmap"
-check fifo in-folder "2|10" "x.beatmap: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
+check fifo in-folder "2|10" "x.beatmap: cannot read: not a regular file: a named pipe" -- "$zarn" check "$work/folder"
 check fifo frames-folder 3 "not a regular file: a named pipe" -- surface frames "$work/folder"
 check stdin dump 0 "hit_objects 3" -- dump_count - <"$work/folder/good.beatmap"
-check stdin limit 1 "larger than the size limit of 1024 bytes" -- "$zarn" dump --max-size 1K - </dev/zero
+check stdin limit 2 "larger than the size limit of 1024 bytes" -- "$zarn" dump --max-size 1K - </dev/zero
 
 # ---------------------------------------------------------------- a file that grows
 # A writer appends while each surface reads: the text read is what the file
@@ -139,7 +139,7 @@ with open(sys.argv[1], "ab", buffering=0) as out:
 ' "$grow" &
 writer=$!
 grown="objects [0-9]+|hit_objects [0-9]+|rejected|grew while it was read"
-check grow dump "0|1" "$grown" -- dump_count "$grow"
+check grow dump "0|2" "$grown" -- dump_count "$grow"
 check grow check "0|1|2|8|9|10" "$grown" -- "$zarn" check "$grow"
 check grow lint "0|1|2|8|9|10" "[0-9]+ rejected|grew while it was read" -- "$zarn" lint "$grow"
 check grow parse_file "0|3" "$grown" -- surface parse "$grow"
@@ -164,7 +164,7 @@ check dev-full help 16 "cannot write the output" -- to_full "$zarn" check --help
 mkdir "$work/empty"
 check empty check 2 "no file to check: the paths given hold no beatmap" -- "$zarn" check "$work/empty"
 check empty ext 2 "hold no file named \*\.nothing" -- "$zarn" check --ext nothing "$work/folder"
-check empty dump 1 "Is a directory" -- "$zarn" dump "$work/empty"
+check empty dump 2 "Is a directory" -- "$zarn" dump "$work/empty"
 check empty parse_file 3 "IsADirectoryError" -- surface parse "$work/empty"
 check empty read_frames 0 "files 0" -- surface frames "$work/empty"
 
@@ -201,11 +201,11 @@ if [[ $(id -u) == 0 ]]; then
   fi
 fi
 if [[ $(id -u) != 0 || ${#as_user[@]} -gt 0 ]]; then
-  check locked dump 1 "Permission denied" -- "${as_user[@]}" "$zarn" dump "$locked"
+  check locked dump 2 "Permission denied" -- "${as_user[@]}" "$zarn" dump "$locked"
   check locked check 2 "Permission denied" -- "${as_user[@]}" "$zarn" check "$locked"
   check locked lint 2 "Permission denied" -- "${as_user[@]}" "$zarn" lint "$locked"
   check locked parse_file 3 "PermissionError" -- "${as_user[@]}" env ZARN_LIBRARY="$ZARN_LIBRARY" PYTHONPATH="$PYTHONPATH" "$python" "$here/surface.py" parse "$locked"
-  check locked read_frames 3 "PermissionError" -- "${as_user[@]}" env ZARN_LIBRARY="$ZARN_LIBRARY" PYTHONPATH="$PYTHONPATH" "$python" "$here/surface.py" frames "$locked"
+  check locked read_frames 3 "cannot read: Permission denied" -- "${as_user[@]}" env ZARN_LIBRARY="$ZARN_LIBRARY" PYTHONPATH="$PYTHONPATH" "$python" "$here/surface.py" frames "$locked"
 fi
 
 # ---------------------------------------------------------------- many findings under many headers
