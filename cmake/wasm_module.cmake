@@ -3,13 +3,15 @@
 # The module exports zarn_engine_v2, the memory, the function table (the
 # API record's parse member is an index into it) and __heap_base, where the
 # memory free for the caller's text, result record and arrays begins. It
-# imports nothing: no start code, no system interface.
+# imports nothing: no start code, no system interface. Its custom section
+# zarn_backend names the backend (cmake/wasm_backend_tag.cpp).
 set(ZARN_WASM_FLAVOUR simd128)
 if(ZARN_SIMD_SCALAR)
   set(ZARN_WASM_FLAVOUR scalar)
 endif()
 
-add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects>)
+add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects> ${PROJECT_SOURCE_DIR}/cmake/wasm_backend_tag.cpp)
+zarn_engine_settings(zarn_wasm)
 set_target_properties(zarn_wasm PROPERTIES
   LINKER_LANGUAGE C
   OUTPUT_NAME zarn-${ZARN_WASM_FLAVOUR}

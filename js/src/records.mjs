@@ -4,6 +4,19 @@
 import { RECORDS } from './layout.mjs';
 
 const decoder = new TextDecoder();
+const SHORT_SPAN = 32;
+
+// The string of text[start, start + length): short ASCII spans (hit
+// samples, edge sounds) are built directly, which costs a fraction of a
+// TextDecoder call; anything else is decoded as UTF-8.
+export function decodeSpan(text, start, length) {
+  if (length <= SHORT_SPAN) {
+    let ascii = true;
+    for (let i = start; i < start + length; ++i) if (text[i] >= 0x80) ascii = false;
+    if (ascii) return String.fromCharCode.apply(null, text.subarray(start, start + length));
+  }
+  return decoder.decode(text.subarray(start, start + length));
+}
 
 // Reads a field of `kind` at byte `offset` of `view`; text spans become
 // strings decoded from the parsed text (`text`, `textAddress` is where it
@@ -17,19 +30,75 @@ export function readField(view, offset, kind, text, textAddress) {
     case 'f32': return view.getFloat32(offset, true);
     case 'f64': return view.getFloat64(offset, true);
     case 'flag': return view.getUint8(offset) !== 0;
-    case 'letter': {
-      const code = view.getUint8(offset);
-      return code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code;
-    }
+    case 'letter': return letter(view.getUint8(offset));
     case 'text': {
       const address = view.getUint32(offset + 8, true);
       if (address === 0) return null;
-      const start = address - textAddress;
-      return decoder.decode(text.subarray(start, start + Number(view.getBigUint64(offset, true))));
+      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset, true)));
     }
     default: throw new Error(`unknown field kind ${kind}`);
   }
 }
+
+const letter = (code) => (code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code);
+
+// ------------------------------------------------------------ fast readers
+// A record's fields read from typed arrays over the records (`a` holds
+// them: u8, i32, u32, f32, f64), at element index `i` of a record that
+// starts at byte `b`. Every record size and field offset keeps its field
+// aligned, so each read is one typed-array load.
+function fieldExpression(offset, kind) {
+  switch (kind) {
+    case 'u8': return `a.u8[b + ${offset}]`;
+    case 'i32': return `a.i32[(b + ${offset}) >> 2]`;
+    case 'u32': return `a.u32[(b + ${offset}) >> 2]`;
+    case 'f32': return `a.f32[(b + ${offset}) >> 2]`;
+    case 'f64': return `a.f64[(b + ${offset}) >> 3]`;
+    case 'flag': return `a.u8[b + ${offset}] !== 0`;
+    case 'letter': return `letter(a.u8[b + ${offset}])`;
+    case 'text': return `span(a, b + ${offset})`;
+    default: throw new Error(`unknown field kind ${kind}`);
+  }
+}
+
+// A span field: its address in the low word of the pointer slot, the
+// length in the word before.
+function span(a, at) {
+  const address = a.u32[(at + 8) >> 2];
+  if (address === 0) return null;
+  return decodeSpan(a.text, address - a.textAddress, a.u32[at >> 2]);
+}
+
+// The reader of one kind, compiled once from the layout: an object literal
+// of fixed shape, which the engine builds far faster than one filled field
+// by field. Where code cannot be compiled at run time (a page whose content
+// security policy forbids it), the generic reader serves.
+function compiledReader(record) {
+  const body = record.number
+    ? `return ${fieldExpression(0, record.number)};`
+    : `return { ${record.fields.map(([name, offset, kind]) => `${name}: ${fieldExpression(offset, kind)}`).join(', ')} };`;
+  try {
+    // eslint-disable-next-line no-new-func
+    return new Function('letter', 'span', `return (a, b) => { ${body} };`)(letter, span);
+  } catch {
+    return null;
+  }
+}
+
+function genericReader(record) {
+  return (a, b) => {
+    if (record.number) return readField(a.view, b, record.number);
+    const out = {};
+    for (const [name, offset, kind] of record.fields) out[name] = readField(a.view, b + offset, kind, a.text, a.textAddress);
+    return out;
+  };
+}
+
+const READERS = Object.fromEntries(
+  Object.entries(RECORDS).map(([kind, record]) => [kind, compiledReader(record) ?? genericReader(record)]),
+);
+
+const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array };
 
 // Integer keys ("0", "17") reach get(); every other property the view itself.
 const indexAccess = {
@@ -49,34 +118,46 @@ const indexAccess = {
   },
 };
 
-// One kind of record: `length`, `get(i)` / `[i]` / `at(i)` give a plain
-// object (a number for comboColours and velocityPresets), iteration,
-// `column(name)` gathers one field into a typed array, and `raw` holds the
-// typed arrays over the records as the engine laid them out (`stride` bytes
-// each) for bulk work.
+// One kind of record. The main path is `column(name)`: one field of every
+// record as a typed array. `length`, `get(i)` / `[i]` / `at(i)` give a plain
+// object (a number for comboColours and velocityPresets), as does
+// iteration; `raw` holds typed arrays over the records as the engine laid
+// them out (`stride` bytes each) for bulk work.
 export class RecordArray {
   constructor(kind, buffer, length, text, textAddress) {
     this.kind = kind;
     this.length = length;
     this.stride = RECORDS[kind].size;
     this.buffer = buffer;
-    this._view = new DataView(buffer);
     this._text = text;
     this._textAddress = textAddress;
+    this._arrays = null;
     this._raw = null;
+    this._columns = new Map();
     return new Proxy(this, indexAccess);
+  }
+
+  // The typed arrays the readers take, made on first use.
+  get _access() {
+    if (!this._arrays) {
+      const b = this.buffer;
+      this._arrays = {
+        u8: new Uint8Array(b),
+        i32: new Int32Array(b, 0, b.byteLength >> 2),
+        u32: new Uint32Array(b, 0, b.byteLength >> 2),
+        f32: new Float32Array(b, 0, b.byteLength >> 2),
+        f64: new Float64Array(b, 0, b.byteLength >> 3),
+        view: new DataView(b),
+        text: this._text,
+        textAddress: this._textAddress,
+      };
+    }
+    return this._arrays;
   }
 
   get(index) {
     if (!(index >= 0 && index < this.length)) return undefined;
-    const record = RECORDS[this.kind];
-    const base = index * record.size;
-    if (record.number) return readField(this._view, base, record.number);
-    const out = {};
-    for (const [name, offset, kind] of record.fields) {
-      out[name] = readField(this._view, base + offset, kind, this._text, this._textAddress);
-    }
-    return out;
+    return READERS[this.kind](this._access, Math.floor(index) * this.stride);
   }
 
   at(index) {
@@ -84,32 +165,74 @@ export class RecordArray {
   }
 
   *[Symbol.iterator]() {
-    for (let i = 0; i < this.length; ++i) yield this.get(i);
+    const read = READERS[this.kind];
+    const access = this._access;
+    for (let i = 0, b = 0; i < this.length; ++i, b += this.stride) yield read(access, b);
+  }
+
+  forEach(callback) {
+    const read = READERS[this.kind];
+    const access = this._access;
+    for (let i = 0, b = 0; i < this.length; ++i, b += this.stride) callback(read(access, b), i, this);
   }
 
   toArray() {
-    return Array.from(this);
+    const out = new Array(this.length);
+    this.forEach((element, i) => { out[i] = element; });
+    return out;
   }
 
   toJSON() {
     return this.toArray();
   }
 
-  // One number field of every record as a typed array (Float32Array for
-  // f32 fields, Float64Array for f64, Int32Array otherwise).
+  // One number field of every record as a typed array of the field's own
+  // type (Float32Array for f32 fields, Float64Array for f64, Uint8Array for
+  // flags and bytes, Uint32Array or Int32Array for words). The array is
+  // made once per view and shared by later calls: copy it before changing it.
   column(name) {
+    const cached = this._columns.get(name);
+    if (cached) return cached;
     const record = RECORDS[this.kind];
     const field = record.fields?.find(([fieldName]) => fieldName === name);
-    if (!field || field[2] === 'text' || field[2] === 'letter') {
-      throw new RangeError(`${this.kind} have no number field ${name}`);
+    if (!field || field[2] === 'text' || field[2] === 'letter' || field[2] === 'i64') {
+      const known = (record.fields ?? []).filter(([, , kind]) => kind !== 'text' && kind !== 'letter').map(([n]) => n);
+      throw new RangeError(`${this.kind} have no number field ${JSON.stringify(name)}; known: ${known.join(', ')}`);
     }
     const [, offset, kind] = field;
-    const Type = kind === 'f32' ? Float32Array : kind === 'f64' ? Float64Array : Int32Array;
+    const Type = COLUMN_TYPES[kind] ?? Int32Array;
+    const source = kind === 'flag' || kind === 'u8' ? this._access.u8 : this._access[kind];
+    const shift = Math.log2(Type.BYTES_PER_ELEMENT);
+    const step = this.stride >> shift;
     const out = new Type(this.length);
-    for (let i = 0, at = offset; i < this.length; ++i, at += this.stride) {
-      out[i] = readField(this._view, at, kind);
+    if (kind === 'flag') {
+      for (let i = 0, at = offset; i < this.length; ++i, at += step) out[i] = source[at] !== 0 ? 1 : 0;
+    } else {
+      for (let i = 0, at = offset >> shift; i < this.length; ++i, at += step) out[i] = source[at];
     }
+    this._columns.set(name, out);
     return out;
+  }
+
+  // The byte offset in the map's text where a text field of record `index`
+  // starts (its line is found from there), or -1 when the field is unset.
+  spanOffset(index, name) {
+    const field = RECORDS[this.kind].fields?.find(([fieldName, , kind]) => fieldName === name && kind === 'text');
+    if (!field) throw new RangeError(`${this.kind} have no text field ${JSON.stringify(name)}`);
+    if (!(index >= 0 && index < this.length)) return -1;
+    const address = this._access.u32[(index * this.stride + field[1] + 8) >> 2];
+    return address === 0 ? -1 : address - this._textAddress;
+  }
+
+  // What a worker posts to hand the view to another thread: pass
+  // `[state.buffer]` as the transfer list (the view here is unusable after)
+  // and rebuild it there with RecordArray.fromState(state, map.text).
+  get state() {
+    return { kind: this.kind, buffer: this.buffer, length: this.length, textAddress: this._textAddress };
+  }
+
+  static fromState({ kind, buffer, length, textAddress }, text) {
+    return new RecordArray(kind, buffer, length, text, textAddress);
   }
 
   // Typed arrays over the records: element i's field at byte offset f is
@@ -117,16 +240,8 @@ export class RecordArray {
   // 8-byte aligned fields), and so on.
   get raw() {
     if (!this._raw) {
-      const b = this.buffer;
-      const words = b.byteLength >> 2;
-      this._raw = {
-        stride: this.stride,
-        uint8: new Uint8Array(b),
-        int32: new Int32Array(b, 0, words),
-        uint32: new Uint32Array(b, 0, words),
-        float32: new Float32Array(b, 0, words),
-        float64: new Float64Array(b, 0, b.byteLength >> 3),
-      };
+      const a = this._access;
+      this._raw = { stride: this.stride, uint8: a.u8, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
     }
     return this._raw;
   }

@@ -15,7 +15,10 @@ export const SECTION_FLAGS = Object.freeze({
 // A name, a list of names or the flag number itself.
 export function sectionFlags(sections) {
   if (typeof sections === 'number') {
-    if (!Number.isInteger(sections) || sections < 0 || sections > 0xffffffff) {
+    if (!Number.isInteger(sections)) {
+      throw new RangeError(`sections: ${sections} is not a flag number; give whole section bits, a name or a list of names`);
+    }
+    if (sections < 0 || sections > 0xffffffff) {
       throw new RangeError(`section flags ${sections} do not fit 32 bits`);
     }
     return sections;

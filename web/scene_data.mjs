@@ -1,0 +1,154 @@
+// What the viewer draws from, worked out where the map was parsed (in the
+// worker): the settings with their source, the records as transferable
+// buffers, the objects' order in time, combos, line numbers and the
+// timeline's density. The combos and slider paths will come from the
+// engine's derived data once the module carries it; until then they are
+// worked out here and in slider_path.mjs.
+import { SETTING_KINDS, SETTING_NAMES } from '../js/src/browser.mjs';
+
+export const DENSITY_BINS = 240;
+const KINDS = ['hitObjects', 'sliders', 'curveSegments', 'curvePoints', 'timingPoints', 'breaks', 'comboColours'];
+const SLIDER = 2;
+const NEW_COMBO = 4;
+const SPINNER = 8;
+
+// Each setting with its source: the text, or the default (absent, or its
+// value rejected). A second parse of the settings' sections starts every
+// setting at a value no text gives (NaN, the lowest integer, the opposite
+// flag); one still holding it was not set by the text.
+const UNSET = { f64: NaN, i32: -(2 ** 31), i64: Number.MIN_SAFE_INTEGER };
+
+function settingSources(engine, bytes, plain) {
+  const defaults = {};
+  for (const name of SETTING_NAMES) {
+    const kind = SETTING_KINDS[name];
+    if (kind === 'flag') defaults[name] = !plain[name];
+    else if (kind in UNSET) defaults[name] = UNSET[kind];
+  }
+  const marked = engine.parse(bytes, { sections: ['general', 'editor', 'metadata', 'difficulty', 'events'], defaults });
+  return SETTING_NAMES.map((name) => {
+    const kind = SETTING_KINDS[name];
+    const value = plain[name];
+    let fromText;
+    if (kind === 'text') fromText = value !== null;
+    else if (kind === 'flag') fromText = marked[name] === value;
+    else fromText = !Object.is(marked[name], UNSET[kind]);
+    return { name, value, source: fromText ? 'text' : 'default' };
+  });
+}
+
+function comboNumbers(types, comboSkips) {
+  const combo = new Int32Array(types.length);
+  const number = new Int32Array(types.length);
+  let index = 0, count = 0;
+  for (let i = 0; i < types.length; ++i) {
+    if (i > 0 && (types[i] & NEW_COMBO || types[i - 1] & SPINNER)) {
+      index += 1 + (types[i] & NEW_COMBO ? comboSkips[i] : 0);
+      count = 0;
+    }
+    combo[i] = index;
+    number[i] = ++count;
+  }
+  return { combo, number };
+}
+
+// Positions in time order (null when the objects are already in order).
+function timeOrder(times) {
+  let sorted = true;
+  for (let i = 1; i < times.length && sorted; ++i) sorted = times[i - 1] <= times[i];
+  if (sorted) return null;
+  const order = new Uint32Array(times.length);
+  for (let i = 0; i < order.length; ++i) order[i] = i;
+  order.sort((a, b) => times[a] - times[b]);
+  return order;
+}
+
+// The line (1-based) of each object: exact where its hit sample points into
+// the text, and from its neighbours where the objects between two known
+// lines fill the lines between them; otherwise the negated nearest guess.
+function lineNumbers(objects, text) {
+  const lines = new Int32Array(objects.length);
+  let at = 0, line = 1;
+  let lastKnown = -1;
+  for (let i = 0; i < objects.length; ++i) {
+    const offset = objects.spanOffset(i, 'hitSample');
+    if (offset < 0) continue;
+    for (let next = text.indexOf(10, at); next !== -1 && next < offset; next = text.indexOf(10, next + 1)) {
+      ++line;
+      at = next + 1;
+    }
+    lines[i] = line;
+    fillBetween(lines, lastKnown, i);
+    lastKnown = i;
+  }
+  fillBetween(lines, lastKnown, objects.length);
+  return lines;
+}
+
+function fillBetween(lines, from, to) {
+  const exact = from >= 0 && to < lines.length && lines[to] - lines[from] === to - from;
+  for (let k = from + 1; k < to; ++k) {
+    if (from < 0) lines[k] = 0;
+    else lines[k] = exact ? lines[from] + (k - from) : -(lines[from] + (k - from));
+  }
+}
+
+function density(times, end) {
+  const bins = new Uint32Array(DENSITY_BINS);
+  for (let i = 0; i < times.length; ++i) bins[Math.min(DENSITY_BINS - 1, Math.max(0, Math.floor((times[i] / end) * DENSITY_BINS)))] += 1;
+  return bins;
+}
+
+function lastTime(map, times, endTimes) {
+  let end = 0;
+  for (let i = 0; i < times.length; ++i) end = Math.max(end, times[i], endTimes[i]);
+  const points = map.timingPoints.column('time');
+  for (let i = 0; i < points.length; ++i) end = Math.max(end, points[i]);
+  const breaks = map.breaks.column('endTime');
+  for (let i = 0; i < breaks.length; ++i) end = Math.max(end, breaks[i]);
+  return Math.max(end, 1);
+}
+
+function kindCounts(types) {
+  let circles = 0, sliders = 0, spinners = 0, others = 0;
+  for (const type of types) {
+    if (type & SLIDER) ++sliders;
+    else if (type & SPINNER) ++spinners;
+    else if (type & 1) ++circles;
+    else ++others;
+  }
+  return { circles, sliders, spinners, others };
+}
+
+// The scene of one text and the buffers to transfer with it.
+export function buildScene(engine, bytes) {
+  const map = engine.parse(bytes);
+  const objects = map.hitObjects;
+  const types = objects.column('type');
+  const times = objects.column('time');
+  const endTimes = objects.column('endTime');
+  const { combo, number } = comboNumbers(types, objects.column('comboSkip'));
+  const order = timeOrder(times);
+  const end = lastTime(map, times, endTimes);
+  const lines = lineNumbers(objects, map.text);
+  const bins = density(times, end);
+  const scene = {
+    formatVersion: map.formatVersion,
+    size: bytes.length,
+    settings: settingSources(engine, bytes, map),
+    droppedRecords: map.droppedRecords,
+    ignoredEventLines: map.ignoredEventLines,
+    kinds: kindCounts(types),
+    end,
+    text: map.text,
+    records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
+    derived: { combo, number, order, lines, density: bins, times, endTimes },
+  };
+  const transfer = [map.text.buffer, ...KINDS.map((kind) => map[kind].buffer), combo.buffer, number.buffer,
+    lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])];
+  // times and endTimes are the views' own cached columns: copies go along.
+  scene.derived.times = times.slice();
+  scene.derived.endTimes = endTimes.slice();
+  transfer.push(scene.derived.times.buffer, scene.derived.endTimes.buffer);
+  return { scene, transfer };
+}
