@@ -4,14 +4,14 @@
 # API record's parse member is an index into it) and __heap_base, where the
 # memory free for the caller's text, result record and arrays begins. It
 # imports nothing: no start code, no system interface. Its custom section
-# zarn_backend names the backend (cmake/wasm_backend_tag.cpp).
+# zarn_backend names the backend, added after the link
+# (cmake/wasm_custom_section.py).
 set(ZARN_WASM_FLAVOUR simd128)
 if(ZARN_SIMD_SCALAR)
   set(ZARN_WASM_FLAVOUR scalar)
 endif()
 
-add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects> ${PROJECT_SOURCE_DIR}/cmake/wasm_backend_tag.cpp)
-zarn_engine_settings(zarn_wasm)
+add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects>)
 set_target_properties(zarn_wasm PROPERTIES
   LINKER_LANGUAGE C
   OUTPUT_NAME zarn-${ZARN_WASM_FLAVOUR}
@@ -26,6 +26,10 @@ target_link_options(zarn_wasm PRIVATE
 if(ZARN_LTO)
   target_link_options(zarn_wasm PRIVATE -flto -O3)
 endif()
+add_custom_command(TARGET zarn_wasm POST_BUILD
+  COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/cmake/wasm_custom_section.py
+          $<TARGET_FILE:zarn_wasm> zarn_backend ${ZARN_WASM_FLAVOUR}
+  VERBATIM)
 
 # The check of the block primitives on this build's backend, for the
 # package's tests; never shipped.

@@ -166,9 +166,8 @@ export class Engine {
   parse(input, options) {
     const bytes = asBytes(input);
     const { flags, template } = parseOptions(options);
-    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
-    const bounds = capacities(flags, bytes);
-    let plan = this._prepare(bytes, flags, firstTry(bounds, bytes.length));
+    const [plan0, bounds] = this._plan(bytes, flags);
+    let plan = plan0;
     this._run(plan, template);
     if (needsFullBounds(plan, this._counts(plan), this._dropped())) {
       plan = this._prepare(bytes, flags, bounds, true);
@@ -177,6 +176,15 @@ export class Engine {
     const map = this._collect(plan);
     if (this._memory.buffer.byteLength > RETAINED_MEMORY) this._memory = null;
     return map;
+  }
+
+  // The layout of a first try for `bytes`, with the text copied in, and the
+  // whole bounds for a second; the benchmark times the engine call alone
+  // through it.
+  _plan(bytes, flags = sectionFlags('all')) {
+    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
+    const bounds = capacities(flags, bytes);
+    return [this._prepare(bytes, flags, firstTry(bounds, bytes.length)), bounds];
   }
 
   // Reads a Blob or File and parses it.

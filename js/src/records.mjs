@@ -62,11 +62,38 @@ function fieldExpression(offset, kind) {
 }
 
 // A span field: its address in the low word of the pointer slot, the
-// length in the word before.
+// length in the word before. Short spans repeat (most hit samples read
+// "0:0:0:0:"): a small table keyed by a hash of the bytes hands out the
+// string made for the same bytes before, after comparing them.
+const SPAN_SLOTS = 256;
+
 function span(a, at) {
   const address = a.u32[(at + 8) >> 2];
   if (address === 0) return null;
-  return decodeSpan(a.text, address - a.textAddress, a.u32[at >> 2]);
+  const start = address - a.textAddress;
+  const length = a.u32[at >> 2];
+  const text = a.text;
+  if (length > SHORT_SPAN) return decodeSpan(text, start, length);
+  let hash = length;
+  for (let i = start; i < start + length; ++i) hash = (Math.imul(hash, 31) + text[i]) | 0;
+  const slot = hash & (SPAN_SLOTS - 1);
+  const cached = a.spanStrings[slot];
+  if (cached !== undefined && a.spanLengths[slot] === length) {
+    const other = a.spanStarts[slot] - start;
+    let same = true;
+    for (let i = start; i < start + length; ++i) {
+      if (text[i] !== text[i + other]) {
+        same = false;
+        break;
+      }
+    }
+    if (same) return cached;
+  }
+  const value = decodeSpan(text, start, length);
+  a.spanStrings[slot] = value;
+  a.spanStarts[slot] = start;
+  a.spanLengths[slot] = length;
+  return value;
 }
 
 // The reader of one kind, compiled once from the layout: an object literal
@@ -100,9 +127,14 @@ const READERS = Object.fromEntries(
 
 const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array };
 
+// The view behind its proxy: the methods read their own fields through it,
+// not through the proxy's trap.
+const TARGET = Symbol('view');
+
 // Integer keys ("0", "17") reach get(); every other property the view itself.
 const indexAccess = {
   get(target, property, receiver) {
+    if (property === TARGET) return target;
     if (typeof property === 'string' && property.length > 0 && property.length < 16) {
       const first = property.charCodeAt(0);
       if (first >= 48 && first <= 57) {
@@ -150,14 +182,18 @@ export class RecordArray {
         view: new DataView(b),
         text: this._text,
         textAddress: this._textAddress,
+        spanStrings: new Array(SPAN_SLOTS),
+        spanStarts: new Int32Array(SPAN_SLOTS),
+        spanLengths: new Int32Array(SPAN_SLOTS).fill(-1),
       };
     }
     return this._arrays;
   }
 
   get(index) {
-    if (!(index >= 0 && index < this.length)) return undefined;
-    return READERS[this.kind](this._access, Math.floor(index) * this.stride);
+    const self = this[TARGET] ?? this;
+    if (!(index >= 0 && index < self.length)) return undefined;
+    return READERS[self.kind](self._access, Math.floor(index) * self.stride);
   }
 
   at(index) {
@@ -165,15 +201,19 @@ export class RecordArray {
   }
 
   *[Symbol.iterator]() {
-    const read = READERS[this.kind];
-    const access = this._access;
-    for (let i = 0, b = 0; i < this.length; ++i, b += this.stride) yield read(access, b);
+    const self = this[TARGET] ?? this;
+    const read = READERS[self.kind];
+    const access = self._access;
+    const { length, stride } = self;
+    for (let b = 0, end = length * stride; b < end; b += stride) yield read(access, b);
   }
 
   forEach(callback) {
-    const read = READERS[this.kind];
-    const access = this._access;
-    for (let i = 0, b = 0; i < this.length; ++i, b += this.stride) callback(read(access, b), i, this);
+    const self = this[TARGET] ?? this;
+    const read = READERS[self.kind];
+    const access = self._access;
+    const { length, stride } = self;
+    for (let i = 0, b = 0; i < length; ++i, b += stride) callback(read(access, b), i, this);
   }
 
   toArray() {
@@ -191,8 +231,13 @@ export class RecordArray {
   // flags and bytes, Uint32Array or Int32Array for words). The array is
   // made once per view and shared by later calls: copy it before changing it.
   column(name) {
-    const cached = this._columns.get(name);
+    const self = this[TARGET] ?? this;
+    const cached = self._columns.get(name);
     if (cached) return cached;
+    return self._column(name);
+  }
+
+  _column(name) {
     const record = RECORDS[this.kind];
     const field = record.fields?.find(([fieldName]) => fieldName === name);
     if (!field || field[2] === 'text' || field[2] === 'letter' || field[2] === 'i64') {
