@@ -120,6 +120,9 @@ function kindCounts(types) {
   return { circles, sliders, spinners, others };
 }
 
+// Bytes over a buffer of their own, which can be transferred.
+const ownBytes = (bytes) => (bytes.byteOffset === 0 && bytes.buffer.byteLength === bytes.byteLength ? bytes : bytes.slice());
+
 // The scene of one text and the buffers to transfer with it.
 export function buildScene(engine, bytes) {
   const map = engine.parse(bytes);
@@ -140,11 +143,11 @@ export function buildScene(engine, bytes) {
     ignoredEventLines: map.ignoredEventLines,
     kinds: kindCounts(types),
     end,
-    text: map.text,
+    text: ownBytes(map.text),
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
     derived: { combo, number, order, lines, density: bins, times, endTimes },
   };
-  const transfer = [map.text.buffer, ...KINDS.map((kind) => map[kind].buffer), combo.buffer, number.buffer,
+  const transfer = [scene.text.buffer, ...KINDS.map((kind) => scene.records[kind].buffer), combo.buffer, number.buffer,
     lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])];
   // times and endTimes are the views' own cached columns: copies go along.
   scene.derived.times = times.slice();

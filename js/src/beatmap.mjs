@@ -12,10 +12,10 @@ export const COUNTER_NAMES = Object.freeze(COUNTERS.map(([name]) => name));
 export const ARRAY_NAMES = Object.freeze(Object.keys(ARRAY_POINTERS));
 
 export class Beatmap {
-  // `result`: a copy of the result record; `text`: a copy of the text that
-  // lay at `textAddress`; `arrays`: [name, buffer, count] of every kind.
-  constructor(result, text, textAddress, arrays) {
-    const view = new DataView(result);
+  // `result`: a copy of the result record (a DataView); `text`: a copy of
+  // the text that lay at `textAddress`; `arrays`: [name, bytes, count] of
+  // every kind.
+  constructor(view, text, textAddress, arrays) {
     Object.defineProperties(this, {
       text: { value: text },
       _view: { value: view },
@@ -23,11 +23,12 @@ export class Beatmap {
     });
     for (const [name, offset, kind] of SETTINGS) this[name] = readField(view, offset, kind, text, textAddress);
     for (const [name, offset, kind] of COUNTERS) this[name] = readField(view, offset, kind);
-    for (const [name, buffer, count] of arrays) this[name] = new RecordArray(name, buffer, count, text, textAddress);
+    for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress);
   }
 }
 
-// [name, buffer, count] of a kind that the parse did not fill.
-export const emptyArray = (name) => [name, new ArrayBuffer(0), 0];
+// [name, bytes, count] of a kind that the parse did not fill.
+const NO_BYTES = new Uint8Array(0);
+export const emptyArray = (name) => [name, NO_BYTES, 0];
 
 export const recordSize = (name) => RECORDS[name].size;

@@ -260,17 +260,21 @@ export class Engine {
     return new DataView(this._memory.buffer).getUint32(this._result + offset, true);
   }
 
+  // Copies the result record, the text and the records written out of the
+  // module's memory, each into a buffer of its own. The copies are what
+  // parse() costs beyond the engine call: on a machine where first touching
+  // fresh memory is dear, they can cost more than the call itself.
   _collect(plan) {
-    const buffer = this._memory.buffer;
-    const result = buffer.slice(this._result, this._result + RESULT_SIZE);
-    const text = new Uint8Array(buffer.slice(this._text, this._text + plan.length));
+    const memory = new Uint8Array(this._memory.buffer);
+    const copy = (address, size) => memory.slice(address, address + size);
+    const result = copy(this._result, RESULT_SIZE);
+    const text = copy(this._text, plan.length);
     const counts = this._counts(plan);
     const written = new Map(plan.arrays.map(({ name, address }, i) => [name, [address, counts[i]]]));
     const arrays = ARRAY_NAMES.map((name) => {
-      if (!written.has(name)) return emptyArray(name);
-      const [address, count] = written.get(name);
-      return [name, buffer.slice(address, address + count * RECORDS[name].size), count];
+      const [address, count] = written.get(name) ?? [0, 0];
+      return count === 0 ? emptyArray(name) : [name, copy(address, count * RECORDS[name].size), count];
     });
-    return new Beatmap(result, text, this._text, arrays);
+    return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays);
   }
 }

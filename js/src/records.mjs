@@ -1,6 +1,6 @@
-// The records of one parse, as views over a buffer that the map owns: a
-// copy of what the engine wrote, so the module's memory can serve the next
-// parse at once.
+// The records of one parse, as views over bytes that the map owns: a copy
+// of what the engine wrote, so the module's memory can serve the next parse
+// at once.
 import { RECORDS } from './layout.mjs';
 
 const decoder = new TextDecoder();
@@ -156,11 +156,12 @@ const indexAccess = {
 // iteration; `raw` holds typed arrays over the records as the engine laid
 // them out (`stride` bytes each) for bulk work.
 export class RecordArray {
-  constructor(kind, buffer, length, text, textAddress) {
+  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned.
+  constructor(kind, bytes, length, text, textAddress) {
     this.kind = kind;
     this.length = length;
     this.stride = RECORDS[kind].size;
-    this.buffer = buffer;
+    this.bytes = bytes;
     this._text = text;
     this._textAddress = textAddress;
     this._arrays = null;
@@ -172,14 +173,14 @@ export class RecordArray {
   // The typed arrays the readers take, made on first use.
   get _access() {
     if (!this._arrays) {
-      const b = this.buffer;
+      const { buffer: b, byteOffset: at, byteLength: size } = this.bytes;
       this._arrays = {
-        u8: new Uint8Array(b),
-        i32: new Int32Array(b, 0, b.byteLength >> 2),
-        u32: new Uint32Array(b, 0, b.byteLength >> 2),
-        f32: new Float32Array(b, 0, b.byteLength >> 2),
-        f64: new Float64Array(b, 0, b.byteLength >> 3),
-        view: new DataView(b),
+        u8: this.bytes,
+        i32: new Int32Array(b, at, size >> 2),
+        u32: new Uint32Array(b, at, size >> 2),
+        f32: new Float32Array(b, at, size >> 2),
+        f64: new Float64Array(b, at, size >> 3),
+        view: new DataView(b, at, size),
         text: this._text,
         textAddress: this._textAddress,
         spanStrings: new Array(SPAN_SLOTS),
@@ -270,14 +271,19 @@ export class RecordArray {
   }
 
   // What a worker posts to hand the view to another thread: pass
-  // `[state.buffer]` as the transfer list (the view here is unusable after)
-  // and rebuild it there with RecordArray.fromState(state, map.text).
+  // `[state.buffer]` as the transfer list and rebuild the view there with
+  // RecordArray.fromState(state, text). The buffer holds these records
+  // alone: records that share a buffer with other maps are copied into
+  // one of their own first (the view here is unusable after a transfer).
   get state() {
-    return { kind: this.kind, buffer: this.buffer, length: this.length, textAddress: this._textAddress };
+    const self = this[TARGET] ?? this;
+    const { bytes } = self;
+    const own = bytes.byteOffset === 0 && bytes.buffer.byteLength === bytes.byteLength;
+    return { kind: self.kind, buffer: own ? bytes.buffer : bytes.slice().buffer, length: self.length, textAddress: self._textAddress };
   }
 
   static fromState({ kind, buffer, length, textAddress }, text) {
-    return new RecordArray(kind, buffer, length, text, textAddress);
+    return new RecordArray(kind, new Uint8Array(buffer), length, text, textAddress);
   }
 
   // Typed arrays over the records: element i's field at byte offset f is
