@@ -147,11 +147,11 @@ export function buildScene(engine, bytes) {
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
     derived: { combo, number, order, lines, density: bins, times, endTimes },
   };
-  const transfer = [scene.text.buffer, ...KINDS.map((kind) => scene.records[kind].buffer), combo.buffer, number.buffer,
-    lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])];
+  const transfer = new Set([scene.text.buffer, ...KINDS.map((kind) => scene.records[kind].buffer), combo.buffer, number.buffer,
+    lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])]);
   // times and endTimes are the views' own cached columns: copies go along.
   scene.derived.times = times.slice();
   scene.derived.endTimes = endTimes.slice();
-  transfer.push(scene.derived.times.buffer, scene.derived.endTimes.buffer);
-  return { scene, transfer };
+  transfer.add(scene.derived.times.buffer).add(scene.derived.endTimes.buffer);
+  return { scene, transfer: [...transfer] };
 }

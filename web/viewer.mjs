@@ -3,7 +3,7 @@
 // time cursor with play/pause and scrubbing (timeline and keys), the
 // playfield drawn at the cursor, details of the object under the pointer,
 // the problems and the settings with their source.
-import { Playfield, objectAt } from './playfield.mjs';
+import { fieldTransform, objectAt, Playfield } from './playfield.mjs';
 import { Scene } from './scene.mjs';
 import { formatTime, Timeline } from './timeline.mjs';
 
@@ -368,6 +368,24 @@ function wire() {
     if (file) open({ file }, file.name);
   });
 }
+
+// What the browser test asks of the page: where the drawn objects lie on
+// the screen, and the time at the cursor.
+window.zarnViewer = {
+  get time() {
+    return player.time;
+  },
+  visibleObjects() {
+    const canvas = element('playfield');
+    const box = canvas.getBoundingClientRect();
+    const { scale, left, top } = fieldTransform(canvas);
+    const ratio = box.width / canvas.width;
+    return player.visible.filter((index) => !player.scene.isSpinner(index)).map((index) => {
+      const object = player.scene.hitObjects.get(index);
+      return { index, time: object.time, clientX: box.left + (left + object.x * scale) * ratio, clientY: box.top + (top + object.y * scale) * ratio };
+    });
+  },
+};
 
 wire();
 startWorker();

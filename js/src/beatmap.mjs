@@ -27,8 +27,8 @@ export class Beatmap {
   }
 }
 
-// [name, bytes, count] of a kind that the parse did not fill.
-const NO_BYTES = new Uint8Array(0);
-export const emptyArray = (name) => [name, NO_BYTES, 0];
+// [name, bytes, count] of a kind that the parse did not fill: bytes of its
+// own, so that handing one view to another thread leaves the others alone.
+export const emptyArray = (name) => [name, new Uint8Array(0), 0];
 
 export const recordSize = (name) => RECORDS[name].size;
