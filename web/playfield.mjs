@@ -105,10 +105,13 @@ function drawCircle(context, x, y, radius, colour, alpha, number, highlighted) {
   context.beginPath();
   context.arc(x, y, radius, 0, 2 * Math.PI);
   context.fill();
-  context.globalAlpha = alpha;
+  // The object under the pointer is ringed at full strength, however
+  // faded it is.
+  context.globalAlpha = highlighted ? 1 : alpha;
   context.lineWidth = highlighted ? 5 : 2.5;
   context.strokeStyle = highlighted ? '#ffffff' : colour;
   context.stroke();
+  context.globalAlpha = alpha;
   context.fillStyle = '#ffffff';
   context.font = `600 ${Math.round(radius * 0.9)}px system-ui, sans-serif`;
   context.fillText(String(number), x, y + 1);

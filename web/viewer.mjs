@@ -249,7 +249,7 @@ function fillSettings(scene) {
     row.insertCell().textContent = value;
     row.insertCell().textContent = source === 'default' ? 'default' : 'the text';
   };
-  for (const { name, value, source } of scene.settings) add(name, source === 'default' ? `${valueText(name, value)} (not set)` : valueText(name, value), source);
+  for (const { name, value, source } of scene.settings) add(name, source === 'default' ? `${valueText(name, value)} (absent or rejected)` : valueText(name, value), source);
   const colours = scene.comboColours.toArray().map((word) => `#${word.toString(16).padStart(6, '0')}`);
   add('comboColours', colours.join(', ') || '—', colours.length ? 'text' : 'default');
 }
@@ -316,9 +316,11 @@ async function open(source, name) {
   show(new Scene(data, name));
   const firstDraw = performance.now() - started;
   document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
-  setStatus(`${name}: ${(data.size / 1e6).toFixed(2)} MB parsed by the ${data.backend} engine in ` +
+  setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
     `${data.parseMs.toFixed(0)} ms; first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
+
+const sizeText = (bytes) => (bytes < 1e6 ? `${(bytes / 1e3).toFixed(1)} kB` : `${(bytes / 1e6).toFixed(2)} MB`);
 
 async function openSample() {
   try {

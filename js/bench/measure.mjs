@@ -1,5 +1,5 @@
 // The measurements of the package's speed, shared by the Node run
-// (bench/node.mjs) and the browser run (web/test): on one corpus,
+// (bench.mjs) and the browser run (web/test): on one corpus,
 //   - the engine call alone (text already in the module's memory, result
 //     record armed), MB/s;
 //   - the package's whole parse() (copy in, call, copy out, map), MB/s;

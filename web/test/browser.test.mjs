@@ -241,7 +241,7 @@ describe('the viewer', () => {
     assert.match(await textOf('#object-count'), /^2 hit objects \(2 circles, 0 sliders, 0 spinners\)/);
     assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values/);
     const circleSize = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)).find(([name]) => name === 'circleSize'));
-    assert.deepEqual(circleSize, ['circleSize', '0 (not set)', 'default']);
+    assert.deepEqual(circleSize, ['circleSize', '0 (absent or rejected)', 'default']);
     await page.click('#problems-heading');
     await shot('viewer-problems');
     assert.deepEqual(problems, []);

@@ -4,15 +4,15 @@
 // scalar module, and by `zarn bench` for the native library. MB is 10^6
 // bytes throughout: `zarn bench` prints MiB/s, converted here.
 //
-//   node bench/node.mjs [--size MB] [--rounds N]      ZARN_TOOL names the native tool
+//   node bench.mjs [--size MB] [--rounds N]      ZARN_TOOL names the native tool
 // The browser test (web/test) runs bench/measure.mjs in Chromium.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
 import { join } from 'node:path';
 
-import { load } from '../src/index.mjs';
-import { findTool, temporaryFolder } from '../test/support.mjs';
-import { formatRows, measure } from './measure.mjs';
+import { load } from './src/index.mjs';
+import { findTool, temporaryFolder } from './test/support.mjs';
+import { formatRows, measure } from './bench/measure.mjs';
 
 const MEBIBYTE_IN_MEGABYTES = 1.048576;
 
