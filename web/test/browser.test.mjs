@@ -79,7 +79,12 @@ async function opened() {
 async function openByKeyboard(path) {
   await page.evaluate(() => delete document.body.dataset.firstDrawMs);
   await page.focus('#open-button');
-  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 10000 }), page.keyboard.press('Enter')]);
+  // The chooser is intercepted once puppeteer has told the browser to; the
+  // key goes after that.
+  const waiting = page.waitForFileChooser({ timeout: 10000 });
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.keyboard.press('Enter');
+  const chooser = await waiting;
   await chooser.accept([path]);
 }
 
@@ -151,6 +156,7 @@ describe('the viewer', () => {
     await page.keyboard.press('Enter');
     assert.equal(await textOf('#play-button'), 'Play');
 
+    await page.$eval('#timeline', (node) => node.scrollIntoView({ block: 'center' }));
     const box = await (await page.$('#timeline')).boundingBox();
     await page.mouse.click(box.x + box.width * 0.5, box.y + box.height / 2);
     const middle = await time();
@@ -184,6 +190,7 @@ describe('the viewer', () => {
     // Scrub to a time with objects and hover the first one drawn.
     await page.focus('#timeline');
     for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
+    await page.$eval('#playfield', (node) => node.scrollIntoView({ block: 'center' }));
     const [object] = await page.evaluate(() => window.zarnViewer.visibleObjects());
     assert.ok(object, 'nothing is drawn at the cursor');
     await page.mouse.move(object.clientX, object.clientY);
