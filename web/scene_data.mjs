@@ -13,27 +13,33 @@ const NEW_COMBO = 4;
 const SPINNER = 8;
 
 // Each setting with its source: the text, or the default (absent, or its
-// value rejected). A second parse of the settings' sections starts every
-// setting at a value no text gives (NaN, the lowest integer, the opposite
-// flag); one still holding it was not set by the text.
+// value rejected). The parse starts every number and text setting at a value
+// no text gives (NaN, the lowest integer, an unset span): one still holding
+// it was not set by the text. Flags are told apart by a parse of the head of
+// the text (where [General] lies) starting each at its opposite.
 const UNSET = { f64: NaN, i32: -(2 ** 31), i64: Number.MIN_SAFE_INTEGER };
+const PLAIN = { f64: 0, i32: 0, i64: 0, text: null };
+const HEAD_BYTES = 1 << 16;
 
-function settingSources(engine, bytes, plain) {
-  const defaults = {};
-  for (const name of SETTING_NAMES) {
-    const kind = SETTING_KINDS[name];
-    if (kind === 'flag') defaults[name] = !plain[name];
-    else if (kind in UNSET) defaults[name] = UNSET[kind];
-  }
-  const marked = engine.parse(bytes, { sections: ['general', 'editor', 'metadata', 'difficulty', 'events'], defaults });
+export const unsetMarkers = () => Object.fromEntries(
+  SETTING_NAMES.filter((name) => SETTING_KINDS[name] in UNSET).map((name) => [name, UNSET[SETTING_KINDS[name]]]));
+
+function textHead(bytes) {
+  if (bytes.length <= HEAD_BYTES) return bytes;
+  return bytes.subarray(0, bytes.lastIndexOf(10, HEAD_BYTES) + 1);
+}
+
+function settingSources(engine, bytes, map) {
+  const flags = SETTING_NAMES.filter((name) => SETTING_KINDS[name] === 'flag');
+  const flipped = engine.parse(textHead(bytes), { sections: 'general', defaults: Object.fromEntries(flags.map((name) => [name, !map[name]])) });
   return SETTING_NAMES.map((name) => {
     const kind = SETTING_KINDS[name];
-    const value = plain[name];
+    const value = map[name];
     let fromText;
-    if (kind === 'text') fromText = value !== null;
-    else if (kind === 'flag') fromText = marked[name] === value;
-    else fromText = !Object.is(marked[name], UNSET[kind]);
-    return { name, value, source: fromText ? 'text' : 'default' };
+    if (kind === 'flag') fromText = flipped[name] === value;
+    else if (kind === 'text') fromText = value !== null;
+    else fromText = !Object.is(value, UNSET[kind]);
+    return { name, value: fromText || kind === 'flag' ? value : PLAIN[kind], source: fromText ? 'text' : 'default' };
   });
 }
 
@@ -68,10 +74,11 @@ function timeOrder(times) {
 // lines fill the lines between them; otherwise the negated nearest guess.
 function lineNumbers(objects, text) {
   const lines = new Int32Array(objects.length);
+  const offsets = objects.spanOffsets('hitSample');
   let at = 0, line = 1;
   let lastKnown = -1;
   for (let i = 0; i < objects.length; ++i) {
-    const offset = objects.spanOffset(i, 'hitSample');
+    const offset = offsets[i];
     if (offset < 0) continue;
     for (let next = text.indexOf(10, at); next !== -1 && next < offset; next = text.indexOf(10, next + 1)) {
       ++line;
@@ -125,7 +132,9 @@ const ownBytes = (bytes) => (bytes.byteOffset === 0 && bytes.buffer.byteLength =
 
 // The scene of one text and the buffers to transfer with it.
 export function buildScene(engine, bytes) {
-  const map = engine.parse(bytes);
+  const started = performance.now();
+  const map = engine.parse(bytes, { defaults: unsetMarkers() });
+  const parseMs = performance.now() - started;
   const objects = map.hitObjects;
   const types = objects.column('type');
   const times = objects.column('time');
@@ -135,10 +144,12 @@ export function buildScene(engine, bytes) {
   const end = lastTime(map, times, endTimes);
   const lines = lineNumbers(objects, map.text);
   const bins = density(times, end);
+  const settings = settingSources(engine, bytes, map);
   const scene = {
-    formatVersion: map.formatVersion,
+    parseMs,
+    formatVersion: settings.find(({ name }) => name === 'formatVersion').value,
     size: bytes.length,
-    settings: settingSources(engine, bytes, map),
+    settings,
     droppedRecords: map.droppedRecords,
     ignoredEventLines: map.ignoredEventLines,
     kinds: kindCounts(types),

@@ -317,7 +317,8 @@ async function open(source, name) {
   const firstDraw = performance.now() - started;
   document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
   setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
-    `${data.parseMs.toFixed(0)} ms; first drawn after ${firstDraw.toFixed(0)} ms.`);
+    `${data.parseMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
+    `first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
 
 const sizeText = (bytes) => (bytes < 1e6 ? `${(bytes / 1e3).toFixed(1)} kB` : `${(bytes / 1e6).toFixed(2)} MB`);

@@ -30,7 +30,7 @@ self.onmessage = async ({ data }) => {
     postMessage({ progress: { phase: 'parsing', done: 0, total: bytes.length } });
     const started = performance.now();
     const { scene, transfer } = buildScene(engine, bytes);
-    scene.parseMs = performance.now() - started;
+    scene.preparedMs = performance.now() - started;
     scene.backend = engine.backend;
     postMessage({ scene }, transfer);
   } catch (error) {

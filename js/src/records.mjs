@@ -260,14 +260,19 @@ export class RecordArray {
     return out;
   }
 
-  // The byte offset in the map's text where a text field of record `index`
-  // starts (its line is found from there), or -1 when the field is unset.
-  spanOffset(index, name) {
-    const field = RECORDS[this.kind].fields?.find(([fieldName, , kind]) => fieldName === name && kind === 'text');
-    if (!field) throw new RangeError(`${this.kind} have no text field ${JSON.stringify(name)}`);
-    if (!(index >= 0 && index < this.length)) return -1;
-    const address = this._access.u32[(index * this.stride + field[1] + 8) >> 2];
-    return address === 0 ? -1 : address - this._textAddress;
+  // Where a text field of every record starts in the map's text, as an
+  // Int32Array of byte offsets (-1 where the field is unset): the line of a
+  // record is found from there.
+  spanOffsets(name) {
+    const self = this[TARGET] ?? this;
+    const field = RECORDS[self.kind].fields?.find(([fieldName, , kind]) => fieldName === name && kind === 'text');
+    if (!field) throw new RangeError(`${self.kind} have no text field ${JSON.stringify(name)}`);
+    const words = self._access.u32;
+    const out = new Int32Array(self.length);
+    for (let i = 0, at = (field[1] + 8) >> 2, step = self.stride >> 2; i < self.length; ++i, at += step) {
+      out[i] = words[at] === 0 ? -1 : words[at] - self._textAddress;
+    }
+    return out;
   }
 
   // What a worker posts to hand the view to another thread: pass
