@@ -12,6 +12,7 @@ packages=(
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
   chromium fonts-noto-cjk
   python3-numpy python3-pandas python3-dask python3-distributed python3-venv python3-pip python3-setuptools
+  python3-tqdm
   time
 )
 # Node.js and npm from Debian, unless a node is already on PATH (a newer one
@@ -31,7 +32,7 @@ if ((EUID != 0)); then
   sudo=(sudo)
 fi
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get update -qq >&2
 "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -112,6 +112,9 @@ job_python() {
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
     return 1
+  # The README's Dask example, as the script a user would paste it into.
+  logged env ZARN_LIBRARY="$dir/libzarn_engine_neon.so" timeout 300 \
+    /usr/bin/python3 "$root/python/examples/dask_collection.py" "$root/samples" || return 1
   python_install_check "$dir"
 }
 

@@ -19,8 +19,10 @@ fail() {
 }
 
 # ---------------------------------------------------------------- the maps
+# A well-formed map: nothing rejected, nothing suspicious.
 map() {
-  printf 'osu file format v14\r\n\r\n[Metadata]\r\nTitle:%s\r\n\r\n[HitObjects]\r\n' "$1"
+  printf 'osu file format v14\r\n\r\n[General]\r\nMode: 0\r\n\r\n[Metadata]\r\nTitle:%s\r\n\r\n' "$1"
+  printf '[Difficulty]\r\nOverallDifficulty:8\r\n\r\n[TimingPoints]\r\n0,500,4,2,0,100,1,0\r\n\r\n[HitObjects]\r\n'
   printf '256,192,1000,5,0\r\n100,100,1500,2,0,B|200:100|300:150,1,140\r\n'
 }
 # clean/: maps at three depths, one with a byte order mark and another name;
@@ -75,6 +77,8 @@ run "$work/clean"
 expect_status 0 "clean tree"
 expect_no_out '^status' "clean tree: a table was printed"
 [[ ! -s "$work/err" ]] || fail "clean tree: stderr is not empty (not a terminal, so no progress line)"
+run --progress "$work/clean"
+[[ $(cat "$work/err") == "checked 3 of 3 files" ]] || fail "--progress: '$(cat "$work/err")' on stderr"
 
 run --ext beatmap "$work/clean"
 expect_out '^files 2 ' "--ext beatmap: the map named .txt is left out"
@@ -125,8 +129,31 @@ totals = report["totals"]
 assert (totals["beatmaps"], totals["not_beatmaps"], totals["read_errors"], totals["dropped_records"]) == (3, 3, 1, 1), totals
 PY
 run --format csv "$work/mixed"
-expect_out '^file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines$' "CSV header"
-expect_out '^.*/bad\.beatmap,rejected,1 rejected value or line,[0-9]+,2,1,0$' "CSV record"
+expect_out '^file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines,suspicious$' "CSV header"
+expect_out '^.*/bad\.beatmap,rejected,1 rejected value or line,[0-9]+,2,1,0,0$' "CSV record"
+
+# ---------------------------------------------------------------- a suspicious map
+# The [TimingPoints] header deleted: nothing is rejected, the timing lines are
+# taken as storyboard lines of [Events]; the map checks say so.
+mkdir -p "$work/suspicious"
+map headless | sed 's/^\[TimingPoints\]\r$/[Events]\r/' >"$work/suspicious/headless.beatmap"
+run "$work/suspicious"
+expect_status 8 "a map with a deleted header"
+expect_out '^suspicious +0 +0 +2 +.*headless\.beatmap$' "the suspicious map listed"
+expect_out '^suspicious findings 2 in 1 file$' "the suspicious totals"
+run --explain "$work/suspicious"
+expect_out 'headless\.beatmap:13: suspicious \[Events\]: line 13 looks like timing points but stands in \[Events\]: is the \[TimingPoints\] header missing\?' \
+  "--explain: the misplaced line and its likely cause"
+run --format json "$work/suspicious"
+"$python" - "$work/out" <<'PY' || fail "the JSON of a suspicious map is not as expected: $(cat "$work/out")"
+import json, sys
+report = json.load(open(sys.argv[1]))
+(record,) = report["files"]
+assert record["status"] == "suspicious", record
+assert [(f["kind"], f["rule"], f["first_line"]) for f in record["suspicious"]] == [
+    ("suspicious", "misplaced_lines", 13), ("suspicious", "missing_section", None)], record
+assert report["totals"]["suspicious"] == 2 and report["totals"]["files_with_suspicious"] == 1, report["totals"]
+PY
 
 # --files-from: the paths of a find, totals once.
 find "$work/clean" "$work/mixed" -name '*.beatmap' -print0 | "$zarn" check --files-from - >"$work/out" 2>"$work/err" || true

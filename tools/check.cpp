@@ -28,8 +28,12 @@ namespace {
 
 using clock_type = std::chrono::steady_clock;
 
+// The progress line: on a terminal by default, or as asked.
+enum class progress_mode { terminal, always, never };
+
 struct check_options {
     uint32_t flags = default_sections;
+    progress_mode progress = progress_mode::terminal;
     unsigned threads = 0;  // 0: one per core
     std::string extension;
     report_request report;
@@ -54,6 +58,7 @@ file_outcome check_file(const std::string& path, uint32_t flags, result_storage&
     outcome.objects = result.hit_objects_count;
     outcome.dropped = result.dropped_records;
     outcome.ignored = result.ignored_event_lines;
+    outcome.suspicious = check_map(text, result, flags);
     return outcome;
 }
 
@@ -76,23 +81,32 @@ void run_worker(shared_work& work) {
     }
 }
 
-// Rewrites one status line on a terminal until every file is done.
-void show_progress(const shared_work& work) {
+// Rewrites one status line on a terminal until every file is done; into a
+// log, writes a line every ten seconds and the last count.
+void show_progress(const shared_work& work, bool terminal) {
     const size_t total = work.files.size();
-    for (;;) {
+    const int pause_ms = terminal ? 100 : 10000;
+    for (int waited_ms = terminal ? pause_ms : 0;; waited_ms += 100) {
         const size_t done = work.done.load();
-        std::fprintf(stderr, "\r\033[Kchecked %zu of %zu files", done, total);
-        std::fflush(stderr);
+        if (terminal || done == total || waited_ms >= pause_ms) {
+            std::fprintf(stderr, terminal ? "\r\033[Kchecked %zu of %zu files" : "checked %zu of %zu files\n", done,
+                         total);
+            std::fflush(stderr);
+            waited_ms = 0;
+        }
         if (done == total) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::fprintf(stderr, "\r\033[K");
+    if (terminal) std::fprintf(stderr, "\r\033[K");
 }
 
-void check_all(shared_work& work, unsigned threads, bool progress) {
+void check_all(shared_work& work, unsigned threads, progress_mode progress) {
     std::vector<std::thread> workers;
     for (unsigned i = 0; i < threads; ++i) workers.emplace_back(run_worker, std::ref(work));
-    if (progress) show_progress(work);
+    const bool terminal = isatty(STDERR_FILENO) != 0;
+    if (!work.files.empty() &&
+        (progress == progress_mode::always || (progress == progress_mode::terminal && terminal)))
+        show_progress(work, terminal);
     for (std::thread& worker : workers) worker.join();
 }
 
@@ -110,7 +124,9 @@ int usage(FILE* out) {
                  "Parses every file named and every beatmap below each directory (a file named\n"
                  "*.beatmap, whatever it holds, or one whose first line holds the format\n"
                  "header), then lists the files with problems and\n"
-                 "the totals. A problem is a file with rejected values or lines, a file that is\n"
+                 "the totals. A problem is a file with rejected values or lines, a map with\n"
+                 "suspicious findings (the map-level checks of zarn lint: a deleted section\n"
+                 "header, objects out of time order, a key given twice, ...), a file that is\n"
                  "not a beatmap (empty, not text, or no format header line) or one that cannot be\n"
                  "read (also a missing path, a dangling link or a link loop).\n\n"
                  "  -j THREADS         worker threads (default: one per core)\n"
@@ -118,13 +134,18 @@ int usage(FILE* out) {
                  "  --ext EXT          below directories, only files whose name ends in .EXT,\n"
                  "                     each judged whatever it holds\n"
                  "  --all              list every file, not only those with problems\n"
-                 "  --explain          list the rejected lines of each file with their reasons,\n"
-                 "                     as zarn lint does (in JSON: rejected_lines of each record)\n"
+                 "  --explain          list the rejected lines and suspicious findings of each\n"
+                 "                     file, as zarn lint does (in JSON: rejected_lines of each\n"
+                 "                     record; suspicious is always there)\n"
                  "  --format FORMAT    text (default), json or csv: one record per file\n"
+                 "  --progress         count the files checked on stderr also when it is not a\n"
+                 "                     terminal (a line every ten seconds); --no-progress: never\n"
+                 "                     (by default a line rewritten in place on a terminal)\n"
                  "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
                  "                     line or NUL-separated, so that xargs is not needed\n\n"
                  "Exit status, bits that add up: 0 no problem; 1 rejected values or lines;\n"
-                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
+                 "2 read errors or files that are not beatmaps; 4 usage error; 8 suspicious\n"
+                 "findings.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -161,6 +182,10 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             options.report.every_file = true;
         } else if (std::strcmp(arg, "--explain") == 0) {
             options.report.explain = true;
+        } else if (std::strcmp(arg, "--progress") == 0) {
+            options.progress = progress_mode::always;
+        } else if (std::strcmp(arg, "--no-progress") == 0) {
+            options.progress = progress_mode::never;
         } else if (const char* value = option_value(argc, argv, i, "-j")) {
             if (!parse_threads(value, options.threads)) error = "-j needs a thread count from 1 to 1024";
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
@@ -200,7 +225,7 @@ int run_check(int argc, char** argv) {
     shared_work work{files, outcomes, options.flags};
     const unsigned threads = thread_count(options.threads, files.size());
     const clock_type::time_point start = clock_type::now();
-    check_all(work, threads, isatty(STDERR_FILENO) != 0 && !files.empty());
+    check_all(work, threads, options.progress);
     const double wall_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
 
     return report_check(options.report, files, outcomes, collector.problems, run_summary{threads, wall_seconds});

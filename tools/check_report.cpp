@@ -21,19 +21,27 @@ struct report_row {
 const char* status_of(const file_outcome& o) {
     if (!o.read_error.empty()) return "read_error";
     if (o.kind != text_kind::beatmap) return "not_beatmap";
-    return o.dropped != 0 ? "rejected" : "clean";
+    if (o.dropped != 0) return "rejected";
+    return o.suspicious.empty() ? "clean" : "suspicious";
 }
 
 std::string problem_of(const file_outcome& o) {
     if (!o.read_error.empty()) return o.read_error;
     if (o.kind != text_kind::beatmap) return std::string("not a beatmap: ") + describe(o.kind);
-    if (o.dropped != 0) return std::to_string(o.dropped) + (o.dropped == 1 ? " rejected value or line" : " rejected values or lines");
-    return {};
+    std::string problem;
+    if (o.dropped != 0) problem = std::to_string(o.dropped) + (o.dropped == 1 ? " rejected value or line" : " rejected values or lines");
+    if (!o.suspicious.empty()) {
+        if (!problem.empty()) problem += "; ";
+        problem += o.suspicious.front().words;
+        if (o.suspicious.size() > 1) problem += " (and " + std::to_string(o.suspicious.size() - 1) + " more suspicious)";
+    }
+    return problem;
 }
 
 struct totals {
     uint64_t files = 0, beatmaps = 0, bytes = 0, objects = 0, dropped = 0, ignored = 0;
     uint64_t files_with_drops = 0, not_beatmaps = 0, read_errors = 0;
+    uint64_t suspicious = 0, files_with_suspicious = 0;
     double parse_seconds = 0;
 };
 
@@ -62,6 +70,8 @@ std::vector<report_row> rows_of(const std::vector<std::string>& files, const std
         sum.dropped += o.dropped;
         sum.ignored += o.ignored;
         sum.files_with_drops += o.dropped != 0;
+        sum.suspicious += o.suspicious.size();
+        sum.files_with_suspicious += !o.suspicious.empty();
         sum.parse_seconds += o.parse_seconds;
     }
     return rows;
@@ -81,6 +91,7 @@ void print_explanations(const std::vector<report_row>& rows, uint32_t flags) {
     for (const report_row& row : rows) {
         const std::vector<lint_finding> findings = explanation(row, flags);
         if (!findings.empty()) print_lint_findings(row.path, findings);
+        if (parsed(row)) print_map_findings(row.path, row.outcome->suspicious);
     }
 }
 bool listed(const report_row& row, bool every_file) { return every_file || !row.problem.empty(); }
@@ -111,6 +122,8 @@ void print_totals(const totals& sum, const run_summary& run) {
     std::printf("dropped records %llu in %llu file%s, ignored event lines %llu\n",
                 static_cast<unsigned long long>(sum.dropped), static_cast<unsigned long long>(sum.files_with_drops),
                 sum.files_with_drops == 1 ? "" : "s", static_cast<unsigned long long>(sum.ignored));
+    std::printf("suspicious findings %llu in %llu file%s\n", static_cast<unsigned long long>(sum.suspicious),
+                static_cast<unsigned long long>(sum.files_with_suspicious), sum.files_with_suspicious == 1 ? "" : "s");
     std::printf("time %.3f s on %u thread%s, %.1f MB/s; parsing alone %.3f s, %.1f MB/s per thread\n",
                 run.wall_seconds, run.threads, run.threads == 1 ? "" : "s",
                 run.wall_seconds > 0 ? megabytes / run.wall_seconds : 0.0, sum.parse_seconds,
@@ -129,6 +142,7 @@ json row_to_json(const report_row& row) {
     out["hit_objects"] = parsed(row) ? json(o->objects) : json(nullptr);
     out["dropped_records"] = parsed(row) ? json(o->dropped) : json(nullptr);
     out["ignored_event_lines"] = parsed(row) ? json(o->ignored) : json(nullptr);
+    out["suspicious"] = parsed(row) ? map_findings_to_json(o->suspicious) : json(nullptr);
     return out;
 }
 
@@ -152,6 +166,8 @@ void print_json(const std::vector<report_row>& rows, const report_request& reque
                          {"hit_objects", sum.objects},
                          {"dropped_records", sum.dropped},
                          {"ignored_event_lines", sum.ignored},
+                         {"suspicious", sum.suspicious},
+                         {"files_with_suspicious", sum.files_with_suspicious},
                          {"threads", run.threads},
                          {"wall_seconds", run.wall_seconds},
                          {"parse_seconds", sum.parse_seconds}};
@@ -173,16 +189,16 @@ std::string csv_field(const std::string& value) {
 }
 
 void print_csv(const std::vector<report_row>& rows, bool every_file) {
-    std::printf("file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines\n");
+    std::printf("file,status,problem,bytes,hit_objects,dropped_records,ignored_event_lines,suspicious\n");
     for (const report_row& row : rows) {
         if (!listed(row, every_file)) continue;
         std::printf("%s,%s,%s,", csv_field(row.path).c_str(), row.status, csv_field(row.problem).c_str());
         if (row.outcome != nullptr) std::printf("%llu", static_cast<unsigned long long>(row.outcome->bytes));
         if (parsed(row)) {
-            std::printf(",%llu,%u,%u\n", static_cast<unsigned long long>(row.outcome->objects), row.outcome->dropped,
-                        row.outcome->ignored);
+            std::printf(",%llu,%u,%u,%zu\n", static_cast<unsigned long long>(row.outcome->objects), row.outcome->dropped,
+                        row.outcome->ignored, row.outcome->suspicious.size());
         } else {
-            std::printf(",,,\n");
+            std::printf(",,,,\n");
         }
     }
 }
@@ -205,6 +221,7 @@ int report_check(const report_request& request, const std::vector<std::string>& 
     }
     int status = 0;
     if (sum.dropped != 0) status |= exit_rejected_lines;
+    if (sum.suspicious != 0) status |= exit_suspicious;
     if (sum.read_errors != 0 || sum.not_beatmaps != 0) status |= exit_unreadable_or_not_beatmap;
     return status;
 }

@@ -9,6 +9,7 @@
 
 #include "beatmap_kind.h"
 #include "beatmap_files.h"
+#include "map_findings.h"
 
 namespace zarn_tool {
 
@@ -20,6 +21,7 @@ struct file_outcome {
     double parse_seconds = 0;
     std::string read_error;  // empty when the file was read
     text_kind kind = text_kind::beatmap;
+    std::vector<map_finding> suspicious;  // the map-level checks
 };
 
 enum class report_format { text, json, csv };
@@ -28,6 +30,7 @@ enum class report_format { text, json, csv };
 constexpr int exit_rejected_lines = 1;
 constexpr int exit_unreadable_or_not_beatmap = 2;
 constexpr int exit_usage = 4;
+constexpr int exit_suspicious = 8;
 
 struct report_request {
     report_format format = report_format::text;

@@ -20,7 +20,8 @@ int dump_usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn dump [--compact] [--sections LIST] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
-                 "with every section requested and prints the result as JSON.\n"
+                 "with the sections of --sections (all by default) and prints the result as\n"
+                 "JSON.\n"
                  "  --compact        print the JSON on one line\n"
                  "  --sections LIST  sections to parse (default all):\n%s\n",
                  section_list_help());

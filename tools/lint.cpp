@@ -77,12 +77,14 @@ lint_finding describe_finding(const line_index& lines, std::string_view text, co
     lint_finding out;
     const size_t offset = std::min(raw.offset, text.size());
     out.line = lines.line_of(offset);
-    out.text = std::string(lines.text_of(out.line));
+    const std::string_view line = lines.text_of(out.line);
     out.column = offset - lines.start_of(out.line) + 1;
     out.section = lines.section_of(offset);
     out.rejected = zarn_finding_is_rejection(raw.finding);
-    const std::string_view rest = std::string_view(out.text).substr(std::min(out.column - 1, out.text.size()));
-    out.reason = finding_words(raw.finding, field_at(raw.finding, rest), out.text);
+    const std::string_view rest = line.substr(std::min(out.column - 1, line.size()));
+    out.reason = finding_words(raw.finding, field_at(raw.finding, rest), line);
+    out.text_length = line.size();
+    out.text = std::string(line.substr(0, shown_line_bytes));
     return out;
 }
 

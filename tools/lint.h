@@ -14,11 +14,16 @@
 
 namespace zarn_tool {
 
+// How much of a line a finding shows: a megabyte-long line is reported, not
+// printed.
+constexpr size_t shown_line_bytes = 240;
+
 struct lint_finding {
     size_t line = 0;        // 1-based
     size_t column = 0;      // 1-based byte column of the value or field at fault
     std::string section;    // "[HitObjects]", or "" before the first section
-    std::string text;       // the whole line, without its line end
+    std::string text;       // the line without its line end, cut after shown_line_bytes
+    size_t text_length = 0; // of the whole line
     std::string reason;     // plain words
     bool rejected = true;   // false: passed over, not counted as dropped
 };

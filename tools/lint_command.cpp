@@ -11,6 +11,7 @@
 #include "check_report.h"
 #include "commands.h"
 #include "lint_output.h"
+#include "map_findings.h"
 #include "result_json.h"
 #include "result_storage.h"
 #include "section_names.h"
@@ -23,13 +24,14 @@ namespace {
 struct lint_options {
     uint32_t flags = default_sections;
     bool with_ignored = false;
+    bool each_line = false;  // also the rejected lines inside a run of misplaced lines
     bool json_output = false;
     std::vector<std::string> paths;
 };
 
 int usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn lint [--sections LIST] [--ignored] [--format text|json] FILE...\n\n"
+                 "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json] FILE...\n\n"
                  "Lists every value and line of each beatmap that the engine rejects, with its\n"
                  "line number, column, section, the text of the line and the reason in plain\n"
                  "words (\"-\" reads standard input). The lines are those the shipped library\n"
@@ -37,9 +39,18 @@ int usage(FILE* out) {
                  "  --sections LIST  sections to read (default all):\n%s\n"
                  "  --ignored        also the lines that are passed over: storyboard lines,\n"
                  "                   unknown keys, colour keys other than Combo1 to Combo8\n"
-                 "  --format FORMAT  text (default) or json\n\n"
-                 "Exit status, bits that add up: 0 nothing rejected; 1 rejected values or lines;\n"
-                 "2 read errors or files that are not beatmaps; 4 usage error.\n",
+                 "  --each-line      in text, also each rejected line inside a run of misplaced\n"
+                 "                   lines (by default the run's finding counts them)\n"
+                 "  --format FORMAT  text (default) or json (always every finding)\n\n"
+                 "It then lists what is suspicious in the map as a whole: runs of lines whose\n"
+                 "shape belongs to another section (a deleted header), a missing [General],\n"
+                 "[Difficulty], [TimingPoints] or [HitObjects] section, no timing point that\n"
+                 "sets a beat length, objects before the first timing point, objects or timing\n"
+                 "points out of time order, a key given twice, objects outside the playfield,\n"
+                 "and a [HitObjects] section without objects.\n\n"
+                 "Exit status, bits that add up: 0 nothing rejected or suspicious; 1 rejected\n"
+                 "values or lines; 2 read errors or files that are not beatmaps; 4 usage error;\n"
+                 "8 suspicious findings.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -54,6 +65,8 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
             return usage(stdout);
         } else if (std::strcmp(arg, "--ignored") == 0) {
             options.with_ignored = true;
+        } else if (std::strcmp(arg, "--each-line") == 0) {
+            options.each_line = true;
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
             parse_section_list(list, options.flags, error);
         } else if (const char* format = option_value(argc, argv, i, "--format")) {
@@ -74,9 +87,44 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
 
 void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
     for (const lint_finding& f : findings) {
-        std::printf("%s:%zu:%zu: %s %s: %s\n    %s\n", path.c_str(), f.line, f.column,
+        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", path.c_str(), f.line, f.column,
                     f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
                     f.reason.c_str(), f.text.c_str());
+        if (f.text_length > f.text.size()) std::printf("... (%zu bytes in all)", f.text_length);
+        std::printf("\n");
+    }
+}
+
+// The findings inside the runs of misplaced lines follow from the run (the
+// lines of a section whose header is missing): in text each run says how
+// many it holds, and they are left out unless asked for.
+struct folded_findings {
+    std::vector<lint_finding> shown;
+    std::vector<size_t> within;  // per map finding: the rejected lines inside it
+};
+
+folded_findings fold(const std::vector<lint_finding>& findings, const std::vector<map_finding>& map, bool each_line) {
+    folded_findings folded{{}, std::vector<size_t>(map.size(), 0)};
+    for (const lint_finding& f : findings) {
+        bool inside = false;
+        for (size_t i = 0; i < map.size() && f.rejected && !inside; ++i) {
+            const zarn_map_finding& run = map[i].record;
+            inside = run.rule == ZARN_CHECK_MISPLACED_LINES && f.line >= run.first_line && f.line <= run.last_line;
+            folded.within[i] += inside;
+        }
+        if (!inside || each_line) folded.shown.push_back(f);
+    }
+    return folded;
+}
+
+void print_within(const std::string& path, const std::vector<map_finding>& map, const folded_findings& folded,
+                  bool each_line) {
+    for (size_t i = 0; i < map.size(); ++i) {
+        print_map_findings(path, {map[i]});
+        const size_t within = folded.within[i];
+        if (within == 0) continue;
+        std::printf("    %zu rejected line%s in %s%s\n", within, within == 1 ? "" : "s", within == 1 ? "it" : "them",
+                    each_line ? ", listed above" : " not listed (--each-line lists them)");
     }
 }
 
@@ -88,7 +136,8 @@ json findings_to_json(const std::vector<lint_finding>& findings) {
                             {"section", f.section.empty() ? json(nullptr) : json(f.section)},
                             {"kind", f.rejected ? "rejected" : "ignored"},
                             {"reason", f.reason},
-                            {"text", f.text}});
+                            {"text", f.text},
+                            {"text_length", f.text_length}});
     }
     return list;
 }
@@ -112,7 +161,7 @@ int run_lint(int argc, char** argv) {
     if (const int status = parse_arguments(argc, argv, options); status >= 0) return status;
 
     int status = 0;
-    size_t rejected = 0, ignored = 0;
+    size_t rejected = 0, ignored = 0, suspicious = 0;
     json files = json::array();
     for (const std::string& path : options.paths) {
         text_buffer buffer;
@@ -136,11 +185,19 @@ int run_lint(int argc, char** argv) {
         for (const lint_finding& f : findings) ++(f.rejected ? rejected : ignored);
         if (std::any_of(findings.begin(), findings.end(), [](const lint_finding& f) { return f.rejected; }))
             status |= exit_rejected_lines;
+        const std::vector<map_finding> map = check_map_text(text, options.flags);
+        suspicious += map.size();
+        if (!map.empty()) status |= exit_suspicious;
+        const folded_findings folded = fold(findings, map, options.each_line);
         if (options.json_output) {
             record["findings"] = findings_to_json(findings);
+            json suspicious_records = map_findings_to_json(map);
+            for (size_t i = 0; i < map.size(); ++i) suspicious_records[i]["rejected_within"] = folded.within[i];
+            record["suspicious"] = std::move(suspicious_records);
             files.push_back(std::move(record));
         } else {
-            print_text(path, findings);
+            print_text(path, folded.shown);
+            print_within(path, map, folded, options.each_line);
         }
     }
     if (options.json_output) {
@@ -148,6 +205,7 @@ int run_lint(int argc, char** argv) {
     } else {
         std::printf("%zu rejected value%s or line%s", rejected, rejected == 1 ? "" : "s", rejected == 1 ? "" : "s");
         if (options.with_ignored) std::printf(", %zu line%s passed over", ignored, ignored == 1 ? "" : "s");
+        std::printf(", %zu suspicious finding%s", suspicious, suspicious == 1 ? "" : "s");
         std::printf(" in %zu file%s\n", options.paths.size(), options.paths.size() == 1 ? "" : "s");
     }
     return status;

@@ -8,6 +8,14 @@ namespace {
 
 using namespace std::string_view_literals;
 
+// A value as a reason quotes it: whole when short, else its start and its
+// length, so that a reason stays a line however long the value.
+std::string shown(std::string_view field) {
+    constexpr size_t most = 64;
+    if (field.size() <= most) return std::string(field);
+    return std::string(field.substr(0, most)) + "... (" + std::to_string(field.size()) + " bytes)";
+}
+
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
@@ -56,14 +64,14 @@ std::string rejected_value(std::string_view field, std::string_view line) {
     const std::string_view key = trimmed(line.substr(0, line.find(':')));
     for (const key_rule& entry : key_rules) {
         if (entry.key == key)
-            return std::string(key) + " '" + std::string(field) + "' is not " + std::string(entry.rule);
+            return shown(key) + " '" + shown(field) + "' is not " + std::string(entry.rule);
     }
-    return std::string(key) + " '" + std::string(field) + "' is not accepted";
+    return shown(key) + " '" + shown(field) + "' is not accepted";
 }
 
 std::string quoted(std::string_view what, std::string_view field, std::string_view rule) {
     if (field.empty()) return std::string(what) + " is missing or empty: " + std::string(rule);
-    return std::string(what) + " '" + std::string(field) + "' is not " + std::string(rule);
+    return std::string(what) + " '" + shown(field) + "' is not " + std::string(rule);
 }
 
 }  // namespace
@@ -93,7 +101,7 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::colour_without_colon: return "colour line has no ':'";
         case f::colour_without_value: return "colour line has no value after ':'";
         case f::colour_malformed:
-            return "colour '" + std::string(field) + "' is not three numbers from 0 to 255 separated by commas";
+            return "colour '" + shown(field) + "' is not three numbers from 0 to 255 separated by commas";
         case f::break_malformed: return "break is not 'start,end' with two times from -2147483647 to 2147483647";
         case f::timing_time: return quoted("time", field, "a number from -2147483647 to 2147483647");
         case f::timing_no_beat_length: return "timing point has no ',' and beat length after its time";
@@ -110,7 +118,7 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::hit_type: return quoted("type", field, "a whole number followed by ','");
         case f::hit_sound: return quoted("hit sound", field, "a whole number");
         case f::hit_no_kind:
-            return "hit object has no kind bit: type " + std::string(trimmed(nth_field(line, 3))) +
+            return "hit object has no kind bit: type " + shown(trimmed(nth_field(line, 3))) +
                    " sets none of 1 circle, 2 slider, 8 spinner, 128 hold note";
         case f::hit_sample: return quoted("hit sample", field, "colon-separated whole numbers (0:0:0:0:)");
         case f::hit_missing_params: return "hit object has no parameters for its kind after the hit sound";
@@ -118,8 +126,8 @@ std::string finding_words(zarn_finding finding, std::string_view field, std::str
         case f::hold_end_time: return quoted("hold note end time", field, "a number from -2147483647 to 2147483647");
         case f::slider_curve_type: return quoted("curve type", field, "B, C, L or P");
         case f::slider_degree: return quoted("Bezier degree", field, "a whole number of at least 1");
-        case f::slider_point_x: return "slider point '" + std::string(field) + "' has no x from -131072 to 131072";
-        case f::slider_point_y: return "slider point '" + std::string(field) + "' without y (x:y, each from -131072 to 131072)";
+        case f::slider_point_x: return "slider point '" + shown(field) + "' has no x from -131072 to 131072";
+        case f::slider_point_y: return "slider point '" + shown(field) + "' without y (x:y, each from -131072 to 131072)";
         case f::slider_segment_letter: return "a curve type inside the path needs format version 128 or newer";
         case f::slider_path_end: return "slider path does not end with ',' and the slides";
         case f::slider_slides: return quoted("slides", field, "a whole number up to 9000");

@@ -33,7 +33,7 @@ RECORD_FRAMES = {
     "curve_points": ("curve_points", {}),
     "timing_points": ("timing_points", {}),
     "breaks": ("breaks", {}),
-    "colours": ("combo_colours", {}),
+    "combo_colours": ("combo_colours", {}),
 }
 
 
@@ -78,7 +78,7 @@ class FramesAgainstDumpTest(unittest.TestCase):
 
     def test_every_column_equals_the_dump(self):
         frames = self.frames
-        groups = {name: frames[name].groupby("map").indices for name in RECORD_FRAMES}
+        groups = {name: frames[name].groupby("map_id").indices for name in RECORD_FRAMES}
         first_rows = {name: dict(zip(frames.maps.index, np.cumsum(frames.maps[array + "_count"]) -
                                      frames.maps[array + "_count"]))
                       for name, (array, _) in RECORD_FRAMES.items()}
@@ -98,12 +98,12 @@ class FramesAgainstDumpTest(unittest.TestCase):
                 with self.subTest(path=Path(path).name, frame=frame):
                     rows = frames[frame].iloc[groups[frame].get(row, [])]
                     self.assertEqual(len(rows), len(expected[array]))
-                    for column in rows.columns.drop("map"):
+                    for column in rows.columns.drop("map_id"):
                         values = [plain(v) for v in rows[column]]
                         if column in row_columns:  # back to an index within the file
                             start = first_rows[row_columns[column]][row]
                             values = [v - start if column != "slider_index" or v >= 0 else v for v in values]
-                        if frame == "colours":
+                        if frame == "combo_colours":
                             self.assertEqual([f"0x{v:08X}" for v in values], expected[array])
                         else:
                             self.assertEqual(values, [record[column] for record in expected[array]], column)
@@ -118,7 +118,7 @@ class FramesAgainstDumpTest(unittest.TestCase):
                     if frame == "maps":
                         files = range(len(texts))
                     else:
-                        files = raw[frame]["map"].to_numpy()
+                        files = raw[frame]["map_id"].to_numpy()
                     decoded = [
                         None if offset < 0 else texts[file][offset : offset + length].decode("utf-8", "replace")
                         for file, offset, length in zip(files, raw[frame][span + "_offset"], raw[frame][span + "_length"])
@@ -188,9 +188,10 @@ class BadInputTest(unittest.TestCase):
             empty.write_bytes(b"")
             binary = Path(folder) / "binary.beatmap"
             binary.write_bytes(bytes(range(256)) * 64)
-            (Path(folder) / "folder.beatmap").mkdir()
+            header_later = Path(folder) / "later.beatmap"
+            header_later.write_bytes(b"notes\nosu file format v14\n")
             # A NUL cuts a name short in C: "a.beatmap\0x" must not read a.beatmap.
-            paths = [good[0], Path(folder) / "missing.beatmap", Path(folder) / "folder.beatmap", empty, binary,
+            paths = [good[0], Path(folder) / "missing.beatmap", header_later, empty, binary,
                      str(good[0]) + "\0x", good[1]]
             mixed = zarn.read_frames(paths, workers=2, files_per_batch=2)
             clean = zarn.read_frames(good, workers=1)
@@ -198,9 +199,10 @@ class BadInputTest(unittest.TestCase):
         errors = list(mixed.maps["error"])
         self.assertIsNone(errors[0])
         self.assertRegex(errors[1], "FileNotFoundError")
-        self.assertRegex(errors[2], "IsADirectoryError")
-        self.assertEqual(errors[3], "empty file")
-        self.assertEqual(errors[4], "no beatmap header")
+        # Words of `zarn check` for what is not a beatmap.
+        self.assertEqual(errors[2], "not a beatmap: no format header in the first line")
+        self.assertEqual(errors[3], "not a beatmap: empty file")
+        self.assertEqual(errors[4], "not a beatmap: not text (binary data)")
         self.assertRegex(errors[5], "null byte")
         self.assertIsNone(errors[6])
         self.assertEqual(list(mixed.maps["path"]), [str(p) for p in paths])
@@ -210,9 +212,129 @@ class BadInputTest(unittest.TestCase):
                 if name == "maps":
                     got = mixed.maps.iloc[[0, 6]].reset_index(drop=True)
                 else:
-                    got = mixed[name][mixed[name]["map"].isin([0, 6])].reset_index(drop=True)
-                    got["map"] = got["map"].map({0: 0, 6: 1})
+                    got = mixed[name][mixed[name]["map_id"].isin([0, 6])].reset_index(drop=True)
+                    got["map_id"] = got["map_id"].map({0: 0, 6: 1})
                 pandas.testing.assert_frame_equal(got, frame.reset_index(drop=True), check_dtype=False)
+
+
+@unittest.skipIf(np is None, "numpy and pandas are not installed")
+class WhatToReadTest(unittest.TestCase):
+    """read_frames takes a path, a glob, a folder or a list, never the
+    characters of a string, and walks a folder as `zarn check` does."""
+
+    def setUp(self):
+        self.folder = tempfile.TemporaryDirectory()
+        root = Path(self.folder.name)
+        (root / "sub").mkdir()
+        (root / "sub-a.beatmap").write_bytes(mapgen.generate(1, 30))  # sorts apart from sub/ by whole path
+        (root / "sub" / "y.beatmap").write_bytes(mapgen.generate(2, 30))
+        (root / "notes.txt").write_bytes(b"not a map\n")
+        (root / "other.txt").write_bytes(mapgen.generate(3, 30))  # a header line: taken
+        (root / "empty.beatmap").write_bytes(b"")  # the name claims a beatmap: taken and reported
+        self.root = root
+
+    def tearDown(self):
+        self.folder.cleanup()
+
+    def test_each_form_names_its_files(self):
+        root = self.root
+        walked = [str(root / name) for name in ("empty.beatmap", "other.txt", "sub-a.beatmap", "sub/y.beatmap")]
+        cases = (
+            ("folder as str", str(root), walked),
+            ("folder as Path", root, walked),
+            ("folder with a slash", str(root) + "/", walked),
+            ("glob", str(root / "**" / "*.beatmap"),
+             [str(root / "empty.beatmap"), str(root / "sub-a.beatmap"), str(root / "sub" / "y.beatmap")]),
+            ("one file", str(root / "other.txt"), [str(root / "other.txt")]),
+            ("missing file", str(root / "gone.beatmap"), [str(root / "gone.beatmap")]),
+            ("list of a file and a folder", [root / "other.txt", root / "sub"],
+             [str(root / "other.txt"), str(root / "sub" / "y.beatmap")]),
+            ("list of names that look like globs", [str(root / "*.beatmap")], [str(root / "*.beatmap")]),
+            ("empty list", [], []),
+        )
+        for label, given, expected in cases:
+            with self.subTest(label):
+                frames = zarn.read_frames(given, workers=1)
+                self.assertEqual(list(frames.maps["path"]), expected)
+        with self.assertRaises(TypeError):
+            zarn.read_frames(3)
+
+    def test_a_folder_gives_the_files_zarn_check_finds(self):
+        tool = find_tool()
+        if tool is None:
+            self.skipTest("the zarn tool is not built")
+        (self.root / "sub" / "up").symlink_to("..")  # a loop: its folders walked once
+        (self.root / "sub" / "again.beatmap").symlink_to(self.root / "sub-a.beatmap")  # a file taken once
+        run = subprocess.run([tool, "check", "--all", "--format", "csv", str(self.root)], capture_output=True,
+                             text=True, timeout=60)
+        checked = sorted(line.split(",")[0] for line in run.stdout.splitlines()[1:] if ",read_error," not in line)
+        self.assertEqual(sorted(zarn.read_frames(self.root, workers=1).maps["path"]), checked)
+
+
+@unittest.skipIf(np is None, "numpy and pandas are not installed")
+class VocabularyTest(unittest.TestCase):
+    def test_names_and_integer_columns(self):
+        frames = zarn.read_frames([SAMPLE], workers=1)
+        self.assertIs(frames["colours"], frames.combo_colours)
+        self.assertIn("combo_colour", frames.combo_colours.columns)
+        for name in zarn.Frames.names[1:]:
+            with self.subTest(frame=name):
+                self.assertEqual(frames[name].columns[0], "map_id")
+                self.assertNotIn("map", frames[name].columns)
+        # Counts and span lengths are int64: differences and ends stay integers.
+        maps = frames.maps
+        for column in maps.columns:
+            if column.endswith(("_count", "_length")) or column in zarn._abi.COUNTERS:
+                self.assertEqual(maps[column].dtype, np.int64, column)
+        self.assertLess(int((maps.sliders_count - maps.hit_objects_count).iloc[0]), 0)
+        objects = zarn.read_frames([SAMPLE], workers=1, strings=()).hit_objects
+        self.assertEqual((objects.hit_sample_offset + objects.hit_sample_length).dtype, np.int64)
+
+
+@unittest.skipIf(np is None, "numpy and pandas are not installed")
+class ProgressAndMemoryTest(unittest.TestCase):
+    def test_progress_goes_to_standard_error(self):
+        import io
+        import sys
+
+        paths = [SAMPLE] * 5
+        try:
+            import tqdm  # noqa: F401
+            kinds = (("plain text", None), ("tqdm", "tqdm"))
+        except ImportError:
+            kinds = (("plain text", None),)
+        for label, module in kinds:
+            with self.subTest(label), mock.patch("sys.stderr", new_callable=io.StringIO) as err, \
+                    mock.patch("sys.stdout", new_callable=io.StringIO) as out:
+                if module is None:
+                    with mock.patch.dict(sys.modules, {"tqdm": None}):
+                        zarn.read_frames(paths, workers=2, files_per_batch=2, progress=True)
+                    self.assertTrue(err.getvalue().endswith("read 5 of 5 files\n"), err.getvalue())
+                else:
+                    zarn.read_frames(paths, workers=2, files_per_batch=2, progress=True)
+                    self.assertIn("5/5", err.getvalue())
+                self.assertEqual(out.getvalue(), "")
+
+    def test_workspaces_give_back_what_a_large_input_took(self):
+        # Workspaces that large batches grew (here: given large buffers
+        # whose pages were never touched) are dropped when a call ends,
+        # beyond what the workspaces may keep together.
+        from zarn import _frames
+
+        idle = list(_frames._idle_workspaces)
+        _frames._idle_workspaces.clear()
+        try:
+            for _ in range(3):
+                space = _frames._Workspace()
+                space.texts.room(_frames.WORKSPACE_KEPT_BYTES // 2, 0)
+                _frames._idle_workspaces.append(space)
+            frames = zarn.read_frames([SAMPLE], workers=1)
+            kept = [_frames._workspace_bytes(space) for space in _frames._idle_workspaces]
+        finally:
+            _frames._idle_workspaces[:] = idle
+        self.assertIsNone(frames.maps.error[0])
+        self.assertLessEqual(sum(kept), _frames.WORKSPACE_KEPT_BYTES)
+        self.assertGreaterEqual(len(kept), 1)
 
 
 if np is not None:

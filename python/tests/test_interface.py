@@ -10,7 +10,7 @@ from pathlib import Path
 import zarn
 
 from .fixtures import SMALL_MAP
-from .support import as_dump
+from .support import as_dump, find_tool
 
 PACKAGE_ROOT = Path(zarn.__file__).resolve().parents[1]
 
@@ -31,6 +31,41 @@ class InputTest(unittest.TestCase):
     def test_str_error_says_how_to_encode(self):
         with self.assertRaisesRegex(TypeError, "encode"):
             zarn.parse(SMALL_MAP.decode("utf-8", "replace"))
+
+    def test_is_beatmap_as_zarn_check_judges_the_file(self):
+        # The same texts through the Beatmap and through `zarn check`, which
+        # says "not a beatmap: REASON" for each that is not one.
+        cases = (
+            (b"", "empty file"),
+            (b" \r\n\t\n", "empty file"),
+            (bytes(range(256)) * 4, "not text (binary data)"),
+            (b"osu file format v14\x00[General]\n", "not text (binary data)"),
+            (b"just notes\n", "no format header in the first line"),
+            (b"\nosu file format v14\n[General]\n", "no format header in the first line"),
+            (b"osu file format v\n[General]\n", "no format header in the first line"),
+            (b"\n" * 5000 + b"osu file format v14\n", "no format header in the first line"),
+            (SMALL_MAP, None),
+            (b"\xef\xbb\xbfosu file format v14\r\n", None),
+            (b"xx osu file format v-3\n", None),
+        )
+        tool = find_tool()
+        with tempfile.TemporaryDirectory() as folder:
+            for index, (text, reason) in enumerate(cases):
+                with self.subTest(text=text[:30]):
+                    beatmap = zarn.parse(text)
+                    self.assertEqual(beatmap.is_beatmap, reason is None)
+                    self.assertEqual(beatmap.not_beatmap_reason, reason)
+                    if tool is None:
+                        continue
+                    path = Path(folder) / f"case_{index}.beatmap"
+                    path.write_bytes(text)
+                    run = subprocess.run([tool, "check", "--format", "csv", "--all", str(path)], capture_output=True,
+                                         text=True, timeout=60)
+                    said = run.stdout.splitlines()[1]
+                    if reason is None:
+                        self.assertNotIn("not a beatmap", said)
+                    else:
+                        self.assertIn(f"not a beatmap: {reason}", said)
 
     def test_every_buffer_kind_gives_the_same_result(self):
         expected = as_dump(zarn.parse(SMALL_MAP))
@@ -88,6 +123,7 @@ class OptionsTest(unittest.TestCase):
             (["TimingPoints", "past-unrecognised"], 0x240),
             (["general", "editor"], zarn.PARSE_GENERAL | zarn.PARSE_EDITOR),
             (("timing_points", "colours", "events"), 0xE0),
+            ("combo_colours", zarn.PARSE_COLOURS),
             (["metadata", "difficulty", "past_unrecognised"], 0x218),
             ([], 0),
             (0x1FE, 0x1FE),

@@ -1,6 +1,7 @@
 """Beatmap.numpy views, pickling and copies, and the plain binding without
 numpy."""
 import pickle
+import threading
 import unittest
 
 try:
@@ -53,11 +54,77 @@ class NumpyViewTest(unittest.TestCase):
                         ]
                         self.assertEqual(got, [getattr(r, span + "_bytes") for r in lists[name]], span)
 
-    def test_view_is_the_beatmaps_memory(self):
+    def test_views_leave_the_records_as_the_engine_wrote_them(self):
+        # An array without spans is viewed in place; one with spans is a
+        # copy with offsets, and the records keep their addresses, so that
+        # span_bytes reads the same before and after.
+        text = mapgen.generate(5, hit_objects=300)
+        beatmap = zarn.parse(text)
+        self.assertEqual(beatmap.numpy("curve_points").__array_interface__["data"][0],
+                         zarn._abi.ctypes.addressof(beatmap.arrays.curve_points))
+        before = {name: bytes(getattr(beatmap.arrays, name)) for name in SPANS}
+        samples = [beatmap.span_bytes(record.hit_sample) for record in beatmap.arrays.hit_objects]
+        for name in SPANS:
+            self.assertIs(beatmap.numpy(name), beatmap.numpy(name))
+        self.assertEqual({name: bytes(getattr(beatmap.arrays, name)) for name in SPANS}, before)
+        self.assertEqual([beatmap.span_bytes(record.hit_sample) for record in beatmap.arrays.hit_objects], samples)
+        self.assertIn(b"0:0:0:0:", samples)
+
+    def test_threads_viewing_one_beatmap_at_once_see_the_same_records(self):
+        # All threads released together at the first numpy() of an array;
+        # any double conversion shows as a wrong offset, in the view or in
+        # the copies and pickles made afterwards.
+        text = mapgen.generate(7, hit_objects=2000)
+        expected = as_dump(zarn.parse(text))
+        reference = zarn.parse(text)
+        offsets = {name: {span: reference.numpy(name)[span + "_offset"].tolist() for span in SPANS[name]}
+                   for name in SPANS}
+        threads = 8
+        for trial in range(25):
+            beatmap = zarn.parse(text)
+            barrier = threading.Barrier(threads)
+            views = [None] * threads
+
+            def view(index):
+                barrier.wait()
+                views[index] = {name: beatmap.numpy(name) for name in SPANS}
+
+            workers = [threading.Thread(target=view, args=(i,)) for i in range(threads)]
+            for worker in workers:
+                worker.start()
+            for worker in workers:
+                worker.join()
+            with self.subTest(trial=trial):
+                for seen in views:
+                    for name in SPANS:
+                        self.assertIs(seen[name], views[0][name])
+                        for span in SPANS[name]:
+                            self.assertEqual(seen[name][span + "_offset"].tolist(), offsets[name][span])
+                self.assertEqual(as_dump(beatmap.copy()), expected)
+                self.assertEqual(as_dump(pickle.loads(pickle.dumps(beatmap))), expected)
+
+    def test_array_names_are_spelt_as_sections(self):
         beatmap = zarn.parse(SMALL_MAP)
-        view = beatmap.numpy("hit_objects")
-        self.assertEqual(view.__array_interface__["data"][0],
-                         zarn._abi.ctypes.addressof(beatmap.arrays.hit_objects))
+        for given, meant in (("hitobjects", "hit_objects"), ("Hit-Objects", "hit_objects"),
+                             ("colours", "combo_colours"), ("colors", "combo_colours"),
+                             ("combo_colours", "combo_colours"), ("TimingPoints", "timing_points")):
+            with self.subTest(name=given):
+                self.assertIs(beatmap.numpy(given), beatmap.numpy(meant))
+        for wrong in ("objects", "", 3):
+            with self.subTest(name=wrong), self.assertRaisesRegex(ValueError, "hit_objects"):
+                beatmap.numpy(wrong)
+
+    def test_counts_and_span_words_are_signed(self):
+        # Arithmetic of lengths and offsets stays in int64: no wrap-around,
+        # no float64 that cannot slice.
+        beatmap = zarn.parse(SMALL_MAP)
+        for name in SPANS:
+            for field, (dtype, _) in beatmap.numpy(name).dtype.fields.items():
+                if field.endswith(("_length", "_offset")):
+                    self.assertEqual(dtype, np.int64, field)
+        objects = beatmap.numpy("hit_objects")
+        ends = objects["hit_sample_offset"] + objects["hit_sample_length"]
+        self.assertEqual(ends.dtype, np.int64)
 
     def test_lists_built_after_the_view_keep_their_text(self):
         for label, text in documents().items():
@@ -67,10 +134,6 @@ class NumpyViewTest(unittest.TestCase):
                 for name in SPANS:
                     beatmap.numpy(name)
                 self.assertEqual(as_dump(beatmap), expected)
-
-    def test_unknown_array_is_refused(self):
-        with self.assertRaisesRegex(ValueError, "hit_objects"):
-            zarn.parse(SMALL_MAP).numpy("objects")
 
 
 class PickleAndCopyTest(unittest.TestCase):
@@ -98,6 +161,15 @@ class PickleAndCopyTest(unittest.TestCase):
         self.assertEqual(twin.hit_objects[0].x, 256)
         self.assertNotEqual(zarn._abi.ctypes.addressof(twin.arrays.hit_objects),
                             zarn._abi.ctypes.addressof(beatmap.arrays.hit_objects))
+
+    def test_pickle_of_release_2_0_0_with_offsets_restores(self):
+        # That release rewrote the span words of a viewed array into
+        # offsets in place and pickled them so.
+        beatmap = zarn.parse(SEGMENTED_SLIDERS)
+        arrays = {name: bytes(array) for name, array in vars(beatmap.arrays).items()}
+        arrays["hit_objects"] = bytes(beatmap.numpy("hit_objects"))
+        state = (beatmap.text, beatmap.flags, bytes(beatmap.result), arrays, beatmap._text_address(), ("hit_objects",))
+        self.assertEqual(as_dump(zarn._beatmap._restore(*state)), as_dump(beatmap))
 
     def test_large_text_parses_in_place(self):
         # Above the scratch limit the Beatmap keeps the engine's own arrays.

@@ -13,6 +13,15 @@ from .support import as_dump
 
 
 class RecordsTest(unittest.TestCase):
+    def test_bpm_only_where_a_point_sets_the_tempo(self):
+        for line, bpm in ((b"1000,500", 120.0), (b"1000,500,4,0,0,100,1,0", 120.0),
+                          (b"1000,-50", None),  # old format: uninherited by default, yet a velocity
+                          (b"1000,-50,4,2,1,60,0,1", None), (b"1000,500,4,0,0,100,0,0", None),
+                          (b"1000,0", None)):
+            with self.subTest(line=line):
+                point, = zarn.parse(b"osu file format v5\n[TimingPoints]\n" + line + b"\n").timing_points
+                self.assertEqual(point.bpm, bpm)
+
     def test_spans_outlive_changes_to_the_callers_buffer(self):
         buffer = bytearray(SMALL_MAP)
         beatmap = zarn.parse(buffer)

@@ -31,7 +31,9 @@ API_VERSION = _parse._api.version  # of the loaded engine's API record (checked 
 
 def read_frames(paths, sections="all", workers=None, **options):
     """Parses many files on `workers` threads into a `Frames` of pandas
-    DataFrames (needs numpy and pandas); see python/README.md."""
+    DataFrames (needs numpy and pandas). `paths` is a folder (the beatmaps
+    below it), a glob, a file or a list of paths; the options are `strings`,
+    `defaults`, `files_per_batch` and `progress`; see python/README.md."""
     from ._frames import read_frames as read
 
     return read(paths, sections, workers, **options)

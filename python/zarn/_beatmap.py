@@ -8,10 +8,14 @@ the array bytes.
 """
 import ctypes
 import struct
+import threading
 
 from . import _abi
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 from ._records import _text as _decode
+
+# Held while a numpy view is made, so that it is made once.
+_views_lock = threading.Lock()
 
 # Element layouts for struct.iter_unpack: native order, no implicit
 # alignment, padding spelled out (x), spans as (length, address).
@@ -55,7 +59,7 @@ for _name, _element in _abi.CALLER_ARRAYS:
 class Beatmap:
     """One parsed document. See the package documentation for the fields."""
 
-    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "_offset_arrays", "flags")
+    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "_views", "flags")
 
     def __init__(self, result, text, kept, flags):
         self._result = result
@@ -64,36 +68,51 @@ class Beatmap:
         self._arrays = Arrays(kept)
         self._lists = {}
         self._record_ready = False
-        self._offset_arrays = set()  # arrays whose span words hold text offsets
+        self._views = {}  # numpy views made so far, by array name
         self.flags = flags
 
     # -- numpy, pickling, copies ---------------------------------------------
     def numpy(self, name):
         """The records of one caller array as a read-only numpy structured
-        array over the Beatmap's own memory, without a copy. Spans read as
-        `<span>_offset` (bytes into `text`, -1 when not set) and
-        `<span>_length`; padding is left out. `name` is one of "hit_objects",
-        "sliders", "curve_points", "curve_segments", "timing_points",
-        "breaks", "combo_colours", "velocity_presets"."""
+        array. Spans read as `<span>_offset` (bytes into `text`, -1 when not
+        set) and `<span>_length`; padding is left out. `name` is one of
+        "hit_objects", "sliders", "curve_points", "curve_segments",
+        "timing_points", "breaks", "combo_colours", "velocity_presets", spelt
+        as the section names of `sections=` may be ("hitobjects",
+        "colours"). An array without spans is viewed over the Beatmap's own
+        memory; one with spans (hit objects, sliders) is copied once, with
+        its span words as offsets, so that the engine's records keep their
+        addresses. Every call, in any thread, returns the same array."""
+        from . import _dtypes
+
+        name = _dtypes.array_name(name)
+        view = self._views.get(name)
+        if view is None:
+            with _views_lock:  # made once, whatever the threads
+                view = self._views.get(name)
+                if view is None:
+                    view = self._views[name] = self._make_view(name)
+        return view
+
+    def _make_view(self, name):
         import numpy as np
 
         from . import _dtypes
 
-        if name not in _dtypes.ELEMENTS:
-            raise ValueError(f"no record array {name!r}; known: {', '.join(_dtypes.ELEMENTS)}")
         array = getattr(self._arrays, name)
         dtype = _dtypes.ELEMENTS[name]
         if not len(array):
-            empty = np.empty(0, dtype)
-            empty.flags.writeable = False
-            return empty
-        records = np.frombuffer(array, dtype=dtype)
-        if name not in self._offset_arrays and _dtypes.SPANS.get(name):
-            # Once, in place: the view must not depend on where the text
-            # lies, so that it means the same after a pickle or a copy.
+            records = np.empty(0, dtype)
+        elif _dtypes.SPANS.get(name):
+            # Offsets rather than addresses, so that the view means the same
+            # wherever the text lies; in an array of its own, since the
+            # records go on naming the text for the lists, copies, pickles
+            # and span_bytes.
+            records = np.frombuffer(array, dtype=dtype).copy()
             for span in _dtypes.SPANS[name]:
                 _dtypes.to_offsets(records, span, self._text_address())
-            self._offset_arrays.add(name)
+        else:
+            records = np.frombuffer(array, dtype=dtype)
         records.flags.writeable = False
         return records
 
@@ -101,22 +120,30 @@ class Beatmap:
         """A Beatmap with its own copies of the result record and the record
         arrays (exactly as long as their counts), sharing only the text."""
         kept = {name: type(array).from_buffer_copy(array) for name, array in vars(self._arrays).items()}
-        twin = Beatmap(_abi.zarn_result.from_buffer_copy(self._result), self._text, kept, self.flags)
-        twin._offset_arrays = set(self._offset_arrays)
-        return twin
+        return Beatmap(_abi.zarn_result.from_buffer_copy(self._result), self._text, kept, self.flags)
 
     def __reduce__(self):
         # The text and the records travel together; the spans are moved to
         # wherever the text lands on the other side.
         arrays = {name: bytes(array) for name, array in vars(self._arrays).items()}
-        state = (self._text, self.flags, bytes(self._result), arrays, self._text_address(), tuple(self._offset_arrays))
+        state = (self._text, self.flags, bytes(self._result), arrays, self._text_address())
         return (_restore, state)
 
-    def _span_frame(self, name):
-        """(base, unset word) of the span words of one array."""
-        if name in self._offset_arrays:
-            return 0, 0xFFFFFFFFFFFFFFFF
-        return self._text_address(), 0
+    @property
+    def is_beatmap(self):
+        """Whether the text is a beatmap: not empty, not binary, and its first
+        line holds the format header (the test of `zarn check`)."""
+        from ._kind import is_beatmap
+
+        return is_beatmap(self._text)
+
+    @property
+    def not_beatmap_reason(self):
+        """Why the text is not a beatmap ("empty file", "not text (binary
+        data)", "no format header in the first line"), None when it is one."""
+        from ._kind import not_beatmap_reason
+
+        return not_beatmap_reason(self._text)
 
     # -- the raw views -----------------------------------------------------
     @property
@@ -219,7 +246,7 @@ class Beatmap:
 
     def _build_sliders(self):
         text = self._text
-        base, unset = self._span_frame("sliders")
+        base = self._text_address()
         points = self.curve_points
         segments = self.curve_segments
         sliders = []
@@ -250,9 +277,9 @@ class Beatmap:
                     chr(letter),
                     length,
                     text[sounds_address - base : sounds_address - base + sounds_length]
-                    if sounds_address != unset
+                    if sounds_address
                     else None,
-                    text[sets_address - base : sets_address - base + sets_length] if sets_address != unset else None,
+                    text[sets_address - base : sets_address - base + sets_length] if sets_address else None,
                     own_points,
                     own_segments,
                 )
@@ -261,7 +288,7 @@ class Beatmap:
 
     def _build_hit_objects(self):
         text = self._text
-        base, unset = self._span_frame("hit_objects")
+        base = self._text_address()
         sliders = self.sliders if len(self._arrays.sliders) else ()
         slider_total = len(sliders)
         # An address of 0 is a span the engine did not set: no hit sample.
@@ -276,7 +303,7 @@ class Beatmap:
                 slider_index,
                 new_combo == 1,
                 combo_skip,
-                text[address - base : address - base + length] if address != unset else None,
+                text[address - base : address - base + length] if address else None,
                 sliders[slider_index] if 0 <= slider_index < slider_total else None,
             )
             for (
@@ -303,48 +330,75 @@ class Beatmap:
         )
 
 
-def _restore(text, flags, record, arrays, old_base, offset_arrays):
-    """Unpickles a Beatmap: its records, with the spans moved to the new text."""
+def _restore(text, flags, record, arrays, old_base, offset_arrays=()):
+    """Unpickles a Beatmap: its records, with the spans moved to the new text.
+    `offset_arrays` names the arrays whose span words a pickle of release
+    2.0.0 carried as offsets into the text (-1: not set)."""
     elements = dict(_abi.CALLER_ARRAYS)
     kept = {}
     for name, raw in arrays.items():
         element = elements[name]
         kept[name] = (element * (len(raw) // ctypes.sizeof(element))).from_buffer_copy(raw)
     beatmap = Beatmap(_abi.zarn_result.from_buffer_copy(record), text, kept, flags)
-    beatmap._offset_arrays = set(offset_arrays)
-    delta = beatmap._text_address() - old_base
+    new_base = beatmap._text_address()
+    delta = new_base - old_base
     if delta:
         for name in _abi.SPAN_FIELDS:
             span = getattr(beatmap._result, name)  # shares the record's memory
             if span.data:
                 span.data += delta
-        for name, spans in (("hit_objects", ("hit_sample",)), ("sliders", ("edge_sounds", "edge_sets"))):
-            if name in kept and name not in beatmap._offset_arrays:
+    for name, spans in (("hit_objects", ("hit_sample",)), ("sliders", ("edge_sounds", "edge_sets"))):
+        if name in kept:
+            if name in offset_arrays:
+                _offsets_to_addresses(kept[name], spans, new_base)
+            elif delta:
                 _move_spans(kept[name], spans, delta)
     return beatmap
 
 
 def _move_spans(array, spans, delta):
-    try:
-        from . import _dtypes
-    except ImportError:  # no numpy: one record at a time
+    """Adds `delta` to every set address word of `spans` in `array`."""
+    records = _numpy_records(array)
+    if records is None:  # no numpy: one record at a time
         for record in array:
             for name in spans:
                 span = getattr(record, name)
                 if span.data:
                     span.data += delta
         return
-    import numpy as np
-
-    records = np.frombuffer(array, dtype=_dtypes.ELEMENTS[_name_of(array)])
     for name in spans:
         address = records[name + "_offset"]
         address[address != 0] += delta
 
 
-def _name_of(array):
+def _offsets_to_addresses(array, spans, base):
+    """Turns offset words (-1: not set) back into addresses (0: not set)."""
+    records = _numpy_records(array)
+    if records is None:
+        for record in array:
+            for name in spans:
+                span = getattr(record, name)
+                offset = span.data or 0
+                span.data = None if offset == 0xFFFFFFFFFFFFFFFF else base + offset
+        return
+    for name in spans:
+        word = records[name + "_offset"]
+        unset = word == -1
+        word += base
+        word[unset] = 0
+
+
+def _numpy_records(array):
+    """The records of a ctypes array as a writable numpy view, None without numpy."""
+    try:
+        import numpy as np
+
+        from . import _dtypes
+    except ImportError:
+        return None
     element = type(array)._type_
-    return next(name for name, kind in _abi.CALLER_ARRAYS if kind is element)
+    name = next(name for name, kind in _abi.CALLER_ARRAYS if kind is element)
+    return np.frombuffer(array, dtype=_dtypes.ELEMENTS[name])
 
 
 def _number_property(name):

@@ -2,7 +2,8 @@
 
 Each dtype names the bytes of one element record of include/zarn.h at their
 own offsets, so an array of records is read in place. Padding is left out;
-a span's two words read as `<name>_length` and `<name>_offset`: the engine
+a span's two words read as `<name>_length` and `<name>_offset`, both signed
+64-bit integers like the counts: the engine
 stores the address of the text there, which `to_offsets` turns into a byte
 offset into the text (-1 when the span was not set).
 """
@@ -19,7 +20,10 @@ _SCALARS = {
     ctypes.c_int64: "<i8",
     ctypes.c_uint8: "u1",
     ctypes.c_uint32: "<u4",
-    ctypes.c_uint64: "<u8",
+    # Counts and span lengths: signed, so that they mix with the other
+    # integers (a difference of counts, an offset plus a length) without
+    # wrapping around or turning into floats. No count comes near 2**63.
+    ctypes.c_uint64: "<i8",
 }
 
 
@@ -31,7 +35,7 @@ def _record_dtype(record):
         offset = getattr(record, name).offset
         if kind is _abi.zarn_span:
             names += [name + "_length", name + "_offset"]
-            formats += ["<u8", "<i8"]
+            formats += ["<i8", "<i8"]
             offsets += [offset, offset + 8]
         elif kind in _SCALARS:
             names.append(name)
@@ -64,3 +68,22 @@ def to_offsets(records, span, base):
     unset = address == 0
     address -= base
     address[unset] = -1
+
+
+def _plain(name):
+    return name.replace("_", "").replace("-", "").replace(" ", "").lower()
+
+
+# The arrays by their plain names, and the section spellings of the one
+# array that a section name does not spell out: "colours" is combo_colours.
+_ARRAYS_BY_PLAIN_NAME = {_plain(name): name for name in ELEMENTS}
+_ARRAYS_BY_PLAIN_NAME.update(colours="combo_colours", colors="combo_colours", combocolors="combo_colours")
+
+
+def array_name(name):
+    """The caller array a name means: its own name, or the name of its
+    section, with case, "_" and "-" free as in `sections=`."""
+    try:
+        return _ARRAYS_BY_PLAIN_NAME[_plain(name)]
+    except (KeyError, AttributeError):
+        raise ValueError(f"no record array {name!r}; known: {', '.join(ELEMENTS)}") from None

@@ -32,6 +32,9 @@ import numpy as np
 import pandas as pd
 
 from . import _abi, _dtypes
+from ._kind import not_beatmap_reason
+from ._paths import expand
+from ._progress import NoProgress, progress_bar
 from ._loader import load_frames
 from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
@@ -43,9 +46,15 @@ RECORD_FRAMES = {
     "curve_points": "curve_points",
     "timing_points": "timing_points",
     "breaks": "breaks",
-    "colours": "combo_colours",
+    "combo_colours": "combo_colours",
 }
 FRAME_NAMES = ("maps",) + tuple(RECORD_FRAMES)
+# Other spellings of a frame's name, as the section names spell it.
+FRAME_ALIASES = {"colours": "combo_colours", "colors": "combo_colours", "combo_colors": "combo_colours"}
+
+# The column of every record frame that holds the row of its file in `maps`
+# (not "map", which is a method of every pandas frame and series).
+MAP_COLUMN = "map_id"
 
 # Text columns: settings of the maps frame, record spans of the others.
 MAP_TEXT_COLUMNS = _abi.SPAN_FIELDS
@@ -68,7 +77,7 @@ _ELEMENT_SIZES = {name: ctypes.sizeof(element) for name, element in _abi.CALLER_
 
 class Frames:
     """The frames of a collection: `maps` (one row per file) and one frame
-    per record kind with a `map` column, the row of its file in `maps`."""
+    per record kind with a `map_id` column, the row of its file in `maps`."""
 
     names = FRAME_NAMES
 
@@ -83,6 +92,7 @@ class Frames:
         return iter(FRAME_NAMES)
 
     def __getitem__(self, name):
+        name = FRAME_ALIASES.get(name, name)
         if name not in FRAME_NAMES:
             raise KeyError(name)
         return getattr(self, name)
@@ -153,30 +163,33 @@ class _Arena:
 
 class _TextBuffer:
     """The texts of a batch back to back, in memory kept from batch to
-    batch so that its pages stay warm; grows as a batch needs."""
+    batch so that its pages stay warm; grows as a batch needs. A memory map
+    of its own, so that memory given back goes back to the system (a large
+    heap block may stay with the process after it is freed)."""
 
-    __slots__ = ("array", "view", "address")
+    __slots__ = ("region", "array", "view", "address")
     first_size = 4 << 20
 
     def __init__(self):
-        self._make(np.empty(self.first_size, np.uint8))
+        self._make(self.first_size)
 
-    def _make(self, array):
-        self.array = array
-        self.view = memoryview(array)
-        self.address = array.ctypes.data
+    def _make(self, size):
+        self.region = fresh_memory(size, huge=False)
+        self.array = np.frombuffer(self.region, np.uint8)
+        self.view = memoryview(self.array)
+        self.address = self.array.ctypes.data
 
     def room(self, end, kept):
         """Makes the buffer at least `end` bytes long, keeping its first
         `kept` bytes."""
         if end > len(self.array):
-            grown = np.empty(max(end, 2 * len(self.array)), np.uint8)
-            grown[:kept] = self.array[:kept]
-            self._make(grown)
+            old = self.array
+            self._make(max(end, 2 * len(old)))
+            self.array[:kept] = old[:kept]
 
-    def reset(self):
-        if len(self.array) > 64 << 20:
-            self._make(np.empty(self.first_size, np.uint8))  # given back
+    def reset(self, largest):
+        if len(self.array) > largest:
+            self._make(self.first_size)  # given back
 
 
 class _Workspace:
@@ -211,8 +224,37 @@ def _take_workspace(names):
 def _give_back(space):
     for arena in space.arenas.values():
         arena.reset(arena.used)
-    space.texts.reset()
+    space.texts.reset(64 << 20)
     _idle_workspaces.append(space)
+
+
+# What the workspaces keep between calls: after a call the idle workspaces
+# keep their memory, warm for the next call, up to this many bytes together;
+# the others are dropped, so that the memory a large input (or many
+# threads) took goes back to the system.
+WORKSPACE_KEPT_BYTES = 64 << 20
+
+
+def _workspace_bytes(space):
+    return len(space.texts.array) + sum(arena.size for arena in space.arenas.values())
+
+
+def _trim_idle_workspaces():
+    # Taken out of the list while they are weighed: a batch of another call
+    # may take an idle workspace at any moment.
+    idle = []
+    while True:
+        try:
+            idle.append(_idle_workspaces.pop())
+        except IndexError:
+            break
+    kept, total = [], 0
+    for space in sorted(idle, key=_workspace_bytes):
+        size = _workspace_bytes(space)
+        if total + size <= WORKSPACE_KEPT_BYTES:
+            kept.append(space)
+            total += size
+    _idle_workspaces.extend(kept)
 
 
 def read_file(path):
@@ -293,8 +335,9 @@ class _Job:
     columns asked for, how files are read (None: from the local file
     system, straight into the batch's buffer)."""
 
-    def __init__(self, flags, template, strings, read, files, local=None):
+    def __init__(self, flags, template, strings, read, files, local=None, progress=None):
         self.local = local
+        self.progress = progress or NoProgress()
         self.results = np.empty(files, _dtypes.RESULT)  # every batch fills its rows
         self.flags = flags
         self.options = _options(flags)
@@ -332,11 +375,12 @@ class _Batch:
             if error is not None:
                 self.results[i] = job.template_row
                 self.bases[i] = 0
-            elif lengths[i] == 0:
-                self.errors[i] = "empty file"
-            elif self.results["format_version"][i] == 0:
-                self.errors[i] = "no beatmap header"
         views = [texts.view[start : start + length] for start, length in zip(starts.tolist(), lengths.tolist())]
+        for i, view in enumerate(views):
+            if self.errors[i] is None:
+                reason = not_beatmap_reason(view)
+                if reason is not None:
+                    self.errors[i] = "not a beatmap: " + reason
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
 
@@ -450,6 +494,7 @@ def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
         counts = batch.counts()
         starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
         _place(job, batch, space.arenas, counts, starts, frames, first_map + first_file)
+        job.progress.update(len(paths))
     except BaseException:
         cursor.fail()
         raise
@@ -551,9 +596,9 @@ def _span_words(spans):
 
 def _layout(frame, dtype, strings):
     """{column: (kind, source field, dtype)} of a record frame."""
-    out = {"map": ("map", None, np.dtype(np.int64))}
-    if dtype.names is None:  # colours: one word per record
-        out["colour"] = ("word", None, dtype)
+    out = {MAP_COLUMN: ("map", None, np.dtype(np.int64))}
+    if dtype.names is None:  # combo colours: one word per record
+        out["combo_colour"] = ("word", None, dtype)
         return out
     rows = dict(_ROW_COLUMNS.get(frame, ()))
     span_words = _span_words(RECORD_TEXT_COLUMNS.get(frame, ()))
@@ -648,7 +693,10 @@ def _maps_frame(paths, batches, results, strings):
     span_words = _span_words(_abi.SPAN_FIELDS)
     for name in results.dtype.names:
         if name not in span_words:
-            columns[name] = results[name].astype(bool) if name in _FLAG_COLUMNS else results[name].copy()
+            # Unsigned counters as int64 too, so that they mix with the rest.
+            column = results[name]
+            columns[name] = (column.astype(bool) if name in _FLAG_COLUMNS
+                             else column.astype(np.int64) if column.dtype.kind == "u" else column.copy())
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for c in batches for value in c.map_text[name]]
@@ -661,18 +709,25 @@ def _maps_frame(paths, batches, results, strings):
 
 
 def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
-            size=None):
+            size=None, progress=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
     unknown), `read(path)` reads it (None: a local file, read straight into
-    the batch's buffer)."""
+    the batch's buffer); `progress.update(files)` is told of every batch
+    done."""
     try:
-        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size)
-    except _Overgrown:
-        # A length was unknown, or a file grew after it was taken: the
-        # lengths of the texts themselves are certain.
-        return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
-                        lambda path: _text_length(read or read_file, path))
+        try:
+            return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size,
+                            progress)
+        except _Overgrown:
+            # A length was unknown, or a file grew after it was taken: the
+            # lengths of the texts themselves are certain.
+            if progress is not None and hasattr(progress, "reset"):
+                progress.reset()
+            return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
+                            lambda path: _text_length(read or read_file, path), progress)
+    finally:
+        _trim_idle_workspaces()
 
 
 def _text_length(read, path):
@@ -682,7 +737,7 @@ def _text_length(read, path):
         return 0
 
 
-def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size):
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress):
     local = _LocalFiles(paths, workers) if read is None else None
     if local is not None and size is None:
         sizes = local.sizes.astype(np.int64)
@@ -690,7 +745,7 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
         if local is not None:
             local.sizes[:] = sizes
-    job = _Job(flags, template, strings, read, len(paths), local)
+    job = _Job(flags, template, strings, read, len(paths), local, progress)
     bounds = dict(_arrays_for(flags))
     frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
                                                int(bounds[array](sizes).sum()) if array in bounds else 0),
@@ -751,10 +806,12 @@ def _runner(workers, tasks):
     return run
 
 
-def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None):
-    """Parses every file of `paths` and returns their records as a Frames of
-    pandas DataFrames; see the package documentation."""
-    paths = [os.fspath(path) for path in paths]
+def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None,
+                progress=False):
+    """Parses every file of `paths` (a path, a glob, a folder or a list of
+    paths) and returns their records as a Frames of pandas DataFrames; see
+    the package documentation."""
+    paths = expand(paths)
     flags = section_flags(sections)
     template = _template_for(defaults)
     strings = _check_strings(strings)
@@ -764,7 +821,12 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     # worker, so that none waits long for another at the end.
     batches = workers * -(-len(paths) // (128 * workers))
     size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
-    return collect(paths, flags, template, strings, workers=workers, files_per_batch=size)
+    bar = progress_bar(len(paths)) if progress else None
+    try:
+        return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar)
+    finally:
+        if bar is not None:
+            bar.close()
 
 
 def _check_strings(strings):

@@ -22,6 +22,8 @@ SECTION_FLAGS = {
     "timing_points": _abi.PARSE_TIMING_POINTS,
     "colours": _abi.PARSE_COLOURS,
     "colors": _abi.PARSE_COLOURS,
+    "combo_colours": _abi.PARSE_COLOURS,  # the name of its records
+    "combo_colors": _abi.PARSE_COLOURS,
     "hit_objects": _abi.PARSE_HIT_OBJECTS,
     "past_unrecognised": _abi.PARSE_PAST_UNRECOGNISED,
     "past_unrecognized": _abi.PARSE_PAST_UNRECOGNISED,

@@ -46,6 +46,17 @@ class TimingPoint:
     uninherited: bool
     effects: int
 
+    @property
+    def bpm(self):
+        """The tempo this point sets, 60000 / beat_length, or None when it
+        sets none: an inherited point (its beat length is a velocity), or an
+        uninherited one whose beat length is not positive. `uninherited` is
+        true by default, so an old-format line "time,beat_length" with a
+        negative beat length is such a point."""
+        if self.uninherited and self.beat_length > 0:
+            return 60000 / self.beat_length
+        return None
+
 
 @dataclass(slots=True)
 class CurvePoint:

@@ -4,9 +4,10 @@ of a `distributed` cluster (or any Dask scheduler).
     from dask.distributed import Client, LocalCluster
     import zarn.dask
 
-    client = Client(LocalCluster(n_workers=2))      # or Client("tcp://scheduler:8786")
-    frames = zarn.dask.read_frames("/data/maps/*.beatmap")
-    frames.hit_objects.groupby("map").time.max().compute()
+    if __name__ == "__main__":    # worker processes import the main module
+        client = Client(LocalCluster(n_workers=2))      # or Client("tcp://scheduler:8786")
+        frames = zarn.dask.read_frames("/data/maps/*.beatmap")
+        frames.hit_objects.groupby("map_id").time.max().compute()
 
 One partition holds the files of one batch. The workers import zarn and load
 the engine themselves (ZARN_LIBRARY or the library bundled with the
@@ -21,21 +22,86 @@ import numpy as np
 import pandas as pd
 
 from ._frames import FRAME_NAMES, MAP_TEXT_COLUMNS, _ROW_COLUMNS, RECORD_FRAMES, Frames
+from ._paths import expand as expand_local
+from ._progress import progress_bar
 
 
 class DaskFrames(Frames):
-    """Frames whose members are Dask DataFrames."""
+    """Frames whose members are Dask DataFrames; `compute()` gives the
+    pandas ones. Nothing is read before a computation, not even by repr."""
 
-    def compute(self, **options):
-        """All frames at once, as a `zarn.Frames` of pandas DataFrames."""
-        computed = dask.compute(*(getattr(self, name) for name in FRAME_NAMES), **options)
+    def __init__(self, frames, parts=(), files=(), progress=False):
+        super().__init__(frames)
+        self._parts = list(parts)  # the parse of each partition, delayed
+        self._files = list(files)  # files per partition
+        self.progress = progress
+
+    def __repr__(self):
+        partitions = getattr(self, FRAME_NAMES[0]).npartitions
+        return f"DaskFrames({sum(self._files)} files in {partitions} partitions, frames: {', '.join(FRAME_NAMES)})"
+
+    def compute(self, progress=None, **options):
+        """All frames at once, as a `zarn.Frames` of pandas DataFrames.
+        With `progress` (by default as given to `read_frames`), the files
+        parsed are counted on standard error as their partitions finish."""
+        progress = self.progress if progress is None else progress
+        frames = [getattr(self, name) for name in FRAME_NAMES]
+        if not (progress and self._parts):
+            return Frames(dict(zip(FRAME_NAMES, dask.compute(*frames, **options))))
+        bar = progress_bar(sum(self._files), description="parsed")
+        try:
+            client = _distributed_client()
+            if client is not None and "scheduler" not in options:
+                # The parses first, as futures that the computation of the
+                # frames then finds done in the cluster.
+                from distributed import as_completed
+
+                futures = client.compute(self._parts)
+                files = {future.key: count for future, count in zip(futures, self._files)}
+                for future in as_completed(futures):
+                    bar.update(files[future.key])
+                computed = dask.compute(*frames, **options)
+                del futures
+            else:
+                with _counting(bar, {part.key: count for part, count in zip(self._parts, self._files)}):
+                    computed = dask.compute(*frames, **options)
+        finally:
+            bar.close()
         return Frames(dict(zip(FRAME_NAMES, computed)))
 
 
+def _counting(bar, files):
+    """A callback of Dask's local schedulers that counts the files of
+    every partition parsed."""
+    from dask.callbacks import Callback
+
+    class Counting(Callback):
+        def _posttask(self, key, result, dsk, state, worker_id):
+            if key in files:
+                bar.update(files[key])
+
+    return Counting()
+
+
+def _distributed_client():
+    try:
+        from distributed import default_client
+    except ImportError:
+        return None
+    try:
+        return default_client()
+    except ValueError:  # no client
+        return None
+
+
 def expand(paths_or_glob, storage_options=None):
-    """A list of paths as given, or the sorted files a glob matches."""
-    if not isinstance(paths_or_glob, str):
-        return [str(path) for path in paths_or_glob]
+    """The files of a path, a glob, a folder or a list: local paths as
+    zarn.read_frames takes them (a folder stands for the beatmaps below
+    it), other stores ("s3://...") through fsspec."""
+    if not isinstance(paths_or_glob, str) or "://" not in paths_or_glob or paths_or_glob.startswith("file://"):
+        if isinstance(paths_or_glob, str) and paths_or_glob.startswith("file://"):
+            paths_or_glob = paths_or_glob[len("file://") :]
+        return [str(path) for path in expand_local(paths_or_glob)]
     fs, _, paths = fsspec.core.get_fs_token_paths(paths_or_glob, storage_options=storage_options or {})
     if isinstance(fs, LocalFileSystem):
         return sorted(paths)
@@ -43,9 +109,10 @@ def expand(paths_or_glob, storage_options=None):
 
 
 def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, defaults=None, files_per_partition=64,
-                storage_options=None):
+                storage_options=None, progress=False):
     """Dask DataFrames equal to `zarn.read_frames` on the same files: the
-    same columns and values, the index the row number in the whole frame."""
+    same columns and values, the index the row number in the whole frame.
+    `progress` counts the files parsed when the DaskFrames are computed."""
     paths = expand(paths_or_glob, storage_options)
     chunks = [paths[i : i + files_per_partition] for i in range(0, len(paths), files_per_partition)] or [[]]
     first_maps = np.cumsum([0] + [len(chunk) for chunk in chunks[:-1]]).tolist()
@@ -59,7 +126,7 @@ def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, default
     for name in FRAME_NAMES:
         pieces = [dask.delayed(_placed, pure=True)(part, starts, index, name) for index, part in enumerate(parts)]
         frames[name] = dd.from_delayed(pieces, meta=meta[name], verify_meta=False)
-    return DaskFrames(frames)
+    return DaskFrames(frames, parts, [len(chunk) for chunk in chunks], progress)
 
 
 # ------------------------------------------------------------ on the workers

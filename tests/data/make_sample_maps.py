@@ -360,13 +360,16 @@ def mania_v12():
     m.write(timing_lines("300", 500, 4, 30000))
 
 
-def coordinate_text(rng, value):
-    """Whole, or with one to three decimals: the texts of newer editors."""
+def coordinate_text(rng, value, top=None):
+    """Whole, or with one to three decimals: the texts of newer editors. A
+    position at the playfield's edge `top` takes its decimals below the edge,
+    so that the object stays on the playfield."""
     style = rng.random()
     if style < 0.4:
         return str(value)
     digits = rng.randint(1, 3)
-    return f"{value}.{rng.randint(0, 10 ** digits - 1):0{digits}d}".rstrip("0").rstrip(".") or "0"
+    whole = value - 1 if value == top else value
+    return f"{whole}.{rng.randint(0, 10 ** digits - 1):0{digits}d}".rstrip("0").rstrip(".") or "0"
 
 
 def segmented_v128():
@@ -380,7 +383,7 @@ def segmented_v128():
             time = end + 500
             continue
         x, y = walk(rng, x, y, 90)
-        xt, yt = coordinate_text(rng, x), coordinate_text(rng, y)
+        xt, yt = coordinate_text(rng, x, 512), coordinate_text(rng, y, 384)
         time_text = f"{time}.5" if rng.random() < 0.1 else time
         bits = combo_type(rng, 2 if rng.random() < 0.55 else 1, i)
         if bits & 2:
@@ -416,7 +419,7 @@ def classic_v3():
             time = end + 500
             continue
         x, y = walk(rng, x, y, 100)
-        xt = f"{x}.{rng.randint(1, 9)}" if rng.random() < 0.1 else str(x)
+        xt = f"{min(x, 511)}.{rng.randint(1, 9)}" if rng.random() < 0.1 else str(x)
         bits = combo_type(rng, 2 if rng.random() < 0.35 else 1, i)
         hit_sound = rng.choice([0, 2, 8])
         if bits & 2:
