@@ -127,9 +127,6 @@ function kindCounts(types) {
   return { circles, sliders, spinners, others };
 }
 
-// Bytes over a buffer of their own, which can be transferred.
-const ownBytes = (bytes) => (bytes.byteOffset === 0 && bytes.buffer.byteLength === bytes.byteLength ? bytes : bytes.slice());
-
 // The scene of one text and the buffers to transfer with it.
 export function buildScene(engine, bytes) {
   const started = performance.now();
@@ -154,11 +151,11 @@ export function buildScene(engine, bytes) {
     ignoredEventLines: map.ignoredEventLines,
     kinds: kindCounts(types),
     end,
-    text: ownBytes(map.text),
+    text: map.text,
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
     derived: { combo, number, order, lines, density: bins, times, endTimes },
   };
-  const transfer = new Set([scene.text.buffer, ...KINDS.map((kind) => scene.records[kind].buffer), combo.buffer, number.buffer,
+  const transfer = new Set([map.text.buffer, ...KINDS.map((kind) => scene.records[kind].bytes.buffer), combo.buffer, number.buffer,
     lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])]);
   // times and endTimes are the views' own cached columns: copies go along.
   scene.derived.times = times.slice();

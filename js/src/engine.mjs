@@ -261,15 +261,26 @@ export class Engine {
   }
 
   // Copies the result record, the text and the records written out of the
-  // module's memory, each into a buffer of its own. The copies are what
-  // parse() costs beyond the engine call: on a machine where first touching
-  // fresh memory is dear, they can cost more than the call itself.
+  // module's memory into one buffer that the map owns (one allocation per
+  // parse: each ArrayBuffer costs far more than its copy for small texts).
+  // The copies are what parse() costs beyond the engine call: on a machine
+  // where first touching fresh memory is dear, they can cost more than the
+  // call itself.
   _collect(plan) {
     const memory = new Uint8Array(this._memory.buffer);
-    const copy = (address, size) => memory.slice(address, address + size);
+    const counts = this._counts(plan);
+    const sizes = plan.arrays.map(({ name }, i) => counts[i] * RECORDS[name].size);
+    const total = align(RESULT_SIZE, 8) + align(plan.length, 8) + sizes.reduce((sum, size) => sum + align(size, 8), 0);
+    const out = new Uint8Array(total);
+    let at = 0;
+    const copy = (address, size) => {
+      const part = out.subarray(at, at + size);
+      part.set(memory.subarray(address, address + size));
+      at += align(size, 8);
+      return part;
+    };
     const result = copy(this._result, RESULT_SIZE);
     const text = copy(this._text, plan.length);
-    const counts = this._counts(plan);
     const written = new Map(plan.arrays.map(({ name, address }, i) => [name, [address, counts[i]]]));
     const arrays = ARRAY_NAMES.map((name) => {
       const [address, count] = written.get(name) ?? [0, 0];

@@ -275,20 +275,18 @@ export class RecordArray {
     return out;
   }
 
-  // What a worker posts to hand the view to another thread: pass
-  // `[state.buffer]` as the transfer list and rebuild the view there with
-  // RecordArray.fromState(state, text). The buffer holds these records
-  // alone: records that share a buffer with other maps are copied into
-  // one of their own first (the view here is unusable after a transfer).
+  // What a worker posts to hand the view to another thread: post the state
+  // with `state.bytes.buffer` in the transfer list and rebuild the view
+  // there with RecordArray.fromState(state, text). One buffer holds the
+  // text and every view of a map, so transferring it moves the whole map
+  // (post map.text along) and leaves the map here unusable.
   get state() {
     const self = this[TARGET] ?? this;
-    const { bytes } = self;
-    const own = bytes.byteOffset === 0 && bytes.buffer.byteLength === bytes.byteLength;
-    return { kind: self.kind, buffer: own ? bytes.buffer : bytes.slice().buffer, length: self.length, textAddress: self._textAddress };
+    return { kind: self.kind, bytes: self.bytes, length: self.length, textAddress: self._textAddress };
   }
 
-  static fromState({ kind, buffer, length, textAddress }, text) {
-    return new RecordArray(kind, new Uint8Array(buffer), length, text, textAddress);
+  static fromState({ kind, bytes, length, textAddress }, text) {
+    return new RecordArray(kind, bytes, length, text, textAddress);
   }
 
   // Typed arrays over the records: element i's field at byte offset f is
