@@ -35,14 +35,8 @@ export class Scene {
     this.approachRate = settingOr(data.settings, 'approachRate', overall);
     this.preempt = approachWindow(this.approachRate);
     this.radius = circleRadius(this.circleSize);
-    const { order, times } = data.derived;
-    this.sortedTimes = order ? Float64Array.from(order, (i) => times[i]) : times;
-    // The longest an object lasts: how far back from the window a search
-    // must start to find objects still held (sliders, spinners).
-    let longest = 0;
-    const { endTimes } = data.derived;
-    for (let i = 0; i < times.length; ++i) longest = Math.max(longest, endTimes[i] - times[i]);
-    this.longest = longest;
+    this.sortedTimes = data.derived.sortedTimes ?? data.derived.times;
+    this.longest = data.derived.longest;
   }
 
   get objectCount() {

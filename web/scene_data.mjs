@@ -100,6 +100,17 @@ function fillBetween(lines, from, to) {
   }
 }
 
+// The times in time order (null when the objects are in order already).
+const sortedTimes = (order, times) => (order ? Float64Array.from(order, (i) => times[i]) : null);
+
+// The longest an object lasts: how far back from the visible window a
+// search must start to find objects still held (sliders, spinners).
+function longestObject(times, endTimes) {
+  let longest = 0;
+  for (let i = 0; i < times.length; ++i) longest = Math.max(longest, endTimes[i] - times[i]);
+  return longest;
+}
+
 function density(times, end) {
   const bins = new Uint32Array(DENSITY_BINS);
   for (let i = 0; i < times.length; ++i) bins[Math.min(DENSITY_BINS - 1, Math.max(0, Math.floor((times[i] / end) * DENSITY_BINS)))] += 1;
@@ -153,10 +164,11 @@ export function buildScene(engine, bytes) {
     end,
     text: map.text,
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
-    derived: { combo, number, order, lines, density: bins, times, endTimes },
+    derived: { combo, number, order, lines, density: bins, times, endTimes, sortedTimes: sortedTimes(order, times),
+      longest: longestObject(times, endTimes) },
   };
   const transfer = new Set([map.text.buffer, ...KINDS.map((kind) => scene.records[kind].bytes.buffer), combo.buffer, number.buffer,
-    lines.buffer, bins.buffer, ...(order ? [order.buffer] : [])]);
+    lines.buffer, bins.buffer, ...(order ? [order.buffer, scene.derived.sortedTimes.buffer] : [])]);
   // times and endTimes are the views' own cached columns: copies go along.
   scene.derived.times = times.slice();
   scene.derived.endTimes = endTimes.slice();
