@@ -38,7 +38,8 @@ test('js/bench/measure.mjs in Chromium', { skip: !tool && TOOL_MISSING, timeout:
     const rows = [];
     for (const backend of ['simd128', 'scalar']) rows.push(...measure(await load({ backend }), texts, rounds));
     const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
-    return `corpus: ${texts.length} texts, ${megabytes.toFixed(2)} MB; best of ${rounds} rounds\n${navigator.userAgent}\n\n${formatRows(rows)}`;
+    return `corpus: ${texts.length} texts, ${megabytes.toFixed(2)} MB; best of ${rounds} rounds\n${navigator.userAgent}; ` +
+      `cross-origin isolated: ${crossOriginIsolated}\n\n${formatRows(rows)}`;
   }, '/build/web/bench-corpus/', names, Number(process.env.ZARN_BENCH_ROUNDS ?? 5));
   console.log(report);
   writeFileSync(REPORT, `${report}\n`);
