@@ -14,7 +14,7 @@ set -uo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 jobs=${ZARN_BUILD_JOBS:-2}
 
-all_jobs=(native python wasm scalar aarch64 sanitize tsan hosts fuzz)
+all_jobs=(native python faults wasm scalar aarch64 sanitize tsan hosts fuzz)
 
 # ---------------------------------------------------------------- helpers
 
@@ -116,6 +116,17 @@ job_python() {
   logged env ZARN_LIBRARY="$dir/libzarn_engine_neon.so" timeout 300 \
     /usr/bin/python3 "$root/python/examples/dask_collection.py" "$root/samples" || return 1
   python_install_check "$dir"
+}
+
+# Files that are not what they seem (tests/faults/run.sh) through the tool
+# and the Python binding of build/native: a sparse file past 2 GiB, devices,
+# pipes, a growing file, /dev/full, an empty folder, odd names, a file only
+# root may read (checked as nobody), and tests/faults/*.py.
+job_faults() {
+  local dir=$root/build/native
+  logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn || return 1
+  "$root/tests/faults/run.sh" "$dir"
 }
 
 # pip installs the package, with the engine bundled, into a virtual

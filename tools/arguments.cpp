@@ -18,7 +18,7 @@ const char* option_value(int argc, char** argv, int& i, const char* name) {
 
 bool read_path_list(const char* list, std::vector<std::string>& paths, std::string& error) {
     text_buffer buffer;
-    if (!read_text(list, buffer, error)) return false;
+    if (!read_list(list, buffer, error)) return false;
     const std::string_view text = buffer.view();
     // find -print0 output holds NULs; a list of lines holds none.
     const char separator = text.find('\0') != std::string_view::npos ? '\0' : '\n';

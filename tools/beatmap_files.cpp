@@ -44,8 +44,12 @@ std::string dotted_extension(const std::string& extension) {
 // that name is a problem to report, not a file to pass over. Without an
 // extension asked for, any other file is taken when its first line holds the
 // format header.
+bool beatmap_collector::named_as_beatmap(const std::string& path) const {
+    return ends_with(path, extension_.empty() ? beatmap_extension : extension_);
+}
+
 bool beatmap_collector::selected(const std::string& path) const {
-    if (ends_with(path, extension_.empty() ? beatmap_extension : extension_)) return true;
+    if (named_as_beatmap(path)) return true;
     if (!extension_.empty()) return false;
     std::string prefix, error;
     if (!read_prefix(path.c_str(), kind_prefix_bytes, prefix, error)) return true;  // its read error is reported
@@ -90,8 +94,13 @@ void beatmap_collector::take_entry(const std::string& path, std::vector<std::str
             walk(path, found);
             walking_.pop_back();
         }
-    } else if (S_ISREG(target.st_mode) && selected(path) && first_visit(id)) {
-        found.push_back(path);
+    } else if (S_ISREG(target.st_mode)) {
+        if (selected(path) && first_visit(id)) found.push_back(path);
+    } else if (named_as_beatmap(path)) {
+        // A pipe or a device under a beatmap's name is reported, never
+        // opened: reading it could wait or run forever.
+        whole_file file;
+        problems.push_back({path, whole_file_problem_text(whole_file_open(path.c_str(), 0, &file))});
     }
 }
 

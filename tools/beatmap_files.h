@@ -20,7 +20,9 @@ struct path_problem {
 // when its name ends in the extension (".beatmap" unless another is given),
 // whatever it holds, or, when no extension is given, when its first line holds
 // the format header; a file that cannot be opened is taken too,
-// so that its read error is reported. Links are followed wherever they are
+// so that its read error is reported. Below a directory, something that is
+// not a regular file (a named pipe, a device, a socket) under such a name is
+// a problem, never opened. Links are followed wherever they are
 // met, named or in a walk: a dangling link or a link that leads back into a
 // directory being walked is one problem, and a file or directory reached
 // twice is taken once. What cannot be read is appended to `problems`; the
@@ -40,6 +42,7 @@ private:
     void walk(const std::string& directory, std::vector<std::string>& found);
     void take_entry(const std::string& path, std::vector<std::string>& found);
     bool first_visit(const identity& id) { return seen_.insert(id).second; }
+    bool named_as_beatmap(const std::string& path) const;
     bool selected(const std::string& path) const;
 
     std::string extension_;          // ".beatmap", or empty for any name

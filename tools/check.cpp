@@ -42,9 +42,10 @@ struct check_options {
 
 // ---------------------------------------------------------------- one worker
 
-file_outcome check_file(const std::string& path, uint32_t flags, result_storage& storage, text_buffer& buffer) {
+file_outcome check_file(const std::string& path, const report_request& request, result_storage& storage,
+                        text_buffer& buffer) {
     file_outcome outcome;
-    if (!read_text(path.c_str(), buffer, outcome.read_error)) return outcome;
+    if (!read_text(path.c_str(), buffer, outcome.read_error, request.max_size)) return outcome;
     const std::string_view text = buffer.view();
     outcome.kind = kind_of_text(text);
     if (outcome.kind != text_kind::beatmap) {
@@ -52,13 +53,13 @@ file_outcome check_file(const std::string& path, uint32_t flags, result_storage&
         return outcome;
     }
     const clock_type::time_point start = clock_type::now();
-    const zarn_result& result = storage.parse(text, flags);
+    const zarn_result& result = storage.parse(text, request.flags);
     outcome.parse_seconds = std::chrono::duration<double>(clock_type::now() - start).count();
     outcome.bytes = text.size();
     outcome.objects = result.hit_objects_count;
     outcome.dropped = result.dropped_records;
     outcome.ignored = result.ignored_event_lines;
-    outcome.suspicious = check_map(text, result, flags);
+    outcome.suspicious = check_map(text, result, request.flags);
     return outcome;
 }
 
@@ -67,7 +68,7 @@ file_outcome check_file(const std::string& path, uint32_t flags, result_storage&
 struct shared_work {
     const std::vector<std::string>& files;
     std::vector<file_outcome>& outcomes;
-    uint32_t flags;
+    const report_request& request;
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
 };
@@ -76,7 +77,7 @@ void run_worker(shared_work& work) {
     result_storage storage;  // grows to the largest text of the worker
     text_buffer text;
     for (size_t i = work.next++; i < work.files.size(); i = work.next++) {
-        work.outcomes[i] = check_file(work.files[i], work.flags, storage, text);
+        work.outcomes[i] = check_file(work.files[i], work.request, storage, text);
         ++work.done;
     }
 }
@@ -141,11 +142,19 @@ int usage(FILE* out) {
                  "  --progress         count the files checked on stderr also when it is not a\n"
                  "                     terminal (a line every ten seconds); --no-progress: never\n"
                  "                     (by default a line rewritten in place on a terminal)\n"
-                 "  --files-from LIST  read more paths from LIST (\"-\": standard input), one a\n"
-                 "                     line or NUL-separated, so that xargs is not needed\n\n"
+                 "  --files-from LIST  read more paths from LIST (\"-\": standard input; a pipe\n"
+                 "                     such as <(find ...) too), one a line or NUL-separated,\n"
+                 "                     so that xargs is not needed\n"
+                 "  --max-size SIZE    longest text read, in bytes or with K, M, G, T (powers\n"
+                 "                     of 1024); a longer file is a read error (default 1G)\n\n"
+                 "A file named is read when it is a regular file (\"-\" reads standard input);\n"
+                 "a pipe, a device or a socket is a read error, never opened, as is one below\n"
+                 "a directory under a beatmap's name. A file that grows while it is read is a\n"
+                 "read error. Names are printed with control bytes and bytes that are not\n"
+                 "UTF-8 as \\xHH; in JSON such a name adds \"file_hex\", its bytes in hex.\n\n"
                  "Exit status, bits that add up: 0 no problem; 1 rejected values or lines;\n"
-                 "2 read errors or files that are not beatmaps; 4 usage error; 8 suspicious\n"
-                 "findings.\n",
+                 "2 read errors or files that are not beatmaps, or no file found at all;\n"
+                 "4 usage error; 8 suspicious findings; 16 the report cannot be written.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -169,6 +178,7 @@ bool parse_format(const std::string& name, report_format& format) {
 // Returns -1 when the arguments are good, else the exit status.
 int parse_arguments(int argc, char** argv, check_options& options) {
     bool paths_only = false;
+    bool lists_read = false;
     for (int i = 0; i < argc; ++i) {
         const char* arg = argv[i];
         std::string error;
@@ -195,8 +205,11 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             if (options.extension.size() < 2) error = "--ext needs an extension such as beatmap";
         } else if (const char* format = option_value(argc, argv, i, "--format")) {
             if (!parse_format(format, options.report.format)) error = "--format is text, json or csv";
+        } else if (const char* size = option_value(argc, argv, i, "--max-size")) {
+            if (!parse_size(size, options.report.max_size)) error = "--max-size needs a size such as 64M or 2G";
         } else if (const char* list_file = option_value(argc, argv, i, "--files-from")) {
             if (!read_path_list(list_file, options.paths, error)) error = std::string("--files-from: ") + error;
+            lists_read = true;
         } else {
             std::fprintf(stderr, "zarn check: unknown option or missing value: '%s'\n", arg);
             return usage(stderr);
@@ -206,7 +219,8 @@ int parse_arguments(int argc, char** argv, check_options& options) {
             return exit_usage;
         }
     }
-    if (options.paths.empty()) return usage(stderr);
+    // An empty list is a run with nothing to check, not a usage error.
+    if (options.paths.empty() && !lists_read) return usage(stderr);
     options.report.flags = options.flags;
     return -1;
 }
@@ -222,7 +236,12 @@ int run_check(int argc, char** argv) {
     const std::vector<std::string>& files = collector.files;
 
     std::vector<file_outcome> outcomes(files.size());
-    shared_work work{files, outcomes, options.flags};
+    if (files.empty() && collector.problems.empty()) {
+        std::fprintf(stderr, "zarn check: no file to check: the paths given hold no %s\n",
+                     options.extension.empty() ? "beatmap" : ("file named *" + options.extension).c_str());
+        return exit_unreadable_or_not_beatmap;
+    }
+    shared_work work{files, outcomes, options.report};
     const unsigned threads = thread_count(options.threads, files.size());
     const clock_type::time_point start = clock_type::now();
     check_all(work, threads, options.progress);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "file_names.h"
 #include "lint_output.h"
 #include "result_json.h"
 #include "text_file.h"
@@ -80,16 +81,17 @@ std::vector<report_row> rows_of(const std::vector<std::string>& files, const std
 bool parsed(const report_row& row) { return row.outcome != nullptr && row.outcome->kind == text_kind::beatmap; }
 
 // The rejected lines of a file with dropped records, read again for lint.
-std::vector<lint_finding> explanation(const report_row& row, uint32_t flags) {
+std::vector<lint_finding> explanation(const report_row& row, const report_request& request) {
     text_buffer text;
     std::string error;
-    if (!parsed(row) || row.outcome->dropped == 0 || !read_text(row.path.c_str(), text, error)) return {};
-    return lint_text(text.view(), flags, false);
+    if (!parsed(row) || row.outcome->dropped == 0 || !read_text(row.path.c_str(), text, error, request.max_size))
+        return {};
+    return lint_text(text.view(), request.flags, false);
 }
 
-void print_explanations(const std::vector<report_row>& rows, uint32_t flags) {
+void print_explanations(const std::vector<report_row>& rows, const report_request& request) {
     for (const report_row& row : rows) {
-        const std::vector<lint_finding> findings = explanation(row, flags);
+        const std::vector<lint_finding> findings = explanation(row, request);
         if (!findings.empty()) print_lint_findings(row.path, findings);
         if (parsed(row)) print_map_findings(row.path, row.outcome->suspicious);
     }
@@ -106,9 +108,10 @@ void print_table(const std::vector<report_row>& rows, bool every_file) {
         header_printed = true;
         if (parsed(row)) {
             std::printf("%-11s %8u %8u %8llu  %s\n", row.status, row.outcome->dropped, row.outcome->ignored,
-                        static_cast<unsigned long long>(row.outcome->objects), row.path.c_str());
+                        static_cast<unsigned long long>(row.outcome->objects), printable_name(row.path).c_str());
         } else {
-            std::printf("%-11s %8s %8s %8s  %s: %s\n", row.status, "-", "-", "-", row.path.c_str(), row.problem.c_str());
+            std::printf("%-11s %8s %8s %8s  %s: %s\n", row.status, "-", "-", "-", printable_name(row.path).c_str(),
+                        row.problem.c_str());
         }
     }
 }
@@ -134,7 +137,7 @@ void print_totals(const totals& sum, const run_summary& run) {
 
 json row_to_json(const report_row& row) {
     json out = json::object();
-    out["file"] = row.path;
+    put_name(out, "file", row.path);
     out["status"] = row.status;
     out["problem"] = row.problem.empty() ? json(nullptr) : json(row.problem);
     const file_outcome* o = row.outcome;
@@ -153,7 +156,7 @@ void print_json(const std::vector<report_row>& rows, const report_request& reque
     for (const report_row& row : rows) {
         if (!listed(row, request.every_file)) continue;
         json record = row_to_json(row);
-        if (request.explain) record["rejected_lines"] = lint_findings_to_json(explanation(row, request.flags));
+        if (request.explain) record["rejected_lines"] = lint_findings_to_json(explanation(row, request));
         listed_rows.push_back(std::move(record));
     }
     out["files"] = std::move(listed_rows);
@@ -213,7 +216,7 @@ int report_check(const report_request& request, const std::vector<std::string>& 
     switch (request.format) {
         case report_format::text:
             print_table(rows, request.every_file);
-            if (request.explain) print_explanations(rows, request.flags);
+            if (request.explain) print_explanations(rows, request);
             print_totals(sum, run);
             break;
         case report_format::json: print_json(rows, request, sum, run); break;

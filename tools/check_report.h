@@ -9,6 +9,7 @@
 
 #include "beatmap_kind.h"
 #include "beatmap_files.h"
+#include "text_file.h"
 #include "map_findings.h"
 
 namespace zarn_tool {
@@ -36,7 +37,8 @@ struct report_request {
     report_format format = report_format::text;
     bool every_file = false;  // --all: clean files too
     bool explain = false;     // --explain: the rejected lines of each file, as zarn lint prints them
-    uint32_t flags = 0;       // the sections parsed, for --explain
+    uint32_t flags = 0;       // the sections parsed
+    uint64_t max_size = default_max_size;  // the longest text read
 };
 
 struct run_summary {

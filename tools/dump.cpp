@@ -6,7 +6,9 @@
 #include <cstring>
 #include <string>
 
+#include "arguments.h"
 #include "commands.h"
+#include "file_names.h"
 #include "result_json.h"
 #include "result_storage.h"
 #include "section_names.h"
@@ -18,12 +20,17 @@ namespace {
 
 int dump_usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn dump [--compact] [--sections LIST] [FILE]\n"
+                 "usage: zarn dump [--compact] [--sections LIST] [--max-size SIZE] [FILE]\n"
                  "Parses FILE (\"-\" for standard input; without FILE the bundled sample)\n"
                  "with the sections of --sections (all by default) and prints the result as\n"
-                 "JSON.\n"
+                 "JSON. FILE is a regular file; a pipe or a device is refused (pipe it into\n"
+                 "\"-\" instead).\n"
                  "  --compact        print the JSON on one line\n"
-                 "  --sections LIST  sections to parse (default all):\n%s\n",
+                 "  --sections LIST  sections to parse (default all):\n%s\n"
+                 "  --max-size SIZE  longest text read, in bytes or with K, M, G, T (powers\n"
+                 "                   of 1024); longer is an error (default 1G)\n"
+                 "Exit status: 0; 1 the file cannot be read; 2 usage error; 16 the output\n"
+                 "cannot be written.\n",
                  section_list_help());
     return out == stdout ? 0 : 2;
 }
@@ -49,6 +56,7 @@ int run_dump(int argc, char** argv) {
     bool compact = false;
     bool have_path = false;
     uint32_t flags = default_sections;
+    uint64_t max_size = default_max_size;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "-h") == 0 || std::strcmp(argv[i], "--help") == 0) return dump_usage(stdout);
         if (std::strcmp(argv[i], "--compact") == 0) {
@@ -58,6 +66,11 @@ int run_dump(int argc, char** argv) {
             std::string error;
             if (!parse_section_list(list, flags, error)) {
                 std::fprintf(stderr, "zarn dump: %s\n", error.c_str());
+                return dump_usage(stderr);
+            }
+        } else if (const char* size = option_value(argc, argv, i, "--max-size")) {
+            if (!parse_size(size, max_size)) {
+                std::fprintf(stderr, "zarn dump: --max-size needs a size such as 64M or 2G\n");
                 return dump_usage(stderr);
             }
         } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
@@ -74,15 +87,15 @@ int run_dump(int argc, char** argv) {
 
     text_buffer text;
     std::string error;
-    if (!read_text(path, text, error)) {
-        std::fprintf(stderr, "zarn dump: cannot read %s: %s\n", path, error.c_str());
+    if (!read_text(path, text, error, max_size)) {
+        std::fprintf(stderr, "zarn dump: cannot read %s: %s\n", printable_name(path).c_str(), error.c_str());
         return 1;
     }
 
     result_storage storage;
     write_result_json(stdout, storage.parse(text.view(), flags), compact ? -1 : 2);
     std::fputc('\n', stdout);
-    return std::fflush(stdout) == 0 ? 0 : 1;
+    return 0;  // main flushes the output and reports a write error
 }
 
 }  // namespace zarn_tool

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/diagnostics.h"
 #include "lint_words.h"
@@ -51,13 +52,13 @@ public:
         const size_t start = start_of(line);
         return text_.substr(start, std::min(text_.find_first_of("\r\n", start), text_.size()) - start);
     }
+    // The last header that starts at or before `offset`: headers are noted
+    // in text order, so a binary search finds it (a finding costs log of the
+    // headers, not all of them).
     std::string section_of(size_t offset) const {
-        std::string name;
-        for (const auto& [start, header] : headers_) {
-            if (start > offset) break;
-            name = header;
-        }
-        return name;
+        const auto after = std::upper_bound(headers_.begin(), headers_.end(), offset,
+                                            [](size_t at, const auto& header) { return at < header.first; });
+        return after == headers_.begin() ? std::string() : std::prev(after)->second;
     }
 
 private:

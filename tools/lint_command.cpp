@@ -10,6 +10,7 @@
 #include "beatmap_kind.h"
 #include "check_report.h"
 #include "commands.h"
+#include "file_names.h"
 #include "lint_output.h"
 #include "map_findings.h"
 #include "result_json.h"
@@ -26,12 +27,14 @@ struct lint_options {
     bool with_ignored = false;
     bool each_line = false;  // also the rejected lines inside a run of misplaced lines
     bool json_output = false;
+    uint64_t max_size = default_max_size;
     std::vector<std::string> paths;
 };
 
 int usage(FILE* out) {
     std::fprintf(out,
-                 "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json] FILE...\n\n"
+                 "usage: zarn lint [--sections LIST] [--ignored] [--each-line] [--format text|json]\n"
+                 "                 [--max-size SIZE] FILE...\n\n"
                  "Lists every value and line of each beatmap that the engine rejects, with its\n"
                  "line number, column, section, the text of the line and the reason in plain\n"
                  "words (\"-\" reads standard input). The lines are those the shipped library\n"
@@ -41,16 +44,21 @@ int usage(FILE* out) {
                  "                   unknown keys, colour keys other than Combo1 to Combo8\n"
                  "  --each-line      in text, also each rejected line inside a run of misplaced\n"
                  "                   lines (by default the run's finding counts them)\n"
-                 "  --format FORMAT  text (default) or json (always every finding)\n\n"
+                 "  --format FORMAT  text (default) or json (always every finding)\n"
+                 "  --max-size SIZE  longest text read, in bytes or with K, M, G, T (powers\n"
+                 "                   of 1024); a longer file is a read error (default 1G)\n\n"
                  "It then lists what is suspicious in the map as a whole: runs of lines whose\n"
                  "shape belongs to another section (a deleted header), a missing [General],\n"
                  "[Difficulty], [TimingPoints] or [HitObjects] section, no timing point that\n"
                  "sets a beat length, objects before the first timing point, objects or timing\n"
                  "points out of time order, a key given twice, objects outside the playfield,\n"
                  "and a [HitObjects] section without objects.\n\n"
+                 "FILE is a regular file; a pipe or a device is a read error (pipe it into \"-\").\n"
+                 "Names are printed as zarn check prints them (control bytes and bytes that\n"
+                 "are not UTF-8 as \\xHH, and \"file_hex\" in JSON).\n\n"
                  "Exit status, bits that add up: 0 nothing rejected or suspicious; 1 rejected\n"
                  "values or lines; 2 read errors or files that are not beatmaps; 4 usage error;\n"
-                 "8 suspicious findings.\n",
+                 "8 suspicious findings; 16 the report cannot be written.\n",
                  section_list_help());
     return out == stdout ? 0 : exit_usage;
 }
@@ -69,6 +77,8 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
             options.each_line = true;
         } else if (const char* list = option_value(argc, argv, i, "--sections")) {
             parse_section_list(list, options.flags, error);
+        } else if (const char* size = option_value(argc, argv, i, "--max-size")) {
+            if (!parse_size(size, options.max_size)) error = "--max-size needs a size such as 64M or 2G";
         } else if (const char* format = option_value(argc, argv, i, "--format")) {
             if (std::strcmp(format, "json") == 0) options.json_output = true;
             else if (std::strcmp(format, "text") != 0) error = "--format is text or json";
@@ -87,7 +97,7 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
 
 void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
     for (const lint_finding& f : findings) {
-        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", path.c_str(), f.line, f.column,
+        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", printable_name(path).c_str(), f.line, f.column,
                     f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
                     f.reason.c_str(), f.text.c_str());
         if (f.text_length > f.text.size()) std::printf("... (%zu bytes in all)", f.text_length);
@@ -166,8 +176,10 @@ int run_lint(int argc, char** argv) {
     for (const std::string& path : options.paths) {
         text_buffer buffer;
         std::string error;
-        json record = json{{"file", path}, {"problem", nullptr}};
-        const bool read = read_text(path.c_str(), buffer, error);
+        json record = json::object();
+        put_name(record, "file", path);
+        record["problem"] = nullptr;
+        const bool read = read_text(path.c_str(), buffer, error, options.max_size);
         const std::string_view text = buffer.view();
         if (!read) {
             error = "cannot read: " + error;
@@ -176,7 +188,8 @@ int run_lint(int argc, char** argv) {
         }
         if (!error.empty()) {
             status |= exit_unreadable_or_not_beatmap;
-            if (!options.json_output) std::fprintf(stderr, "zarn lint: %s: %s\n", path.c_str(), error.c_str());
+            if (!options.json_output)
+                std::fprintf(stderr, "zarn lint: %s: %s\n", printable_name(path).c_str(), error.c_str());
             record["problem"] = error;
             files.push_back(std::move(record));
             continue;

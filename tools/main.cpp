@@ -1,4 +1,5 @@
 // zarn: command-line front end of the engine.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -28,10 +29,10 @@ constexpr const char* manual =
     "    zarn - read, check and measure beatmaps with the zarn engine\n"
     "\n"
     "SYNOPSIS\n"
-    "    zarn dump [--compact] [--sections LIST] [FILE]\n"
+    "    zarn dump [--compact] [--sections LIST] [--max-size SIZE] [FILE]\n"
     "    zarn check [-j N] [--sections LIST] [--ext EXT] [--all] [--format text|json|csv]\n"
-    "               [--explain] [--files-from LIST|-] DIR|FILE...\n"
-    "    zarn lint [--sections LIST] [--ignored] [--format text|json] FILE...\n"
+    "               [--explain] [--max-size SIZE] [--files-from LIST|-] DIR|FILE...\n"
+    "    zarn lint [--sections LIST] [--ignored] [--format text|json] [--max-size SIZE] FILE...\n"
     "    zarn bench [--rounds N] [--size MB] [--seed N] [FILE|DIR...]\n"
     "    zarn --version | --help\n"
     "\n"
@@ -55,10 +56,21 @@ constexpr const char* manual =
     "    past_unrecognised, or a number of those option bits such as 0x1fe. The\n"
     "    default is all. The field meanings are in docs/fields.md.\n"
     "\n"
+    "FILES READ\n"
+    "    A FILE is a regular file, read to its end; \"-\" reads standard input, the\n"
+    "    way to read a stream. A named pipe, a device or a socket is a read error\n"
+    "    and never opened; so is a file that grows while it is read, or one longer\n"
+    "    than --max-size SIZE (bytes, or with K, M, G, T: powers of 1024; default\n"
+    "    1G). Names are printed with control bytes and bytes that are not UTF-8 as\n"
+    "    \\xHH; JSON adds \"file_hex\", the name's bytes in hex, for such names.\n"
+    "\n"
     "EXIT STATUS\n"
     "    check and lint: bits that add up: 0 no problem, 1 rejected values or lines,\n"
-    "    2 read errors or files that are not beatmaps, 4 usage error.\n"
-    "    dump: 0, 1 when the file cannot be read, 2 on usage errors.\n"
+    "    2 read errors or files that are not beatmaps (check: or no file found at\n"
+    "    all), 4 usage error, 8 suspicious findings (lint's map-level checks),\n"
+    "    16 the report cannot be written.\n"
+    "    dump: 0, 1 when the file cannot be read, 2 on usage errors, 16 when the\n"
+    "    output cannot be written.\n"
     "\n"
     "FILES\n"
     "    share/zarn/sample.beatmap beside the installed tool: the bundled sample.\n";
@@ -67,6 +79,17 @@ int usage(FILE* out) {
     std::fprintf(out, "usage: zarn COMMAND [ARGS...]   (zarn --help for the manual)\n\ncommands:\n");
     for (const command& c : commands) std::fprintf(out, "  %-6s %s\n", c.name, c.summary);
     return out == stdout ? 0 : zarn_tool::exit_usage;
+}
+
+// Everything a command printed reaches its file here or is reported: stdio
+// only learns of a full disk when it writes its buffer out.
+int finish_output(const char* name, int status) {
+    errno = 0;
+    const bool flushed = std::fflush(stdout) == 0;
+    if (flushed && std::ferror(stdout) == 0) return status;
+    std::fprintf(stderr, "zarn %s: cannot write the output: %s\n", name,
+                 errno != 0 ? std::strerror(errno) : "write error");
+    return status | zarn_tool::exit_output_failed;
 }
 
 int version() {
@@ -82,11 +105,11 @@ int main(int argc, char** argv) {
     if (argc < 2) return usage(stderr);
     if (std::strcmp(argv[1], "-h") == 0 || std::strcmp(argv[1], "--help") == 0) {
         std::fputs(manual, stdout);
-        return 0;
+        return finish_output("--help", 0);
     }
-    if (std::strcmp(argv[1], "--version") == 0) return version();
+    if (std::strcmp(argv[1], "--version") == 0) return finish_output("--version", version());
     for (const command& c : commands) {
-        if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 2, argv + 2);
+        if (std::strcmp(argv[1], c.name) == 0) return finish_output(c.name, c.run(argc - 2, argv + 2));
     }
     std::fprintf(stderr, "zarn: unknown command '%s'\n", argv[1]);
     return usage(stderr);

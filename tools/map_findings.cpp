@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "file_names.h"
 #include "result_storage.h"
 
 namespace zarn_tool {
@@ -45,10 +46,10 @@ std::vector<map_finding> check_map_text(std::string_view text, uint32_t flags) {
 void print_map_findings(const std::string& path, const std::vector<map_finding>& findings) {
     for (const map_finding& f : findings) {
         if (about_lines(f.record)) {
-            std::printf("%s:%llu: suspicious %s: %s\n", path.c_str(), static_cast<unsigned long long>(f.record.first_line),
+            std::printf("%s:%llu: suspicious %s: %s\n", printable_name(path).c_str(), static_cast<unsigned long long>(f.record.first_line),
                         zarn_check_section_name(f.record.section), f.words.c_str());
         } else {
-            std::printf("%s: suspicious: %s\n", path.c_str(), f.words.c_str());
+            std::printf("%s: suspicious: %s\n", printable_name(path).c_str(), f.words.c_str());
         }
     }
 }

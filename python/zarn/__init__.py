@@ -21,6 +21,7 @@ from ._abi import (
     PARSE_TIMING_POINTS,
 )
 from ._beatmap import Arrays, Beatmap
+from ._files import MAX_SIZE, UnreadableFile
 from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
@@ -57,9 +58,11 @@ __all__ = [
     "CurveSegment",
     "DEFAULT_FIELDS",
     "HitObject",
+    "MAX_SIZE",
     "SECTION_FLAGS",
     "Slider",
     "TimingPoint",
+    "UnreadableFile",
     "library_path",
     "parse",
     "parse_file",

@@ -36,6 +36,7 @@ from ._kind import not_beatmap_reason
 from ._paths import expand
 from ._progress import NoProgress, progress_bar
 from ._loader import load_frames
+from ._files import _limit, problem_text, read_text
 from ._parse import _api, _arrays_for, _options, _template_for, library_path, section_flags
 
 # Frame name -> the caller array its rows come from.
@@ -257,11 +258,6 @@ def _trim_idle_workspaces():
     _idle_workspaces.extend(kept)
 
 
-def read_file(path):
-    with open(path, "rb", buffering=0) as file:
-        return file.readall()
-
-
 def _error_text(error):
     return f"{type(error).__name__}: {error.strerror or error}" if isinstance(error, OSError) else str(error)
 
@@ -289,7 +285,7 @@ def _native(name, restype, *argtypes):
 _NAMES = ctypes.POINTER(ctypes.c_char_p)
 _u64, _address = ctypes.c_uint64, ctypes.c_void_p
 _file_sizes = _native("zarn_frames_sizes", None, _NAMES, _u64, _u64, _address)
-_read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _address, _u64,
+_read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _u64, _address, _u64,
                       ctypes.POINTER(_u64), _address, _address, _address)
 _parse_texts = _native("zarn_frames_parse", _u64, _address, _abi.zarn_options, _address, _address, _address,
                        _address, _u64, _u64, _address, ctypes.POINTER(_ArrayTable), _u64)
@@ -315,7 +311,8 @@ class _LocalFiles:
     """The paths of a collection of local files as libzarn_frames.so takes
     them, their lengths, and where each batch's reading puts its texts."""
 
-    def __init__(self, paths, workers):
+    def __init__(self, paths, workers, max_size):
+        self.max_size = max_size
         encoded = [os.fsencode(path) for path in paths]
         # A NUL would end the name early in C: such a path names no file.
         self.refused = {i: "embedded null byte" for i, name in enumerate(encoded) if b"\0" in name}
@@ -408,7 +405,8 @@ class _Batch:
         libzarn_frames.so, which grow the buffer when a file does not fit."""
         used, file = ctypes.c_uint64(0), first
         while True:
-            file = _read_files(local.names, local.sizes.ctypes.data, file, end, buffer.address, len(buffer.array),
+            file = _read_files(local.names, local.sizes.ctypes.data, local.max_size, file, end, buffer.address,
+                               len(buffer.array),
                                ctypes.byref(used), local.starts.ctypes.data, local.lengths.ctypes.data,
                                local.codes.ctypes.data)
             if file >= end:
@@ -417,7 +415,8 @@ class _Batch:
         codes = local.codes[first:end]
         for i in np.flatnonzero(codes).tolist():
             code = int(codes[i])
-            self.errors[i] = local.refused.get(first + i) or _error_text(OSError(code, os.strerror(code)))
+            self.errors[i] = local.refused.get(first + i) or (
+                _error_text(OSError(code, os.strerror(code))) if code < 4096 else problem_text(code, local.max_size))
         return local.starts[first:end], local.lengths[first:end]
 
     def _settings(self, name, views):
@@ -709,7 +708,7 @@ def _maps_frame(paths, batches, results, strings):
 
 
 def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
-            size=None, progress=None):
+            size=None, progress=None, max_size=None):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
     unknown), `read(path)` reads it (None: a local file, read straight into
@@ -718,14 +717,15 @@ def collect(paths, flags, template, strings, read=None, workers=1, files_per_bat
     try:
         try:
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size,
-                            progress)
+                            progress, max_size)
         except _Overgrown:
             # A length was unknown, or a file grew after it was taken: the
             # lengths of the texts themselves are certain.
             if progress is not None and hasattr(progress, "reset"):
                 progress.reset()
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
-                            lambda path: _text_length(read or read_file, path), progress)
+                            lambda path: _text_length(read or (lambda name: read_text(name, max_size)), path),
+                            progress, max_size)
     finally:
         _trim_idle_workspaces()
 
@@ -737,8 +737,8 @@ def _text_length(read, path):
         return 0
 
 
-def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress):
-    local = _LocalFiles(paths, workers) if read is None else None
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress, max_size):
+    local = _LocalFiles(paths, workers, _limit(max_size)) if read is None else None
     if local is not None and size is None:
         sizes = local.sizes.astype(np.int64)
     else:
@@ -807,7 +807,7 @@ def _runner(workers, tasks):
 
 
 def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None,
-                progress=False):
+                progress=False, max_size=None):
     """Parses every file of `paths` (a path, a glob, a folder or a list of
     paths) and returns their records as a Frames of pandas DataFrames; see
     the package documentation."""
@@ -823,7 +823,8 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     size = files_per_batch or max(1, -(-len(paths) // max(batches, 1)))
     bar = progress_bar(len(paths)) if progress else None
     try:
-        return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar)
+        return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar,
+                       max_size=max_size)
     finally:
         if bar is not None:
             bar.close()

@@ -6,6 +6,7 @@ import os
 
 from . import _abi
 from ._beatmap import Beatmap
+from ._files import read_text
 from ._loader import load
 
 _library, _api, library_path = load()
@@ -294,7 +295,9 @@ def _parse_in_place(text, flags, template):
     return Beatmap(result, text, kept, flags)
 
 
-def parse_file(path, sections="all", defaults=None):
-    """Reads a file and parses it; a missing file raises FileNotFoundError."""
-    with open(os.fspath(path), "rb") as file:
-        return parse(file.read(), sections, defaults)
+def parse_file(path, sections="all", defaults=None, max_size=None):
+    """Reads a regular file and parses it. A missing file raises
+    FileNotFoundError (any OSError of opening it); a pipe, a device, a file
+    longer than `max_size` bytes (default zarn.MAX_SIZE, 1 GiB) or one that
+    grew while it was read raises zarn.UnreadableFile."""
+    return parse(read_text(os.fspath(path), max_size), sections, defaults)

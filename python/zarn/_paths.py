@@ -85,9 +85,12 @@ class _Walk:
                     self.walking.append(identity)
                     self._walk(path, found)
                     self.walking.pop()
-            elif stat.S_ISREG(status.st_mode) and identity not in self.seen and _selected(path):
-                self.seen.add(identity)
-                found.append(path)
+            elif stat.S_ISREG(status.st_mode):
+                if identity not in self.seen and _selected(path):
+                    self.seen.add(identity)
+                    found.append(path)
+            elif os.fsdecode(path).endswith(BEATMAP_EXTENSION):
+                found.append(path)  # a pipe or a device under a beatmap's name: refused unopened when read
 
 
 def _identity(path):
