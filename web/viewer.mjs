@@ -86,7 +86,6 @@ const NOT_A_BEATMAP = {
 function notABeatmap(data) {
   return NOT_A_BEATMAP[data.textKind] ?? null;
 }
-}
 
 // ------------------------------------------------------------ the player
 const playfield = new Playfield(element('playfield'));
