@@ -7,7 +7,7 @@ import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 
-import { load, moduleBackend, moduleUrl, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
+import { load, moduleBackend, moduleUrl, RecordArray, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
 import { SAMPLE, temporaryFolder } from './support.mjs';
 
 const encode = (text) => new TextEncoder().encode(text);
@@ -314,10 +314,17 @@ describe('memory', () => {
   test('a large text leaves the memory to a fresh instance; the next texts run in what they need', async () => {
     const engine = await load();
     const large = sliders(400000, 4); // 24 MB
-    assert.equal(engine.parse(large).hitObjects.length, 400000);
+    const map = engine.parse(large);
+    assert.equal(map.hitObjects.length, 400000);
     assert.equal(engine.memoryBytes, 0);
     const small = engine.parse(SMALL_MAP);
     assert.equal(small.hitObjects.length, 3);
+    // The kinds are named by the rules' own instance, which outlives the
+    // dropped one, also for a view rebuilt from its state.
+    assert.equal(map.hitObjects.at(-1).kind, 'slider');
+    const rebuilt = RecordArray.fromState(small.hitObjects.state, small.text, (type) => engine.objectKind(type));
+    assert.deepEqual(rebuilt.toArray().map((object) => object.kind), small.hitObjects.toArray().map((object) => object.kind));
+    assert.equal(RecordArray.fromState(small.hitObjects.state, small.text).get(0).kind, undefined);
     assert.ok(engine.memoryBytes < RETAINED_MEMORY, `${engine.memoryBytes}`);
   });
 
