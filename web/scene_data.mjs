@@ -170,7 +170,6 @@ export function buildScene(engine, bytes) {
   const settings = settingSources(engine, bytes, map);
   const scene = {
     parseMs,
-    formatVersion: settings.find(({ name }) => name === 'formatVersion').value,
     // 'beatmap', or why the bytes are not one, by the module's shared rules.
     textKind: engine.textKind(bytes),
     size: bytes.length,
