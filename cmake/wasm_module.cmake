@@ -3,7 +3,9 @@
 # The module exports zarn_engine_v2, the shared rules (zarn_rules_*), the memory, the function table (the
 # API record's parse member is an index into it) and __heap_base, where the
 # memory free for the caller's text, result record and arrays begins. It
-# imports nothing: no start code, no system interface.
+# imports nothing: no start code, no system interface. Its custom section
+# zarn_backend names the backend, added after the link
+# (cmake/wasm_custom_section.py).
 set(ZARN_WASM_FLAVOUR simd128)
 if(ZARN_SIMD_SCALAR)
   set(ZARN_WASM_FLAVOUR scalar)
@@ -27,6 +29,10 @@ target_link_options(zarn_wasm PRIVATE
 if(ZARN_LTO)
   target_link_options(zarn_wasm PRIVATE -flto -O3)
 endif()
+add_custom_command(TARGET zarn_wasm POST_BUILD
+  COMMAND /usr/bin/python3 ${PROJECT_SOURCE_DIR}/cmake/wasm_custom_section.py
+          $<TARGET_FILE:zarn_wasm> zarn_backend ${ZARN_WASM_FLAVOUR}
+  VERBATIM)
 
 # The check of the block primitives on this build's backend, for the
 # package's tests; never shipped.

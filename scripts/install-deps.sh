@@ -10,7 +10,7 @@ packages=(
   g++-aarch64-linux-gnu binutils-aarch64-linux-gnu qemu-user
   clang libclang-rt-14-dev
   clang-14 lld-14 wasi-libc libc++-14-dev-wasm32 libc++abi-14-dev-wasm32 libclang-rt-14-dev-wasm32
-  chromium
+  chromium fonts-noto-cjk
   python3-numpy python3-pandas python3-dask python3-distributed python3-venv python3-pip python3-setuptools
   python3-tqdm
   time

@@ -148,9 +148,13 @@ python_install_check() {
 }
 
 # The WebAssembly modules (scripts/build-wasm.sh) under the JavaScript
-# package's tests (and its TypeScript declarations under tsc --noEmit) (js/: values against `zarn dump` of build/native, inputs,
-# npm pack) and the viewer page (web/) in Debian's headless Chromium; the
-# screenshot of the page stays in build/web/viewer.png.
+# package's tests (js/: values against `zarn dump` of build/native, inputs,
+# npm pack with its import and require entries), its TypeScript declarations
+# under tsc --noEmit, and, in Debian's headless
+# Chromium, the viewer page (web/: the sample, 5 MB and 50 MB generated
+# maps, a broken file), pages bundled by Vite and by esbuild (web/'s
+# devDependencies) and the package's speed figures. Screenshots, the bundles
+# and the figures (bench-chromium.txt) stay in build/web/.
 job_wasm() {
   local dir=$root/build/native
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
@@ -160,7 +164,7 @@ job_wasm() {
   logged npm --prefix "$root/js" ci --no-audit --no-fund || return 1
   (cd "$root/js" && npm run --silent typecheck 2>&1) || return 1
   (cd "$root/js" && ZARN_TOOL="$dir/tools/zarn" npm test 2>&1) || return 1
-  (cd "$root/web" && ZARN_SCREENSHOT="$root/build/web/viewer.png" npm test 2>&1)
+  (cd "$root/web" && ZARN_TOOL="$dir/tools/zarn" ZARN_SCREENSHOTS="$root/build/web" npm test 2>&1)
 }
 
 # libFuzzer targets (fuzz/), built with clang and the address and undefined

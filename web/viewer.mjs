@@ -1,14 +1,59 @@
-// The viewer page: reads a beatmap file (opened, dropped or the bundled
-// sample), parses it in the page with the engine's WebAssembly module and
-// shows the playfield, the timeline, the counts and the settings.
-import { load } from '../js/src/index.mjs';
-import { drawPlayfield } from './playfield.mjs';
-import { drawTimeline } from './timeline.mjs';
+// The viewer page: opens a beatmap file (picked, dropped or the bundled
+// sample), has it parsed in a worker (progress, cancel) and plays it: a
+// time cursor with play/pause and scrubbing (timeline and keys), the
+// playfield drawn at the cursor, details of the object under the pointer,
+// the problems and the settings with their source.
+import { fieldTransform, objectAt, Playfield } from './playfield.mjs';
+import { Scene } from './scene.mjs';
+import { formatTime, Timeline } from './timeline.mjs';
 
 const SAMPLE_URL = new URL('../samples/sample.beatmap', import.meta.url);
-
 const element = (id) => document.getElementById(id);
-let engine = null;
+
+export const plural = (count, one, many) => `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
+
+// ------------------------------------------------------------ the worker
+let worker = null;
+let pending = null;
+
+function startWorker() {
+  worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
+  worker.onmessage = ({ data }) => pending?.(data);
+  worker.onerror = (event) => pending?.({ error: event.message || 'the parsing worker failed' });
+}
+
+// Parses `source` ({ file } or { bytes, name }) in the worker; resolves to
+// the scene data, or null when cancelled.
+function parseInWorker(source, onProgress) {
+  if (!worker) startWorker();
+  return new Promise((resolve, reject) => {
+    pending = (data) => {
+      if (data.progress) return onProgress(data.progress);
+      pending = null;
+      if (data.cancelled) resolve(null);
+      else if (data.error) reject(new Error(data.error));
+      else resolve(data.scene);
+    };
+    worker.postMessage(source, source.bytes ? [source.bytes.buffer] : []);
+  });
+}
+
+// Stops the parse at once: the worker is ended and a new one serves the
+// next file.
+function cancel() {
+  if (!pending) return;
+  worker.terminate();
+  worker = null;
+  const settle = pending;
+  settle({ cancelled: true });
+  showLoading(false);
+  setStatus('Cancelled.');
+}
+
+// ------------------------------------------------------------ status
+function setStatus(message) {
+  element('status').textContent = message;
+}
 
 function showError(message) {
   element('error').textContent = message;
@@ -16,40 +61,118 @@ function showError(message) {
   element('map').hidden = true;
 }
 
-function setStatus(message) {
-  element('status').textContent = message;
+function showLoading(on) {
+  element('loading').hidden = !on;
+  if (on) element('progress').removeAttribute('value');
 }
 
-// Why the bytes are not a beatmap, or null, by the test of zarn check. The
-// engine never fails: a text it cannot read gives an empty map.
+function showProgress({ phase, done, total }) {
+  const progress = element('progress');
+  if (phase === 'reading') progress.value = total > 0 ? done / total : 1;
+  else progress.removeAttribute('value');
+  const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
+  setStatus(phase === 'reading' ? `Reading: ${megabytes(done)} of ${megabytes(total)} MB…` : `Parsing ${megabytes(total)} MB…`);
+}
+
+// Why the bytes are not a beatmap, or null, by the test of zarn check (the
+// module's shared rules, asked in the worker). The engine never fails: a
+// text it cannot read gives an empty map.
 const NOT_A_BEATMAP = {
   empty: 'the file is empty',
   notText: 'it is not text (binary data)',
   noHeader: 'it has no format header line, so it is not a beatmap text',
 };
 
-function notABeatmap(bytes) {
-  return NOT_A_BEATMAP[engine.textKind(bytes)] ?? null;
+function notABeatmap(data) {
+  return NOT_A_BEATMAP[data.textKind] ?? null;
 }
 
-const plural = (count, one, many) => `${count} ${count === 1 ? one : many}`;
+// ------------------------------------------------------------ the player
+const playfield = new Playfield(element('playfield'));
+const timeline = new Timeline(element('timeline'));
+const player = { scene: null, time: 0, playing: false, last: 0, visible: [], hovered: -1, pinned: -1 };
 
-function objectSummary(map) {
-  const types = map.hitObjects.column('type');
-  let sliders = 0, spinners = 0;
-  for (const type of types) {
-    const kind = engine.objectKind(type);
-    if (kind === 'slider') ++sliders;
-    else if (kind === 'spinner') ++spinners;
+function setTime(time) {
+  if (!player.scene) return;
+  player.time = Math.min(player.scene.end, Math.max(0, time));
+  requestDraw();
+}
+
+let drawRequested = false;
+function requestDraw() {
+  if (drawRequested) return;
+  drawRequested = true;
+  requestAnimationFrame(frame);
+}
+
+function frame(now) {
+  drawRequested = false;
+  if (player.playing) {
+    player.time += now - player.last;
+    player.last = now;
+    if (player.time >= player.scene.end) {
+      player.time = player.scene.end;
+      setPlaying(false);
+    }
   }
-  return `${plural(map.hitObjects.length, 'hit object', 'hit objects')} (${sliders} sliders, ${spinners} spinners)`;
+  draw();
+  if (player.playing) requestDraw();
 }
 
-// Settings the engine reads at single precision and widens: shown, as zarn
-// dump prints them, by the shortest text that reads back to the same float
-// ("0.6", not the widened 0.6000000238418579).
+function draw() {
+  const { scene, time } = player;
+  if (!scene) return;
+  const shown = player.pinned >= 0 ? player.pinned : player.hovered;
+  player.visible = playfield.draw(time, shown);
+  timeline.draw(time);
+  element('time-label').textContent = formatTime(time);
+  const slider = element('timeline');
+  slider.setAttribute('aria-valuenow', String(Math.round(time)));
+  slider.setAttribute('aria-valuetext', formatTime(time));
+  element('playfield').setAttribute('aria-label',
+    `The playfield at ${formatTime(time)}: ${plural(player.visible.length, 'object', 'objects')} shown`);
+}
+
+function setPlaying(on) {
+  if (!player.scene) return;
+  if (on && player.time >= player.scene.end) player.time = 0;
+  player.playing = on;
+  player.last = performance.now();
+  element('play-button').textContent = on ? 'Pause' : 'Play';
+  element('play-button').setAttribute('aria-pressed', String(on));
+  requestDraw();
+}
+
+// Keys of the player, anywhere on the page but in a control that takes
+// them itself (a button takes Space and Enter).
+function playerKey(event) {
+  if (!player.scene || event.altKey || event.ctrlKey || event.metaKey) return;
+  const onButton = event.target instanceof HTMLButtonElement || event.target.tagName === 'SUMMARY';
+  const step = event.shiftKey ? 10000 : 1000;
+  const actions = {
+    ' ': () => !onButton && setPlaying(!player.playing),
+    k: () => setPlaying(!player.playing),
+    ArrowLeft: () => setTime(player.time - step),
+    ArrowRight: () => setTime(player.time + step),
+    ArrowDown: () => setTime(player.time - step),
+    ArrowUp: () => setTime(player.time + step),
+    PageDown: () => setTime(player.time - 10 * step),
+    PageUp: () => setTime(player.time + 10 * step),
+    Home: () => setTime(0),
+    End: () => setTime(player.scene.end),
+  };
+  const action = actions[event.key];
+  if (!action || (onButton && event.key === ' ')) return;
+  if (event.key.startsWith('Arrow') && event.target !== element('timeline') && event.target !== document.body) return;
+  event.preventDefault();
+  action();
+}
+
+// ------------------------------------------------------------ details
 const SINGLE_PRECISION = new Set(['stackLeniency', 'hpDrainRate', 'circleSize', 'overallDifficulty', 'approachRate']);
 
+// Settings the engine reads at single precision and widens are shown by the
+// shortest text that reads back to the same float ("0.6", not 0.60000002).
 function shortestSingle(value) {
   if (Math.fround(value) !== value || !Number.isFinite(value)) return String(value);
   for (let digits = 1; digits < 9; ++digits) {
@@ -59,81 +182,189 @@ function shortestSingle(value) {
   return String(Number(value.toPrecision(9)));
 }
 
-function settingText(name, value) {
+function valueText(name, value) {
   if (value === null) return '—';
-  return SINGLE_PRECISION.has(name) ? shortestSingle(value) : String(value);
+  if (typeof value === 'number' && SINGLE_PRECISION.has(name)) return shortestSingle(value);
+  return String(value);
 }
 
-function fillSettings(map) {
+function lineText(line) {
+  if (line > 0) return String(line);
+  if (line < 0) return `about ${-line}`;
+  return 'unknown';
+}
+
+function showDetails(index) {
+  const list = element('details-fields');
+  list.replaceChildren();
+  element('details-hint').hidden = index >= 0;
+  if (index < 0) return;
+  const { scene } = player;
+  const object = scene.hitObjects.get(index);
+  const rows = [
+    ['object', `${(index + 1).toLocaleString('en')} of ${scene.objectCount.toLocaleString('en')}`],
+    ['line', lineText(scene.derived.lines[index])],
+    ['combo number', String(scene.derived.number[index])],
+    ['kind', scene.kindOf(index) ?? 'none'],
+    ...Object.entries(object).map(([name, value]) => [name, valueText(name, value)]),
+  ];
+  if (object.sliderIndex >= 0) {
+    const slider = scene.sliders.get(object.sliderIndex);
+    rows.push(['curve', `${slider.curveType}, ${plural(slider.pointCount, 'point', 'points')}`],
+      ['slides', String(slider.slides)], ['length', String(slider.length)]);
+  }
+  for (const [name, value] of rows) {
+    const term = document.createElement('dt');
+    term.textContent = name;
+    const description = document.createElement('dd');
+    description.textContent = value;
+    list.append(term, description);
+  }
+}
+
+function pointerMove(event) {
+  const index = objectAt(element('playfield'), player.scene, player.visible, event.clientX, event.clientY);
+  if (index === player.hovered) return;
+  player.hovered = index;
+  if (player.pinned < 0) showDetails(index);
+  requestDraw();
+}
+
+function pointerClick(event) {
+  const index = objectAt(element('playfield'), player.scene, player.visible, event.clientX, event.clientY);
+  player.pinned = index === player.pinned ? -1 : index;
+  showDetails(player.pinned >= 0 ? player.pinned : player.hovered);
+  requestDraw();
+}
+
+// ------------------------------------------------------------ the map
+function objectSummary({ objectCount, kinds }) {
+  const parts = [plural(kinds.circles, 'circle', 'circles'), plural(kinds.sliders, 'slider', 'sliders'),
+    plural(kinds.spinners, 'spinner', 'spinners')];
+  if (kinds.others > 0) parts.push(plural(kinds.others, 'other', 'others'));
+  return `${plural(objectCount, 'hit object', 'hit objects')} (${parts.join(', ')})`;
+}
+
+function fillSettings(scene) {
   const body = element('settings').tBodies[0];
   body.replaceChildren();
-  for (const [name, value] of Object.entries(map)) {
-    if (typeof value === 'object' && value !== null) continue; // the record arrays and the text
+  const add = (name, value, source) => {
     const row = body.insertRow();
+    if (source === 'default') row.className = 'default';
     row.insertCell().textContent = name;
-    row.insertCell().textContent = settingText(name, value);
-  }
-  for (const name of ['comboColours', 'velocityPresets']) {
-    const row = body.insertRow();
-    row.insertCell().textContent = name;
-    row.insertCell().textContent = map[name].toArray().map((value) =>
-      name === 'comboColours' ? `#${value.toString(16).padStart(6, '0')}` : String(value)).join(', ') || '—';
-  }
+    row.insertCell().textContent = value;
+    row.insertCell().textContent = source === 'default' ? 'default' : 'the text';
+  };
+  for (const { name, value, source } of scene.settings) add(name, source === 'default' ? `${valueText(name, value)} (absent or rejected)` : valueText(name, value), source);
+  const colours = scene.comboColours.toArray().map((word) => `#${word.toString(16).padStart(6, '0')}`);
+  add('comboColours', colours.join(', ') || '—', colours.length ? 'text' : 'default');
 }
 
-function show(map, name) {
+function fillProblems(scene) {
+  const count = scene.droppedRecords;
+  element('problems-heading').textContent = `Problems: ${plural(count, 'rejected line or value', 'rejected lines and values')}`;
+  element('problems-text').textContent = count === 0
+    ? 'The engine rejected nothing in this text.'
+    : `The engine skipped ${plural(count, 'line or value', 'lines or values')} it could not read. ` +
+      'The reason for each needs the diagnostic reading (zarn lint), which this page does not carry yet.';
+}
+
+function show(scene) {
+  player.scene = scene;
+  player.time = 0;
+  player.hovered = -1;
+  player.pinned = -1;
+  setPlaying(false);
   element('error').hidden = true;
   element('map').hidden = false;
-  const title = [map.artist, map.title].filter(Boolean).join(' – ') || name;
-  element('map-title').textContent = `${title}${map.version ? ` [${map.version}]` : ''}${map.creator ? ` by ${map.creator}` : ''}`;
-  element('object-count').textContent = objectSummary(map);
-  element('timing-count').textContent = `${plural(map.timingPoints.length, 'timing point', 'timing points')}, ${plural(map.breaks.length, 'break', 'breaks')}`;
-  // Per-line reasons need the lint, which this page does not carry yet.
-  element('rejected-count').textContent = `${plural(map.droppedRecords, 'rejected line or value', 'rejected lines and values')}`;
-  drawPlayfield(element('playfield'), map);
-  drawTimeline(element('timeline'), map);
-  fillSettings(map);
+  const setting = (name) => scene.settingsByName[name]?.value;
+  const title = [setting('artistUnicode') || setting('artist'), setting('titleUnicode') || setting('title')].filter(Boolean).join(' – ') || scene.name;
+  const version = setting('version');
+  const creator = setting('creator');
+  element('map-title').textContent = `${title}${version ? ` [${version}]` : ''}${creator ? ` by ${creator}` : ''}`;
+  element('object-count').textContent = objectSummary(scene);
+  element('timing-count').textContent =
+    `${plural(scene.timingPoints.length, 'timing point', 'timing points')}, ${plural(scene.breaks.length, 'break', 'breaks')}`;
+  element('rejected-count').textContent = plural(scene.droppedRecords, 'rejected line or value', 'rejected lines and values');
+  element('timeline').setAttribute('aria-valuemax', String(Math.round(scene.end)));
+  playfield.show(scene);
+  timeline.show(scene);
+  fillSettings(scene);
+  fillProblems(scene);
+  showDetails(-1);
+  // Start where the first object comes into view.
+  player.time = scene.objectCount > 0 ? Math.max(0, scene.sortedTimes[0] - scene.preempt / 3) : 0;
+  draw();
 }
 
-function open(bytes, name) {
-  if (!engine) return showError('The engine is not loaded.');
-  let map;
+async function open(source, name) {
+  const started = performance.now();
+  if (pending) cancel();
+  setStatus('');
+  element('error').hidden = true;
+  delete document.body.dataset.firstDrawMs;
+  showLoading(true);
+  let data;
   try {
-    map = engine.parse(bytes);
+    data = await parseInWorker(source, showProgress);
   } catch (error) {
+    showLoading(false);
+    setStatus('');
     return showError(`${name} could not be parsed: ${error.message}`);
   }
-  const problem = notABeatmap(bytes);
-  if (problem) return showError(`${name} is not a beatmap: ${problem}.`);
-  setStatus(`${name}: ${(bytes.length / 1024).toFixed(1)} KiB parsed by the ${engine.backend} engine.`);
-  show(map, name);
+  showLoading(false);
+  if (!data) return;
+  const problem = notABeatmap(data);
+  if (problem) {
+    setStatus('');
+    return showError(`${name} is not a beatmap: ${problem}.`);
+  }
+  show(new Scene(data, name));
+  const firstDraw = performance.now() - started;
+  document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
+  setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
+    `${data.parseMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
+    `first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
 
-async function openFile(file) {
-  try {
-    open(new Uint8Array(await file.arrayBuffer()), file.name);
-  } catch (error) {
-    showError(`${file.name} could not be read: ${error.message}`);
-  }
-}
+const sizeText = (bytes) => (bytes < 1e6 ? `${(bytes / 1e3).toFixed(1)} kB` : `${(bytes / 1e6).toFixed(2)} MB`);
 
 async function openSample() {
   try {
     const response = await fetch(SAMPLE_URL);
     if (!response.ok) throw new Error(`${response.status} ${response.statusText}`);
-    open(new Uint8Array(await response.arrayBuffer()), 'the bundled sample');
+    await open({ bytes: new Uint8Array(await response.arrayBuffer()) }, 'the bundled sample');
   } catch (error) {
     showError(`The bundled sample could not be fetched: ${error.message}`);
   }
 }
 
+// ------------------------------------------------------------ wiring
+function scrubbing(canvas) {
+  let dragging = false;
+  canvas.addEventListener('pointerdown', (event) => {
+    dragging = true;
+    canvas.setPointerCapture(event.pointerId);
+    setTime(timeline.timeAt(event.clientX));
+  });
+  canvas.addEventListener('pointermove', (event) => dragging && setTime(timeline.timeAt(event.clientX)));
+  canvas.addEventListener('pointerup', () => { dragging = false; });
+}
+
 function wire() {
+  element('open-button').addEventListener('click', () => element('file-input').click());
   element('file-input').addEventListener('change', (event) => {
     const [file] = event.target.files;
-    if (file) openFile(file);
+    if (file) open({ file }, file.name);
     event.target.value = '';
   });
   element('sample-button').addEventListener('click', openSample);
+  element('cancel-button').addEventListener('click', cancel);
+  element('play-button').addEventListener('click', () => setPlaying(!player.playing));
+  document.addEventListener('keydown', playerKey);
+  scrubbing(element('timeline'));
+  element('playfield').addEventListener('pointermove', pointerMove);
+  element('playfield').addEventListener('click', pointerClick);
   document.addEventListener('dragover', (event) => {
     event.preventDefault();
     document.body.classList.add('dragging');
@@ -143,15 +374,29 @@ function wire() {
     event.preventDefault();
     document.body.classList.remove('dragging');
     const [file] = event.dataTransfer.files;
-    if (file) openFile(file);
+    if (file) open({ file }, file.name);
   });
 }
 
+// What the browser test asks of the page: where the drawn objects lie on
+// the screen, and the time at the cursor.
+window.zarnViewer = {
+  get time() {
+    return player.time;
+  },
+  visibleObjects() {
+    const canvas = element('playfield');
+    const box = canvas.getBoundingClientRect();
+    const { scale, left, top } = fieldTransform(canvas);
+    const ratio = box.width / canvas.width;
+    return player.visible.filter((index) => !player.scene.isSpinner(index)).map((index) => {
+      const object = player.scene.hitObjects.get(index);
+      return { index, time: object.time, clientX: box.left + (left + object.x * scale) * ratio, clientY: box.top + (top + object.y * scale) * ratio };
+    });
+  },
+};
+
 wire();
-try {
-  engine = await load();
-  setStatus(`Engine ready (${engine.backend}). Open a beatmap file.`);
-  document.body.dataset.ready = 'true';
-} catch (error) {
-  showError(`The engine could not be loaded: ${error.message}`);
-}
+startWorker();
+setStatus('Open a beatmap file.');
+document.body.dataset.ready = 'true';

@@ -1,17 +1,29 @@
 // One instance of the engine module and the parses run in it.
 //
 // Each parse lays out, from __heap_base on: the options record, the result
-// record, the text and the caller arrays, sized for this text. The memory
-// grows when a text needs more than it has and is reused by the next parse;
-// what the engine wrote is copied out into the map first.
+// record, the text and the caller arrays, sized for this text. What the
+// engine wrote is copied out into the map (one copy per kind, of the
+// elements written, and one of the text), so the memory serves the next
+// parse at once.
+//
+// Memory given back: WebAssembly memory only grows. When a parse left the
+// memory larger than RETAINED_MEMORY, the instance is dropped after the
+// copy-out and the next parse runs in a fresh instance of the same compiled
+// module (well under a millisecond), so a large text's memory is returned
+// to the system as soon as the map no longer needs it and the next texts
+// run in what they need.
 import { ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
-import { RecordArray, readField } from './records.mjs';
+import { ARRAY_NAMES, Beatmap, emptyArray } from './beatmap.mjs';
 import { Rules } from './rules.mjs';
 import { sectionFlags } from './sections.mjs';
+import { firstTry, needsFullBounds } from './first_try.mjs';
 
 const PAGE = 65536;
 // What the module declares it may grow to.
 export const MODULE_MEMORY_LIMIT = 2 ** 31;
+// Memory an instance keeps between parses; past it a fresh instance serves
+// the next parse.
+export const RETAINED_MEMORY = 64 * 2 ** 20;
 const API_VERSION = 2n;
 
 const align = (value, to) => Math.ceil(value / to) * to;
@@ -23,48 +35,193 @@ function describe(value) {
   return value.constructor?.name ?? 'an object';
 }
 
+const sharedBuffer = (buffer) => typeof SharedArrayBuffer !== 'undefined' && buffer instanceof SharedArrayBuffer;
+const isBlob = (value) => typeof Blob !== 'undefined' && value instanceof Blob;
+
+// A detached buffer (transferred to a worker, or taken by
+// ArrayBuffer.prototype.transfer) reads as empty: refused rather than
+// parsed as an empty text. Slicing one throws, on every engine.
+function checkAttached(buffer) {
+  if (sharedBuffer(buffer)) {
+    throw new TypeError('parse does not take a SharedArrayBuffer or a view over one: another thread could change the text ' +
+      'while the engine reads it; copy it into an ordinary ArrayBuffer (new Uint8Array(view))');
+  }
+  try {
+    ArrayBuffer.prototype.slice.call(buffer, 0, 0);
+  } catch {
+    throw new TypeError('parse was given a detached ArrayBuffer (its bytes were transferred elsewhere, for example to a ' +
+      'worker): pass the bytes where they now are, or a copy made before the transfer');
+  }
+}
+
 // The bytes of `input` without a copy.
 function asBytes(input) {
-  if (input instanceof Uint8Array) return input;
-  if (input instanceof ArrayBuffer) return new Uint8Array(input);
-  if (ArrayBuffer.isView(input)) return new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+  if (input instanceof ArrayBuffer || sharedBuffer(input)) {
+    checkAttached(input);
+    return new Uint8Array(input);
+  }
+  if (ArrayBuffer.isView(input)) {
+    checkAttached(input.buffer);
+    return input instanceof Uint8Array ? input : new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
+  }
   if (typeof input === 'string') {
     throw new TypeError('parse takes bytes, not a string: pass new TextEncoder().encode(text)');
+  }
+  if (isBlob(input)) {
+    throw new TypeError('a Blob or File is read asynchronously: use await engine.parseBlob(file)');
   }
   throw new TypeError(`parse takes a Uint8Array, another typed array, a DataView or an ArrayBuffer, not ${describe(input)}`);
 }
 
+// ------------------------------------------------------------ defaults
+// A field the text does not set keeps what the result record held before
+// the parse: 0 for every number and an unset span by default; `defaults`
+// chooses other starting values for the number settings and the counters.
+const DEFAULTABLE = new Map([...SETTINGS, ...COUNTERS].filter(([, , kind]) => kind !== 'text').map((f) => [f[0], f]));
+const INTEGER_RANGES = { i32: [-(2 ** 31), 2 ** 31 - 1], u32: [0, 2 ** 32 - 1], i64: [Number.MIN_SAFE_INTEGER, Number.MAX_SAFE_INTEGER] };
+
+function writeDefault(view, at, name, kind, value) {
+  if (kind === 'flag') {
+    if (typeof value !== 'boolean' && value !== 0 && value !== 1) throw new TypeError(`the default of ${name} is a boolean, not ${describe(value)}`);
+    view.setUint8(at, value ? 1 : 0);
+    return;
+  }
+  if (typeof value !== 'number') throw new TypeError(`the default of ${name} is a number, not ${describe(value)}`);
+  if (kind === 'f64') {
+    view.setFloat64(at, value, true);
+    return;
+  }
+  const [low, high] = INTEGER_RANGES[kind];
+  if (!Number.isInteger(value) || value < low || value > high) {
+    throw new RangeError(`the default of ${name} must be a whole number from ${low} to ${high}, not ${value}`);
+  }
+  if (kind === 'i32') view.setInt32(at, value, true);
+  else if (kind === 'u32') view.setUint32(at, value, true);
+  else view.setBigInt64(at, BigInt(value), true);
+}
+
+// The result record's starting bytes for `defaults`, or null for all zero.
+function defaultsTemplate(defaults) {
+  if (defaults === undefined) return null;
+  if (defaults === null || typeof defaults !== 'object') {
+    throw new TypeError(`defaults must be an object of field names and values, not ${describe(defaults)}`);
+  }
+  const names = Object.keys(defaults);
+  if (names.length === 0) return null;
+  const template = new DataView(new ArrayBuffer(RESULT_SIZE));
+  for (const name of names) {
+    const field = DEFAULTABLE.get(name);
+    if (!field) {
+      throw new RangeError(`no default can be given for ${JSON.stringify(name)}; known: ${[...DEFAULTABLE.keys()].join(', ')}`);
+    }
+    writeDefault(template, field[1], name, field[2], defaults[name]);
+  }
+  return new Uint8Array(template.buffer);
+}
+
+function parseOptions(options, rules) {
+  if (options === undefined) return { flags: sectionFlags('all', rules), template: null };
+  if (options === null || typeof options !== 'object') {
+    throw new TypeError(`parse's options are an object such as { sections: 'hitObjects' }, not ${describe(options)}`);
+  }
+  return { flags: sectionFlags(options.sections ?? 'all', rules), template: defaultsTemplate(options.defaults) };
+}
+
+// ------------------------------------------------------------ the engine
+// The engine's parse function of an instance, after checking its interface
+// version.
+function parseFunction(exports) {
+  const view = new DataView(exports.memory.buffer);
+  const api = exports.zarn_engine_v2();
+  const version = view.getBigUint64(api, true);
+  if (version !== API_VERSION) {
+    throw new Error(`the module's engine has interface version ${version}; this package reads version ${API_VERSION}`);
+  }
+  // The API record's parse member is an index into the function table.
+  return exports.__indirect_function_table.get(view.getUint32(api + 8, true));
+}
+
 export class Engine {
-  constructor(instance, backend, maximumMemory = MODULE_MEMORY_LIMIT) {
-    const exports = instance.exports;
+  // `module`: the compiled module, kept to make fresh instances for the
+  // parses; `instance` serves the shared rules and never parses, so that
+  // the maps, which name their objects' kinds through it, keep no parse's
+  // memory alive.
+  constructor(module, instance, backend, maximumMemory = MODULE_MEMORY_LIMIT) {
     this.backend = backend;
     this.maximumMemory = Math.min(maximumMemory, MODULE_MEMORY_LIMIT);
+    this._module = module;
+    parseFunction(instance.exports);
+    const rules = new Rules(instance.exports);
+    this._rules = rules;
+    this._objectKind = (type) => rules.objectKind(type);
+    this._memory = null;
+  }
+
+  _adopt(instance) {
+    const exports = instance.exports;
     this._memory = exports.memory;
-    const view = new DataView(this._memory.buffer);
-    const api = exports.zarn_engine_v2();
-    const version = view.getBigUint64(api, true);
-    if (version !== API_VERSION) {
-      throw new Error(`the module's engine has interface version ${version}; this package reads version ${API_VERSION}`);
-    }
-    // The API record's parse member is an index into the function table.
-    this._parse = exports.__indirect_function_table.get(view.getUint32(api + 8, true));
+    this._parse = parseFunction(exports);
     this._options = align(exports.__heap_base.value, 16);
     this._result = this._options + align(OPTIONS_SIZE, 16);
     this._text = this._result + RESULT_SIZE;
-    this._rules = new Rules(exports, this._text, (end, length) => this._reserve(end, length));
-    this._objectKind = (type) => this._rules.objectKind(type);
+    this._lineCount = exports.zarn_rules_line_count;
   }
 
-  // Whether the bytes are a beatmap, by the test of `zarn check` and Python:
-  // text whose first line (after a byte order mark) holds the format header.
+  // Bytes of WebAssembly memory the engine holds now.
+  get memoryBytes() {
+    return this._memory ? this._memory.buffer.byteLength : 0;
+  }
+
+  // Parses one text and returns the map: the settings under their names,
+  // the counters, and the records of every kind as a RecordArray.
+  //   sections: a name, a list of names or the flag number (default 'all')
+  //   defaults: { fieldName: value } for number settings and counters that
+  //             the text does not set (default: 0)
+  parse(input, options) {
+    const bytes = asBytes(input);
+    const { flags, template } = parseOptions(options, this._rules);
+    const [plan0, bounds] = this._plan(bytes, flags);
+    let plan = plan0;
+    this._run(plan, template);
+    if (needsFullBounds(plan, this._counts(plan), this._dropped())) {
+      plan = this._prepare(bytes, flags, bounds);
+      this._run(plan, template);
+    }
+    const map = this._collect(plan);
+    if (this._memory.buffer.byteLength > RETAINED_MEMORY) this._memory = null;
+    return map;
+  }
+
+  // The layout of a first try for `bytes`, with the text copied in, and the
+  // whole bounds for a second; the benchmark times the engine call alone
+  // through it.
+  _plan(bytes, flags = sectionFlags('all', this._rules)) {
+    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
+    this._reserve(this._text + bytes.length, bytes.length);
+    new Uint8Array(this._memory.buffer, this._text, bytes.length).set(bytes);
+    const bounds = this._rules.capacities(flags, bytes.length,
+      () => this._lineCount(this._text, BigInt(bytes.length)));
+    return [this._prepare(bytes, flags, firstTry(bounds, bytes.length)), bounds];
+  }
+
+  // Reads a Blob or File and parses it.
+  async parseBlob(blob, options) {
+    if (!isBlob(blob)) throw new TypeError(`parseBlob takes a Blob or File, not ${describe(blob)}`);
+    return this.parse(new Uint8Array(await blob.arrayBuffer()), options);
+  }
+
+  // Whether `input` (bytes, or a map this engine made) is a beatmap, by the
+  // test of `zarn check` and Python: text whose first line (after a byte
+  // order mark) holds the format header.
   isBeatmap(input) {
-    return this._rules.textKind(asBytes(input)) === 'beatmap';
+    return this.textKind(input) === 'beatmap';
   }
 
-  // 'beatmap', or why the bytes are not one: 'empty', 'notText' (binary
-  // data) or 'noHeader' (no format header in the first line).
+  // 'beatmap', or why the bytes (or a map's text) are not one: 'empty',
+  // 'notText' (binary data) or 'noHeader' (no format header in the first
+  // line).
   textKind(input) {
-    return this._rules.textKind(asBytes(input));
+    return this._rules.textKind(input instanceof Beatmap ? input.text : asBytes(input));
   }
 
   // The kind the type bits of a hit object select: 'circle', 'slider',
@@ -73,27 +230,14 @@ export class Engine {
     return this._rules.objectKind(type);
   }
 
-  // Parses one text and returns the map: the settings under their names,
-  // the counters, and the records of every kind as a RecordArray.
-  //   sections: a name, a list of names or the flag number (default 'all';
-  //             see SECTION_FLAGS)
-  parse(input, { sections = 'all' } = {}) {
-    const bytes = asBytes(input);
-    const plan = this._prepare(bytes, sectionFlags(sections, this._rules));
-    this._run(plan);
-    return this._collect(plan);
-  }
-
-  // Where everything goes for this text; the memory grows to hold it and
-  // the text is copied in.
-  _prepare(bytes, flags) {
-    this._reserve(this._text + bytes.length, bytes.length);
-    new Uint8Array(this._memory.buffer).set(bytes, this._text);
+  // Where the arrays go for this text, after the text that _plan copied in;
+  // the memory grows to hold them.
+  _prepare(bytes, flags, sizes) {
     const arrays = [];
     let end = this._text + bytes.length;
-    for (const [name, capacity] of this._rules.capacities(flags, this._text, bytes.length)) {
+    for (const [name, capacity, capped] of sizes) {
       const address = align(end, 8);
-      arrays.push([name, address, capacity]);
+      arrays.push({ name, address, capacity, capped: Boolean(capped) });
       end = address + capacity * RECORDS[name].size;
     }
     this._reserve(end, bytes.length);
@@ -116,13 +260,17 @@ export class Engine {
     }
   }
 
-  // Arms a zero-filled result record with the arrays and calls the engine.
-  _run(plan) {
+  // Arms the result record (zero, or the defaults' template) with the
+  // arrays and calls the engine.
+  _run(plan, template) {
     const buffer = this._memory.buffer;
-    new Uint8Array(buffer, this._options, this._text - this._options).fill(0);
+    new Uint8Array(buffer, this._options, this._result - this._options).fill(0);
+    const result = new Uint8Array(buffer, this._result, RESULT_SIZE);
+    if (template) result.set(template);
+    else result.fill(0);
     const view = new DataView(buffer);
     view.setUint32(this._options, plan.flags, true);
-    for (const [name, address, capacity] of plan.arrays) {
+    for (const { name, address, capacity } of plan.arrays) {
       const pointer = this._result + ARRAY_POINTERS[name];
       view.setUint32(pointer, address, true);
       view.setUint32(pointer + 8, capacity, true); // the high word stays 0
@@ -130,21 +278,43 @@ export class Engine {
     this._parse(this._text, BigInt(plan.length), this._result, this._options);
   }
 
+  // The count word of every array of the plan, in its order.
+  _counts(plan) {
+    const view = new DataView(this._memory.buffer);
+    return plan.arrays.map(({ name }) => view.getUint32(this._result + ARRAY_POINTERS[name] + 8, true));
+  }
+
+  _dropped() {
+    const [, offset] = COUNTERS.find(([name]) => name === 'droppedRecords');
+    return new DataView(this._memory.buffer).getUint32(this._result + offset, true);
+  }
+
+  // Copies the result record, the text and the records written out of the
+  // module's memory into one buffer that the map owns (one allocation per
+  // parse: each ArrayBuffer costs far more than its copy for small texts).
+  // The copies are what parse() costs beyond the engine call: on a machine
+  // where first touching fresh memory is dear, they can cost more than the
+  // call itself.
   _collect(plan) {
-    const buffer = this._memory.buffer;
-    const view = new DataView(buffer);
-    const text = new Uint8Array(buffer.slice(this._text, this._text + plan.length));
-    const map = {};
-    for (const [name, offset, kind] of SETTINGS) map[name] = readField(view, this._result + offset, kind, text, this._text);
-    for (const [name, offset, kind] of COUNTERS) map[name] = readField(view, this._result + offset, kind);
-    const written = new Map(plan.arrays.map(([name, address]) => [name, address]));
-    for (const name of Object.keys(ARRAY_POINTERS)) {
-      const count = written.has(name) ? view.getUint32(this._result + ARRAY_POINTERS[name] + 8, true) : 0;
-      const address = written.get(name) ?? 0;
-      const records = buffer.slice(address, address + count * RECORDS[name].size);
-      map[name] = new RecordArray(name, records, count, text, this._text, this._objectKind);
-    }
-    map.text = text;
-    return map;
+    const memory = new Uint8Array(this._memory.buffer);
+    const counts = this._counts(plan);
+    const sizes = plan.arrays.map(({ name }, i) => counts[i] * RECORDS[name].size);
+    const total = align(RESULT_SIZE, 8) + align(plan.length, 8) + sizes.reduce((sum, size) => sum + align(size, 8), 0);
+    const out = new Uint8Array(total);
+    let at = 0;
+    const copy = (address, size) => {
+      const part = out.subarray(at, at + size);
+      part.set(memory.subarray(address, address + size));
+      at += align(size, 8);
+      return part;
+    };
+    const result = copy(this._result, RESULT_SIZE);
+    const text = copy(this._text, plan.length);
+    const written = new Map(plan.arrays.map(({ name, address }, i) => [name, [address, counts[i]]]));
+    const arrays = ARRAY_NAMES.map((name) => {
+      const [address, count] = written.get(name) ?? [0, 0];
+      return count === 0 ? emptyArray(name) : [name, copy(address, count * RECORDS[name].size), count];
+    });
+    return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays, this._objectKind);
   }
 }

@@ -1,9 +1,22 @@
-// The records of one parse, as views over a buffer that the map owns: a
-// copy of what the engine wrote, so the module's memory can serve the next
-// parse at once.
+// The records of one parse, as views over bytes that the map owns: a copy
+// of what the engine wrote, so the module's memory can serve the next parse
+// at once.
 import { RECORDS } from './layout.mjs';
 
 const decoder = new TextDecoder();
+const SHORT_SPAN = 32;
+
+// The string of text[start, start + length): short ASCII spans (hit
+// samples, edge sounds) are built directly, which costs a fraction of a
+// TextDecoder call; anything else is decoded as UTF-8.
+export function decodeSpan(text, start, length) {
+  if (length <= SHORT_SPAN) {
+    let ascii = true;
+    for (let i = start; i < start + length; ++i) if (text[i] >= 0x80) ascii = false;
+    if (ascii) return String.fromCharCode.apply(null, text.subarray(start, start + length));
+  }
+  return decoder.decode(text.subarray(start, start + length));
+}
 
 // Reads a field of `kind` at byte `offset` of `view`; text spans become
 // strings decoded from the parsed text (`text`, `textAddress` is where it
@@ -17,23 +30,125 @@ export function readField(view, offset, kind, text, textAddress) {
     case 'f32': return view.getFloat32(offset, true);
     case 'f64': return view.getFloat64(offset, true);
     case 'flag': return view.getUint8(offset) !== 0;
-    case 'letter': {
-      const code = view.getUint8(offset);
-      return code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code;
-    }
+    case 'letter': return letter(view.getUint8(offset));
     case 'text': {
       const address = view.getUint32(offset + 8, true);
       if (address === 0) return null;
-      const start = address - textAddress;
-      return decoder.decode(text.subarray(start, start + Number(view.getBigUint64(offset, true))));
+      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset, true)));
     }
     default: throw new Error(`unknown field kind ${kind}`);
   }
 }
 
+const letter = (code) => (code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code);
+
+// ------------------------------------------------------------ fast readers
+// A record's fields read from typed arrays over the records (`a` holds
+// them: u8, i32, u32, f32, f64), at element index `i` of a record that
+// starts at byte `b`. Every record size and field offset keeps its field
+// aligned, so each read is one typed-array load.
+function fieldExpression(offset, kind) {
+  switch (kind) {
+    case 'u8': return `a.u8[b + ${offset}]`;
+    case 'i32': return `a.i32[(b + ${offset}) >> 2]`;
+    case 'u32': return `a.u32[(b + ${offset}) >> 2]`;
+    case 'f32': return `a.f32[(b + ${offset}) >> 2]`;
+    case 'f64': return `a.f64[(b + ${offset}) >> 3]`;
+    case 'flag': return `a.u8[b + ${offset}] !== 0`;
+    case 'letter': return `letter(a.u8[b + ${offset}])`;
+    case 'text': return `span(a, b + ${offset})`;
+    default: throw new Error(`unknown field kind ${kind}`);
+  }
+}
+
+// A span field: its address in the low word of the pointer slot, the
+// length in the word before. Short spans repeat (most hit samples read
+// "0:0:0:0:"): a small table keyed by a hash of the bytes hands out the
+// string made for the same bytes before, after comparing them.
+const SPAN_SLOTS = 256;
+
+function span(a, at) {
+  const address = a.u32[(at + 8) >> 2];
+  if (address === 0) return null;
+  const start = address - a.textAddress;
+  const length = a.u32[at >> 2];
+  const text = a.text;
+  if (length > SHORT_SPAN) return decodeSpan(text, start, length);
+  let hash = length;
+  for (let i = start; i < start + length; ++i) hash = (Math.imul(hash, 31) + text[i]) | 0;
+  const slot = hash & (SPAN_SLOTS - 1);
+  const cached = a.spanStrings[slot];
+  if (cached !== undefined && a.spanLengths[slot] === length) {
+    const other = a.spanStarts[slot] - start;
+    let same = true;
+    for (let i = start; i < start + length; ++i) {
+      if (text[i] !== text[i + other]) {
+        same = false;
+        break;
+      }
+    }
+    if (same) return cached;
+  }
+  const value = decodeSpan(text, start, length);
+  a.spanStrings[slot] = value;
+  a.spanStarts[slot] = start;
+  a.spanLengths[slot] = length;
+  return value;
+}
+
+// The reader of one kind, compiled once from the layout: an object literal
+// of fixed shape, which the engine builds far faster than one filled field
+// by field. Where code cannot be compiled at run time (a page whose content
+// security policy forbids it), the generic reader serves.
+// A hit object reads with its `kind` as zarn dump prints it, named by the
+// shared rules from its type bits (`a.objectKind`), where the view has them.
+const KIND_FIELD = 'type';
+
+function withKind(record) {
+  const type = record.fields?.find(([name]) => name === KIND_FIELD);
+  return type ? `, kind: a.objectKind(${fieldExpression(type[1], type[2])})` : null;
+}
+
+function compiledReader(record, kindPart = '') {
+  const fields = record.fields?.map(([name, offset, kind]) => `${name}: ${fieldExpression(offset, kind)}`).join(', ');
+  const body = record.number ? `return ${fieldExpression(0, record.number)};` : `return { ${fields}${kindPart} };`;
+  try {
+    // eslint-disable-next-line no-new-func
+    return new Function('letter', 'span', `return (a, b) => { ${body} };`)(letter, span);
+  } catch {
+    return null;
+  }
+}
+
+function genericReader(record, named) {
+  return (a, b) => {
+    if (record.number) return readField(a.view, b, record.number);
+    const out = {};
+    for (const [name, offset, kind] of record.fields) out[name] = readField(a.view, b + offset, kind, a.text, a.textAddress);
+    if (named) out.kind = a.objectKind(out[KIND_FIELD]);
+    return out;
+  };
+}
+
+const READERS = Object.fromEntries(
+  Object.entries(RECORDS).map(([kind, record]) => [kind, compiledReader(record) ?? genericReader(record, false)]),
+);
+// The readers of the kinds whose records carry a kind, with it.
+const NAMED_READERS = Object.fromEntries(
+  Object.entries(RECORDS).filter(([, record]) => withKind(record)).map(([kind, record]) =>
+    [kind, compiledReader(record, withKind(record)) ?? genericReader(record, true)]),
+);
+
+const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array };
+
+// The view behind its proxy: the methods read their own fields through it,
+// not through the proxy's trap.
+const TARGET = Symbol('view');
+
 // Integer keys ("0", "17") reach get(); every other property the view itself.
 const indexAccess = {
   get(target, property, receiver) {
+    if (property === TARGET) return target;
     if (typeof property === 'string' && property.length > 0 && property.length < 16) {
       const first = property.charCodeAt(0);
       if (first >= 48 && first <= 57) {
@@ -49,38 +164,56 @@ const indexAccess = {
   },
 };
 
-// One kind of record: `length`, `get(i)` / `[i]` / `at(i)` give a plain
-// object (a number for comboColours and velocityPresets), iteration,
-// `column(name)` gathers one field into a typed array, and `raw` holds the
-// typed arrays over the records as the engine laid them out (`stride` bytes
-// each) for bulk work.
+// One kind of record. The main path is `column(name)`: one field of every
+// record as a typed array. `length`, `get(i)` / `[i]` / `at(i)` give a plain
+// object (a number for comboColours and velocityPresets), as does
+// iteration; `raw` holds typed arrays over the records as the engine laid
+// them out (`stride` bytes each) for bulk work.
 export class RecordArray {
-  // `objectKind` names the kind of a hit object from its type bits: a hit
-  // object reads with its `kind`, as zarn dump prints it.
-  constructor(kind, buffer, length, text, textAddress, objectKind = null) {
+  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned.
+  // `objectKind` names the kind of a hit object from its type bits (the
+  // engine's shared rules); without it hit objects read without `kind`.
+  constructor(kind, bytes, length, text, textAddress, objectKind = null) {
     this.kind = kind;
+    this._objectKind = objectKind;
+    this._read = (objectKind && NAMED_READERS[kind]) || READERS[kind];
     this.length = length;
     this.stride = RECORDS[kind].size;
-    this.buffer = buffer;
-    this._view = new DataView(buffer);
+    this.bytes = bytes;
     this._text = text;
     this._textAddress = textAddress;
+    this._arrays = null;
     this._raw = null;
-    this._objectKind = objectKind;
+    this._columns = new Map();
     return new Proxy(this, indexAccess);
   }
 
-  get(index) {
-    if (!(index >= 0 && index < this.length)) return undefined;
-    const record = RECORDS[this.kind];
-    const base = index * record.size;
-    if (record.number) return readField(this._view, base, record.number);
-    const out = {};
-    for (const [name, offset, kind] of record.fields) {
-      out[name] = readField(this._view, base + offset, kind, this._text, this._textAddress);
+  // The typed arrays the readers take, made on first use.
+  get _access() {
+    if (!this._arrays) {
+      const { buffer: b, byteOffset: at, byteLength: size } = this.bytes;
+      this._arrays = {
+        u8: this.bytes,
+        i32: new Int32Array(b, at, size >> 2),
+        u32: new Uint32Array(b, at, size >> 2),
+        f32: new Float32Array(b, at, size >> 2),
+        f64: new Float64Array(b, at, size >> 3),
+        view: new DataView(b, at, size),
+        text: this._text,
+        textAddress: this._textAddress,
+        spanStrings: new Array(SPAN_SLOTS),
+        spanStarts: new Int32Array(SPAN_SLOTS),
+        spanLengths: new Int32Array(SPAN_SLOTS).fill(-1),
+        objectKind: this._objectKind,
+      };
     }
-    if (this._objectKind && out.type !== undefined) out.kind = this._objectKind(out.type);
-    return out;
+    return this._arrays;
+  }
+
+  get(index) {
+    const self = this[TARGET] ?? this;
+    if (!(index >= 0 && index < self.length)) return undefined;
+    return self._read(self._access, Math.floor(index) * self.stride);
   }
 
   at(index) {
@@ -88,32 +221,92 @@ export class RecordArray {
   }
 
   *[Symbol.iterator]() {
-    for (let i = 0; i < this.length; ++i) yield this.get(i);
+    const self = this[TARGET] ?? this;
+    const read = self._read;
+    const access = self._access;
+    const { length, stride } = self;
+    for (let b = 0, end = length * stride; b < end; b += stride) yield read(access, b);
+  }
+
+  forEach(callback) {
+    const self = this[TARGET] ?? this;
+    const read = self._read;
+    const access = self._access;
+    const { length, stride } = self;
+    for (let i = 0, b = 0; i < length; ++i, b += stride) callback(read(access, b), i, this);
   }
 
   toArray() {
-    return Array.from(this);
+    const out = new Array(this.length);
+    this.forEach((element, i) => { out[i] = element; });
+    return out;
   }
 
   toJSON() {
     return this.toArray();
   }
 
-  // One number field of every record as a typed array (Float32Array for
-  // f32 fields, Float64Array for f64, Int32Array otherwise).
+  // One number field of every record as a typed array of the field's own
+  // type (Float32Array for f32 fields, Float64Array for f64, Uint8Array for
+  // flags and bytes, Uint32Array or Int32Array for words). The array is
+  // made once per view and shared by later calls: copy it before changing it.
   column(name) {
+    const self = this[TARGET] ?? this;
+    const cached = self._columns.get(name);
+    if (cached) return cached;
+    return self._column(name);
+  }
+
+  _column(name) {
     const record = RECORDS[this.kind];
     const field = record.fields?.find(([fieldName]) => fieldName === name);
-    if (!field || field[2] === 'text' || field[2] === 'letter') {
-      throw new RangeError(`${this.kind} have no number field ${name}`);
+    if (!field || field[2] === 'text' || field[2] === 'letter' || field[2] === 'i64') {
+      const known = (record.fields ?? []).filter(([, , kind]) => kind !== 'text' && kind !== 'letter').map(([n]) => n);
+      throw new RangeError(`${this.kind} have no number field ${JSON.stringify(name)}; known: ${known.join(', ')}`);
     }
     const [, offset, kind] = field;
-    const Type = kind === 'f32' ? Float32Array : kind === 'f64' ? Float64Array : Int32Array;
+    const Type = COLUMN_TYPES[kind] ?? Int32Array;
+    const source = kind === 'flag' || kind === 'u8' ? this._access.u8 : this._access[kind];
+    const shift = Math.log2(Type.BYTES_PER_ELEMENT);
+    const step = this.stride >> shift;
     const out = new Type(this.length);
-    for (let i = 0, at = offset; i < this.length; ++i, at += this.stride) {
-      out[i] = readField(this._view, at, kind);
+    if (kind === 'flag') {
+      for (let i = 0, at = offset; i < this.length; ++i, at += step) out[i] = source[at] !== 0 ? 1 : 0;
+    } else {
+      for (let i = 0, at = offset >> shift; i < this.length; ++i, at += step) out[i] = source[at];
+    }
+    this._columns.set(name, out);
+    return out;
+  }
+
+  // Where a text field of every record starts in the map's text, as an
+  // Int32Array of byte offsets (-1 where the field is unset): the line of a
+  // record is found from there.
+  spanOffsets(name) {
+    const self = this[TARGET] ?? this;
+    const field = RECORDS[self.kind].fields?.find(([fieldName, , kind]) => fieldName === name && kind === 'text');
+    if (!field) throw new RangeError(`${self.kind} have no text field ${JSON.stringify(name)}`);
+    const words = self._access.u32;
+    const out = new Int32Array(self.length);
+    for (let i = 0, at = (field[1] + 8) >> 2, step = self.stride >> 2; i < self.length; ++i, at += step) {
+      out[i] = words[at] === 0 ? -1 : words[at] - self._textAddress;
     }
     return out;
+  }
+
+  // What a worker posts to hand the view to another thread: post the state
+  // with `state.bytes.buffer` in the transfer list and rebuild the view
+  // there with RecordArray.fromState(state, text). One buffer holds the
+  // text and every view of a map, so transferring it moves the whole map
+  // (post map.text along) and leaves the map here unusable.
+  get state() {
+    const self = this[TARGET] ?? this;
+    return { kind: self.kind, bytes: self.bytes, length: self.length, textAddress: self._textAddress };
+  }
+
+  // `objectKind`: engine.objectKind, for hit objects that read with `kind`.
+  static fromState({ kind, bytes, length, textAddress }, text, objectKind = null) {
+    return new RecordArray(kind, bytes, length, text, textAddress, objectKind);
   }
 
   // Typed arrays over the records: element i's field at byte offset f is
@@ -121,16 +314,8 @@ export class RecordArray {
   // 8-byte aligned fields), and so on.
   get raw() {
     if (!this._raw) {
-      const b = this.buffer;
-      const words = b.byteLength >> 2;
-      this._raw = {
-        stride: this.stride,
-        uint8: new Uint8Array(b),
-        int32: new Int32Array(b, 0, words),
-        uint32: new Uint32Array(b, 0, words),
-        float32: new Float32Array(b, 0, words),
-        float64: new Float64Array(b, 0, b.byteLength >> 3),
-      };
+      const a = this._access;
+      this._raw = { stride: this.stride, uint8: a.u8, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
     }
     return this._raw;
   }

@@ -1,9 +1,12 @@
 // The rules every surface shares, called in the module (include/zarn_rules.h):
 // the section names, the not-a-beatmap test, the capacities of the caller
-// arrays and the kind of a hit object. Each call that reads bytes puts them
-// at `scratch`, the start of the memory free for the caller, first.
+// arrays and the kind of a hit object. They run in an instance of their own
+// that never parses, so its memory stays small and a map that names its
+// objects' kinds through it keeps no parse's memory alive. A call that reads
+// bytes puts them at `scratch`, the start of that instance's free memory.
 import { CALLER_ARRAYS } from './layout.mjs';
 
+const PAGE = 65536;
 const KIND_NAMES = [null, 'circle', 'slider', 'spinner', 'hold'];
 const TEXT_KINDS = ['beatmap', 'empty', 'notText', 'noHeader'];
 const TEXT_KIND_PREFIX = 4096;
@@ -14,15 +17,16 @@ const COUNT_LINES_FROM = 1 << 20;
 const encoder = new TextEncoder();
 
 export class Rules {
-  constructor(exports, scratch, reserve) {
+  constructor(exports) {
     this._exports = exports;
-    this._scratch = scratch;
-    this._reserve = reserve;
+    this._scratch = Math.ceil(exports.__heap_base.value / 16) * 16;
   }
 
   _put(bytes) {
-    this._reserve(this._scratch + bytes.length, bytes.length);
-    new Uint8Array(this._exports.memory.buffer).set(bytes, this._scratch);
+    const memory = this._exports.memory;
+    const end = this._scratch + bytes.length;
+    if (end > memory.buffer.byteLength) memory.grow(Math.ceil((end - memory.buffer.byteLength) / PAGE));
+    new Uint8Array(memory.buffer).set(bytes, this._scratch);
   }
 
   bitsOfName(name) {
@@ -41,15 +45,21 @@ export class Rules {
     return TEXT_KINDS[this._exports.zarn_rules_text_kind(this._scratch, BigInt(bytes.length))];
   }
 
+  // The kind's number: 0 for none, then circle, slider, spinner, hold.
+  objectKindNumber(type) {
+    return this._exports.zarn_rules_object_kind(type);
+  }
+
   objectKind(type) {
     return KIND_NAMES[this._exports.zarn_rules_object_kind(type)];
   }
 
   // [array name, capacity] of every array the sections in `flags` fill, for
-  // a text of `length` bytes that lies at `text` in the memory.
-  capacities(flags, text, length) {
+  // a text of `length` bytes; `countLines()` counts its lines where the
+  // text lies (in the instance that parses it), asked only for long texts.
+  capacities(flags, length, countLines) {
     const size = BigInt(length);
-    const lines = length >= COUNT_LINES_FROM ? this._exports.zarn_rules_line_count(text, size) : LINES_UNCOUNTED;
+    const lines = length >= COUNT_LINES_FROM ? countLines() : LINES_UNCOUNTED;
     const out = [];
     CALLER_ARRAYS.forEach(([name, sections], number) => {
       if (flags & sections) out.push([name, Number(this._exports.zarn_rules_array_capacity(number, size, lines))]);
@@ -57,3 +67,6 @@ export class Rules {
     return out;
   }
 }
+
+// The kind names by number, as objectKindNumber gives them.
+export const OBJECT_KIND_NAMES = Object.freeze(KIND_NAMES);

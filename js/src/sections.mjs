@@ -11,7 +11,10 @@ export const SECTION_FLAGS = Object.freeze({ ...sections, all: allSections });
 // module's bitsOfName(name) (0 for no name) and undefinedBits(flags).
 export function sectionFlags(sections, rules) {
   if (typeof sections === 'number') {
-    if (!Number.isInteger(sections) || sections < 0 || sections > 0xffffffff) {
+    if (!Number.isInteger(sections)) {
+      throw new RangeError(`sections: ${sections} is not a flag number; give whole section bits, a name or a list of names`);
+    }
+    if (sections < 0 || sections > 0xffffffff) {
       throw new RangeError(`section flags ${sections} do not fit 32 bits`);
     }
     const undefinedBits = rules.undefinedBits(sections);

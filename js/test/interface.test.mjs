@@ -2,11 +2,13 @@
 // refuses, the views over the records, maps that outlive later parses, and
 // a memory that grows for a large text and refuses one beyond its limit.
 import assert from 'node:assert/strict';
-import { readFileSync } from 'node:fs';
+import { copyFileSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 
-import { load, moduleUrl, SECTION_FLAGS } from '../src/index.mjs';
-import { SAMPLE } from './support.mjs';
+import { load, moduleBackend, moduleUrl, RecordArray, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
+import { SAMPLE, temporaryFolder } from './support.mjs';
 
 const encode = (text) => new TextEncoder().encode(text);
 
@@ -191,5 +193,154 @@ describe('record views', () => {
     assert.equal(path.length, 100);
     assert.equal(path.pointCount, 2);
     assert.equal(path.edgeSounds, null);
+  });
+});
+
+describe('the entries', () => {
+  // The modules the browser entry reaches, by their static imports.
+  function importGraph(start) {
+    const seen = new Set();
+    const visit = (url) => {
+      if (seen.has(url.href)) return;
+      seen.add(url.href);
+      const source = readFileSync(url, 'utf8').replace(/^\s*\/\/.*$/gm, '');
+      for (const [, specifier] of source.matchAll(/(?:import|export)\s[^'"]*?from\s+'([^']+)'|import\('([^']+)'\)/g)) {
+        assert.ok(!specifier.startsWith('node:'), `${url.pathname} imports ${specifier}`);
+        visit(new URL(specifier, url));
+      }
+    };
+    visit(start);
+    return seen;
+  }
+
+  test('the browser entry reaches nothing from node:', () => {
+    const reached = importGraph(new URL('../src/browser.mjs', import.meta.url));
+    assert.ok(reached.size > 4, [...reached].join(' '));
+  });
+
+  test('the backend is read from the module; a backend that disagrees is refused', async () => {
+    for (const backend of ['simd128', 'scalar']) {
+      const bytes = readFileSync(moduleUrl(backend));
+      assert.equal(moduleBackend(new WebAssembly.Module(bytes)), backend);
+      assert.equal((await load({ module: bytes })).backend, backend);
+    }
+    await assert.rejects(load({ module: readFileSync(moduleUrl('scalar')), backend: 'simd128' }),
+      /built for the scalar backend, not simd128/);
+  });
+
+  test('a relative module path is resolved against the working folder', async () => {
+    const [folder, cleanup] = temporaryFolder();
+    const before = process.cwd();
+    try {
+      copyFileSync(moduleUrl('scalar'), join(folder, 'engine.wasm'));
+      process.chdir(folder);
+      assert.equal((await load({ module: './engine.wasm' })).backend, 'scalar');
+      assert.equal((await load({ module: 'engine.wasm', base: pathToFileURL(`${folder}/`) })).backend, 'scalar');
+    } finally {
+      process.chdir(before);
+      cleanup();
+    }
+  });
+});
+
+describe('inputs and options the package checks itself', () => {
+  let engine;
+  before(async () => {
+    engine = await load();
+  });
+
+  test('refuses with its own message', () => {
+    const detached = new ArrayBuffer(8);
+    const overDetached = new Uint8Array(detached);
+    structuredClone(detached, { transfer: [detached] });
+    const shared = new SharedArrayBuffer(8);
+    const cases = [
+      [[detached], TypeError, /detached ArrayBuffer/],
+      [[overDetached], TypeError, /detached ArrayBuffer/],
+      [[shared], TypeError, /SharedArrayBuffer/],
+      [[new Uint8Array(shared)], TypeError, /SharedArrayBuffer/],
+      [[new Blob([SMALL_MAP])], TypeError, /parseBlob/],
+      [[SMALL_MAP, null], TypeError, /options are an object .* not null/],
+      [[SMALL_MAP, 'all'], TypeError, /options are an object .* not string/],
+      [[SMALL_MAP, { sections: 1.5 }], RangeError, /sections: 1.5 is not a flag number/],
+      [[SMALL_MAP, { defaults: { title: 1 } }], RangeError, /no default can be given for "title"/],
+      [[SMALL_MAP, { defaults: { mode: 1.5 } }], RangeError, /default of mode must be a whole number/],
+      [[SMALL_MAP, { defaults: { circleSize: '4' } }], TypeError, /default of circleSize is a number/],
+      [[SMALL_MAP, { defaults: null }], TypeError, /defaults must be an object/],
+    ];
+    for (const [args, type, message] of cases) assert.throws(() => engine.parse(...args), { name: type.name, message });
+  });
+
+  test('defaults are the values of what the text does not set, counters included', () => {
+    const defaults = { circleSize: 4, approachRate: NaN, hpDrainRate: NaN, mode: 3, droppedRecords: 10, widescreenStoryboard: true };
+    const map = engine.parse(encode('osu file format v14\n[Difficulty]\nApproachRate:9\nCircleSize:x\n'), { defaults });
+    assert.equal(map.circleSize, 4); // rejected, so the default stays
+    assert.equal(map.approachRate, 9);
+    assert.equal(map.mode, 3);
+    assert.equal(map.widescreenStoryboard, true);
+    assert.equal(map.droppedRecords, 11);
+    assert.ok(Number.isNaN(engine.parse(SMALL_MAP, { defaults }).hpDrainRate));
+    assert.equal(engine.parse(SMALL_MAP).circleSize, 0);
+  });
+
+  test('Blob and File input, isBeatmap on bytes and maps', async () => {
+    assert.equal((await engine.parseBlob(new Blob([SMALL_MAP]))).title, 'First');
+    assert.equal((await engine.parseBlob(new File([SMALL_MAP], 'a.beatmap'), { sections: 'hitObjects' })).hitObjects.length, 3);
+    await assert.rejects(engine.parseBlob(SMALL_MAP), /parseBlob takes a Blob or File/);
+    assert.equal(engine.isBeatmap(SMALL_MAP), true);
+    assert.equal(engine.isBeatmap(encode('[Metadata]\nTitle:x\n')), false);
+    assert.equal(engine.isBeatmap(engine.parse(SMALL_MAP)), true);
+  });
+
+  test('the text is kept but not serialised', () => {
+    const map = engine.parse(SMALL_MAP);
+    assert.ok(map.text instanceof Uint8Array && map.text.length === SMALL_MAP.length);
+    assert.ok(!Object.keys(map).includes('text'));
+    const json = JSON.parse(JSON.stringify(map));
+    assert.equal(json.text, undefined);
+    assert.equal(json.title, 'First');
+    assert.equal(json.hitObjects.length, 3);
+  });
+});
+
+describe('memory', () => {
+  // A map of `count` sliders, `points` curve points each.
+  const sliders = (count, points) => {
+    const path = Array.from({ length: points }, (_, i) => `${i % 500}:${(i * 7) % 380}`).join('|');
+    const lines = Array.from({ length: count }, (_, i) => `100,100,${i * 10},2,0,B|${path},1,100`);
+    return encode(`osu file format v14\n[HitObjects]\n${lines.join('\n')}\n`);
+  };
+
+  test('a large text leaves the memory to a fresh instance; the next texts run in what they need', async () => {
+    const engine = await load();
+    const large = sliders(400000, 4); // 24 MB
+    const map = engine.parse(large);
+    assert.equal(map.hitObjects.length, 400000);
+    assert.equal(engine.memoryBytes, 0);
+    const small = engine.parse(SMALL_MAP);
+    assert.equal(small.hitObjects.length, 3);
+    // The kinds are named by the rules' own instance, which outlives the
+    // dropped one, also for a view rebuilt from its state.
+    assert.equal(map.hitObjects.at(-1).kind, 'slider');
+    const rebuilt = RecordArray.fromState(small.hitObjects.state, small.text, (type) => engine.objectKind(type));
+    assert.deepEqual(rebuilt.toArray().map((object) => object.kind), small.hitObjects.toArray().map((object) => object.kind));
+    assert.equal(RecordArray.fromState(small.hitObjects.state, small.text).get(0).kind, undefined);
+    assert.ok(engine.memoryBytes < RETAINED_MEMORY, `${engine.memoryBytes}`);
+  });
+
+  test('a large text is given no more memory than its records need, and a text that needs more gets it', async () => {
+    const engine = await load();
+    const text = sliders(40000, 4);
+    engine.parse(text);
+    // The bounds reserve arrays for any text; the memory stays a few times the text.
+    assert.ok(engine.memoryBytes < 9 * text.length, `${engine.memoryBytes} bytes for ${text.length}`);
+    // Many more curve points per line than the first try allows, and a
+    // rejected line: the text is parsed again with the whole bounds.
+    const dense = sliders(3000, 120);
+    const map = engine.parse(dense);
+    assert.equal(map.hitObjects.length, 3000);
+    assert.equal(map.curvePoints.length, 3000 * 120);
+    const withRejected = engine.parse(encode(`${new TextDecoder().decode(dense)}\nbroken line\n`));
+    assert.equal(withRejected.curvePoints.length, 3000 * 120);
   });
 });

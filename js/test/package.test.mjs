@@ -1,5 +1,6 @@
 // `npm pack` makes an installable package with both modules inside: the
-// tarball is installed into a fresh project, offline, and parses a map there.
+// tarball is installed into a fresh project, offline, and parses a map there,
+// through the import entry and the require entry.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { writeFileSync } from 'node:fs';
@@ -38,6 +39,18 @@ test('the packed package installs and parses', () => {
     ].join('\n');
     const output = execFileSync('node', ['--input-type=module', '-e', script], { cwd: project, encoding: 'utf8' });
     assert.equal(output, 'simd128 Packed 1\nscalar Packed 1\n');
+
+    // The require entry, and the modules under their subpath.
+    const common = [
+      "const zarn = require('zarn');",
+      "const wasm = require.resolve('zarn/wasm/zarn-scalar.wasm');",
+      'zarn.load({ module: require("fs").readFileSync(wasm) }).then((engine) => {',
+      '  const map = engine.parse(new TextEncoder().encode("osu file format v14\\n[HitObjects]\\n1,2,3,1,0"));',
+      '  console.log(engine.backend, map.hitObjects.length, wasm.endsWith("wasm/zarn-scalar.wasm"));',
+      '});',
+    ].join('\n');
+    const required = execFileSync('node', ['--input-type=commonjs', '-e', common], { cwd: project, encoding: 'utf8' });
+    assert.equal(required, 'scalar 1 true\n');
   } finally {
     cleanup();
   }

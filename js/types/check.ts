@@ -1,17 +1,23 @@
 // Uses the declarations as a typed caller would; `tsc --noEmit -p types`
 // fails when they do not hold together.
-import { load, SECTION_FLAGS, type BeatmapMap, type HitObject } from './index.js';
+import { load, RecordArray, SECTION_FLAGS, SETTING_KINDS, type Beatmap, type HitObject } from './index.js';
 
-async function use(bytes: Uint8Array): Promise<number> {
-  const engine = await load({ backend: 'scalar' });
-  const map: BeatmapMap = engine.parse(bytes, { sections: ['metadata', 'hitObjects'] });
+async function use(bytes: Uint8Array, file: Blob): Promise<number> {
+  const engine = await load({ backend: 'scalar', base: 'https://example.org/' });
+  const map: Beatmap = engine.parse(bytes, { sections: ['metadata', 'hitObjects'], defaults: { circleSize: 5, epilepsyWarning: true } });
   const first: HitObject | undefined = map.hitObjects[0];
-  const times: Float32Array | Float64Array | Int32Array = map.hitObjects.column('time');
+  const times = map.hitObjects.column('time');
+  const samples: Int32Array = map.hitObjects.spanOffsets('hitSample');
   const title: string | null = map.title;
   const warning: boolean = map.epilepsyWarning;
   const kind = first?.kind ?? engine.objectKind(1);
-  return times.length + (title?.length ?? 0) + Number(warning) + (kind === 'circle' ? 1 : 0) + SECTION_FLAGS.all +
-    map.droppedRecords + (engine.isBeatmap(bytes) ? 1 : 0);
+  const fromFile = await engine.parseBlob(file);
+  const copy = RecordArray.fromState<HitObject>(map.hitObjects.state, map.text, (type) => engine.objectKind(type));
+  let count = 0;
+  map.hitObjects.forEach((object) => { count += object.time > 0 ? 1 : 0; });
+  return times.length + samples.length + (title?.length ?? 0) + Number(warning) + (kind === 'circle' ? 1 : 0) +
+    SECTION_FLAGS.all + map.droppedRecords + (engine.isBeatmap(bytes) ? 1 : 0) + (engine.textKind(map) === 'beatmap' ? 1 : 0) +
+    fromFile.hitObjects.length + copy.length + count + engine.memoryBytes + (SETTING_KINDS.title === 'text' ? 1 : 0);
 }
 
 export { use };

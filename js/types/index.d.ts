@@ -1,7 +1,7 @@
-// The declarations of the package's API. The records, settings and counters
-// they name are generated from the one description of the records
-// (./records.d.ts, written by records/generate.py).
-import type { ArrayName, Counters, OptionBitName, RecordTypes, Settings } from './records.js';
+// The declarations of the package's API (its browser and Node entries). The
+// records, settings and counters they name are generated from the one
+// description of the records (./records.d.ts, written by records/generate.py).
+import type { ArrayName, Counters, ObjectKind, OptionBitName, RecordTypes, Settings } from './records.js';
 
 export type * from './records.js';
 
@@ -19,17 +19,26 @@ export type SectionName =
 export type Bytes = Uint8Array | ArrayBufferView | ArrayBuffer;
 
 export interface LoadOptions {
-  /** Default: 'simd128' where supported, else 'scalar'. */
+  /** Default: 'simd128' where supported, else 'scalar'; a module built for another backend is refused. */
   backend?: Backend;
-  /** The module's bytes, a compiled module or its URL, instead of the file next to the package. */
+  /** The module's bytes, a compiled module, its URL or a string resolved against `base`, instead of the file in the package. */
   module?: BufferSource | WebAssembly.Module | URL | string;
+  /** What a relative `module` string is resolved against (default: the page, or in Node the working folder). */
+  base?: URL | string;
   /** Bytes of WebAssembly memory the parses may grow to (default and at most 2 GiB). */
   maximumMemory?: number;
 }
 
+/** The settings and counters that take a default: every one but the texts. */
+export type Defaults = {
+  [K in keyof Settings as Settings[K] extends string | null ? never : K]?: Settings[K] extends boolean ? boolean | 0 | 1 : number;
+} & Partial<Counters>;
+
 export interface ParseOptions {
-  /** A name, a list of names or the option bits (default 'all'). */
+  /** A name, a list of names or the option bits (default 'all'); undefined bits are refused. */
   sections?: SectionName | SectionName[] | number;
+  /** The values that settings and counters keep when the text does not set them (default 0). */
+  defaults?: Defaults;
 }
 
 export interface RawRecords {
@@ -41,46 +50,93 @@ export interface RawRecords {
   float64: Float64Array;
 }
 
-/** The records of one kind: index access, iteration, columns and raw typed arrays. */
+/** A column: Float32Array for f32 fields, Float64Array for f64, Uint8Array for flags and bytes, Uint32Array or Int32Array for words. */
+export type Column = Float32Array | Float64Array | Uint8Array | Uint32Array | Int32Array;
+
+/** What a view hands to another thread (transfer `bytes.buffer`). */
+export interface RecordArrayState {
+  kind: ArrayName;
+  bytes: Uint8Array;
+  length: number;
+  textAddress: number;
+}
+
+type NumberFieldName<T> = T extends object
+  ? { [K in keyof T]: T[K] extends number | boolean ? K : never }[keyof T] & string
+  : never;
+type TextFieldName<T> = T extends object ? { [K in keyof T]: T[K] extends string | null ? K : never }[keyof T] & string : never;
+
+/** The records of one kind: columns, index access, iteration and raw typed arrays. */
 export declare class RecordArray<T> implements Iterable<T> {
   readonly kind: ArrayName;
   readonly length: number;
   readonly stride: number;
-  readonly buffer: ArrayBuffer;
+  /** Exactly the records' bytes. */
+  readonly bytes: Uint8Array;
   readonly [index: number]: T | undefined;
   get(index: number): T | undefined;
   at(index: number): T | undefined;
   [Symbol.iterator](): Iterator<T>;
+  forEach(callback: (element: T, index: number, view: RecordArray<T>) => void): void;
   toArray(): T[];
   toJSON(): T[];
-  /** One number field of every record: Float32Array for f32, Float64Array for f64, Int32Array otherwise. */
-  column(name: T extends object ? keyof T & string : never): Float32Array | Float64Array | Int32Array;
+  /** One number field of every record as a typed array of the field's type, made once per view and shared. */
+  column(name: NumberFieldName<T>): Column;
+  /** Where a text field of every record starts in the map's text (-1 where unset). */
+  spanOffsets(name: TextFieldName<T>): Int32Array;
+  readonly state: RecordArrayState;
+  /** Rebuilds a view from its state; `objectKind` (engine.objectKind) lets hit objects read with their `kind`. */
+  static fromState<T = unknown>(state: RecordArrayState, text: Uint8Array, objectKind?: (type: number) => ObjectKind | null): RecordArray<T>;
   readonly raw: RawRecords;
 }
 
+export type BeatmapRecords = { [K in ArrayName]: RecordArray<RecordTypes[K]> };
+
 /** What a parse gives: the settings, the counters and the records of every kind. */
-export type BeatmapMap = Settings &
-  Counters & { [K in ArrayName]: RecordArray<RecordTypes[K]> } & {
-    /** The parsed bytes, which the text settings were read from. */
-    text: Uint8Array;
-  };
+export declare class Beatmap {
+  /** The parsed bytes, which the text settings were read from (not enumerable). */
+  readonly text: Uint8Array;
+}
+export interface Beatmap extends Settings, Counters, BeatmapRecords {}
+
+/** The name of the map type before it became a class. */
+export type BeatmapMap = Beatmap;
 
 export type TextKind = 'beatmap' | 'empty' | 'notText' | 'noHeader';
 
 export declare class Engine {
-  readonly backend: Backend;
+  /** The backend the module was built for, read from the module itself. */
+  readonly backend: Backend | 'unknown';
   readonly maximumMemory: number;
-  parse(input: Bytes, options?: ParseOptions): BeatmapMap;
-  /** Whether the bytes are a beatmap, by the test of `zarn check` and Python. */
-  isBeatmap(input: Bytes): boolean;
-  /** 'beatmap', or why the bytes are not one. */
-  textKind(input: Bytes): TextKind;
+  /** Bytes of WebAssembly memory the engine holds now. */
+  readonly memoryBytes: number;
+  parse(input: Bytes, options?: ParseOptions): Beatmap;
+  /** Reads a Blob or File and parses it. */
+  parseBlob(blob: Blob, options?: ParseOptions): Promise<Beatmap>;
+  /** Whether the bytes (or a map's text) are a beatmap, by the test of `zarn check` and Python. */
+  isBeatmap(input: Bytes | Beatmap): boolean;
+  /** 'beatmap', or why the bytes (or a map's text) are not one. */
+  textKind(input: Bytes | Beatmap): TextKind;
   /** The kind the type bits of a hit object select, null when none is set. */
-  objectKind(type: number): RecordTypes['hitObjects']['kind'];
+  objectKind(type: number): ObjectKind | null;
 }
 
+export type SettingKind = 'i32' | 'i64' | 'f64' | 'flag' | 'text';
+
 export declare const SECTION_FLAGS: Readonly<Record<Exclude<OptionBitName, 'allSections'> | 'all', number>>;
+export declare const SETTING_NAMES: readonly (keyof Settings)[];
+export declare const SETTING_KINDS: Readonly<Record<keyof Settings, SettingKind>>;
+export declare const COUNTER_NAMES: readonly (keyof Counters)[];
+export declare const ARRAY_NAMES: readonly ArrayName[];
+/** What the module declares its memory may grow to: 2 GiB. */
+export declare const MODULE_MEMORY_LIMIT: number;
+/** Memory an instance keeps between parses; past it a fresh instance serves the next parse. */
+export declare const RETAINED_MEMORY: number;
 
 export declare function simdSupported(): boolean;
+/** The module file of a backend inside the package (also exported as 'zarn/wasm/zarn-BACKEND.wasm'). */
 export declare function moduleUrl(backend: Backend): URL;
+/** The backend a module was built for, from its custom section, or null. */
+export declare function moduleBackend(module: WebAssembly.Module): string | null;
+export declare function fetchModule(url: URL | string): Promise<WebAssembly.Module>;
 export declare function load(options?: LoadOptions): Promise<Engine>;

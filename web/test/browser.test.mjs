@@ -1,121 +1,256 @@
-// The viewer page in a real browser: Debian's Chromium, headless, driven by
-// puppeteer-core, opening the page from a static server on the loopback
-// interface. It loads the bundled sample and checks what is drawn, keeps a
-// screenshot (build/web/viewer.png, or $ZARN_SCREENSHOT), then opens a
-// broken file and checks that its error is shown.
+// The viewer page in Debian's headless Chromium: the bundled sample, a 5 MB
+// and a 50 MB generated map and a broken file, opened as a person would
+// (the keyboard, the file chooser, a drop). Checks what is drawn, playing
+// and scrubbing, the details of a hovered object, the problems and the
+// settings, that the page answers within 100 ms while a large file is
+// parsed (long tasks and a heartbeat), that it never gets wider than the
+// window, and that the keyboard reaches every control. Screenshots stay in
+// build/web/ (or $ZARN_SCREENSHOTS).
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join } from 'node:path';
-import { after, before, test } from 'node:test';
-
-import puppeteer from 'puppeteer-core';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, describe, test } from 'node:test';
 
 import { load } from '../../js/src/index.mjs';
-import { REPOSITORY, SAMPLE } from '../../js/test/support.mjs';
-import { serve } from './static_server.mjs';
+import { REPOSITORY, SAMPLE, temporaryFolder } from '../../js/test/support.mjs';
+import { newPage, startChromium } from './chromium.mjs';
+import { generateMap, HIT_OBJECTS_LINE } from './map_generator.mjs';
 
-const SCREENSHOT = process.env.ZARN_SCREENSHOT ?? join(REPOSITORY, 'build', 'web', 'viewer.png');
-const CHROMIUM = process.env.CHROMIUM ?? '/usr/bin/chromium';
+const SHOTS = process.env.ZARN_SCREENSHOTS ?? join(REPOSITORY, 'build', 'web');
+const WIDTH = 1280;
+const CJK_TITLE = '灯籠の譜面 長い試験曲';
 
-let server, browser, page, profile;
+let chromium, page, folder, cleanup;
 const problems = [];
+const files = {};
 
 before(async () => {
-  server = await serve(REPOSITORY);
-  profile = mkdtempSync(join(tmpdir(), 'zarn-chromium-'));
-  browser = await puppeteer.launch({
-    executablePath: CHROMIUM,
-    headless: true,
-    args: [
-      '--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync',
-      `--user-data-dir=${profile}`,
-    ],
-  });
-  page = await browser.newPage();
-  await page.setViewport({ width: 1100, height: 1000 });
-  page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
-  page.on('console', (message) => {
-    if (message.type() === 'error') problems.push(`console: ${message.text()}`);
-  });
-  await page.goto(`${server.url}web/`, { waitUntil: 'load' });
+  [folder, cleanup] = temporaryFolder();
+  for (const [name, megabytes] of [['five', 5], ['fifty', 50]]) {
+    const [text, count] = generateMap(megabytes * 1e6, `${CJK_TITLE} ${megabytes} MB`);
+    const path = join(folder, `${name}.beatmap`);
+    writeFileSync(path, text);
+    files[name] = { path, count, bytes: Buffer.byteLength(text) };
+  }
+  files.broken = { path: join(folder, 'broken.beatmap') };
+  writeFileSync(files.broken.path, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0xff, 0xfe]));
+  mkdirSync(SHOTS, { recursive: true });
+  chromium = await startChromium();
+  page = await newPage(chromium.browser, problems, { width: WIDTH, height: 1000 });
+  await page.goto(`${chromium.server.url}web/`, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
 });
 
 after(async () => {
-  await browser?.close();
-  await server?.close();
-  if (profile) rmSync(profile, { recursive: true, force: true });
+  await chromium?.close();
+  cleanup?.();
 });
 
-// Share of the canvas's pixels that differ from its background, and the
-// number of distinct colours among them.
+const textOf = (selector) => page.$eval(selector, (node) => node.textContent);
+const shot = (name) => page.screenshot({ path: join(SHOTS, `${name}.png`), fullPage: true });
+
+// Share of the canvas's pixels that differ from its background.
 function inkOn(id) {
   return page.evaluate((canvasId) => {
     const canvas = document.getElementById(canvasId);
     const { data } = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height);
-    const background = [data[0], data[1], data[2]];
     let inked = 0;
-    const colours = new Set();
     for (let i = 0; i < data.length; i += 4) {
-      if (data[i] !== background[0] || data[i + 1] !== background[1] || data[i + 2] !== background[2]) {
-        ++inked;
-        colours.add((data[i] << 16) | (data[i + 1] << 8) | data[i + 2]);
-      }
+      if (data[i] !== data[0] || data[i + 1] !== data[1] || data[i + 2] !== data[2]) ++inked;
     }
-    return { share: inked / (data.length / 4), colours: colours.size };
+    return inked / (data.length / 4);
   }, id);
 }
 
-const textOf = (selector) => page.$eval(selector, (node) => node.textContent);
+async function assertFitsWindow() {
+  const { scroll, inner } = await page.evaluate(() => ({ scroll: document.documentElement.scrollWidth, inner: window.innerWidth }));
+  assert.equal(scroll, inner, 'the page is wider than the window');
+}
 
-test('the bundled sample is parsed in the page and drawn', async () => {
-  const expected = (await load()).parse(readFileSync(SAMPLE));
-  await page.click('#sample-button');
-  await page.waitForSelector('#map:not([hidden])', { timeout: 10000 });
+// Waits until a file has been drawn (or refused); returns ms to first drawing.
+async function opened() {
+  await page.waitForFunction(() => document.body.dataset.firstDrawMs || !document.getElementById('error').hidden,
+    { timeout: 300000, polling: 100 });
+  return Number(await page.evaluate(() => document.body.dataset.firstDrawMs));
+}
 
-  assert.match(await textOf('#object-count'), new RegExp(`^${expected.hitObjects.length} hit objects \\(`));
-  assert.match(await textOf('#rejected-count'), new RegExp(`^${expected.droppedRecords} rejected`));
-  assert.match(await textOf('#map-title'), new RegExp(expected.title.replace(/[()]/g, '\\$&')));
-  const settings = await page.$$eval('#settings td:first-child', (cells) => cells.map((cell) => cell.textContent));
-  assert.ok(settings.includes('circleSize') && settings.includes('title'), settings.join(' '));
+// Opens a file through the page's own button, by the keyboard, and the
+// file chooser it brings up.
+async function openByKeyboard(path) {
+  await page.evaluate(() => delete document.body.dataset.firstDrawMs);
+  await page.focus('#open-button');
+  // The chooser is intercepted once puppeteer has told the browser to; the
+  // key goes after that.
+  const waiting = page.waitForFileChooser({ timeout: 10000 });
+  await new Promise((resolve) => setTimeout(resolve, 200));
+  await page.keyboard.press('Enter');
+  const chooser = await waiting;
+  await chooser.accept([path]);
+}
 
-  const playfield = await inkOn('playfield');
-  assert.ok(playfield.share > 0.05 && playfield.colours > 8, `playfield looks blank: ${JSON.stringify(playfield)}`);
-  const timeline = await inkOn('timeline');
-  assert.ok(timeline.share > 0.02, `timeline looks blank: ${JSON.stringify(timeline)}`);
+// Watches the page's main thread while `work` runs: the longest task
+// (PerformanceObserver) and the longest gap between 10 ms heartbeats.
+async function responsiveness(work) {
+  await page.evaluate(() => {
+    window.watch = { longest: 0, gap: 0, last: performance.now() };
+    window.watch.observer = new PerformanceObserver((list) => {
+      for (const entry of list.getEntries()) window.watch.longest = Math.max(window.watch.longest, entry.duration);
+    });
+    window.watch.observer.observe({ type: 'longtask' });
+    window.watch.timer = setInterval(() => {
+      const now = performance.now();
+      window.watch.gap = Math.max(window.watch.gap, now - window.watch.last);
+      window.watch.last = now;
+    }, 10);
+  });
+  const result = await work();
+  const watch = await page.evaluate(() => {
+    clearInterval(window.watch.timer);
+    window.watch.observer.disconnect();
+    return { longest: window.watch.longest, gap: window.watch.gap };
+  });
+  return { result, ...watch };
+}
 
-  mkdirSync(dirname(SCREENSHOT), { recursive: true });
-  await page.screenshot({ path: SCREENSHOT, fullPage: true });
-  assert.deepEqual(problems, []);
-});
+describe('the viewer', () => {
+  test('the keyboard reaches the open control and the bundled sample is played', async () => {
+    const expected = (await load()).parse(readFileSync(SAMPLE));
+    await page.focus('#open-button');
+    await page.keyboard.press('Tab');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'sample-button');
+    await page.keyboard.press('Enter');
+    await opened();
 
-test('a file dropped on the page is opened', async () => {
-  const text = 'osu file format v14\n[Metadata]\nTitle:Dropped\n[HitObjects]\n100,100,500,1,0\n200,200,900,5,0\n';
-  await page.evaluate((content) => {
-    const transfer = new DataTransfer();
-    transfer.items.add(new File([content], 'dropped.beatmap'));
-    document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-  }, text);
-  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('dropped.beatmap'));
-  assert.match(await textOf('#object-count'), /^2 hit objects/);
-  assert.match(await textOf('#map-title'), /Dropped/);
-  assert.deepEqual(problems, []);
-});
+    assert.match(await textOf('#object-count'), new RegExp(`^${expected.hitObjects.length} hit objects \\(`));
+    assert.doesNotMatch(await textOf('#counts'), /\b1 (spinners|sliders|circles|breaks|timing points)\b/);
+    assert.match(await textOf('#map-title'), /ソルトマーシュの灯籠/);
+    const rows = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)));
+    assert.deepEqual(rows.find(([name]) => name === 'circleSize'), ['circleSize', '4.2', 'the text']);
+    assert.equal(rows.find(([name]) => name === 'countdownOffset')[2], 'default');
+    assert.ok(await inkOn('playfield') > 0.01, 'the playfield looks blank');
+    assert.ok(await inkOn('timeline') > 0.02, 'the timeline looks blank');
+    assert.match(await page.$eval('#playfield', (node) => node.getAttribute('aria-label')), /^The playfield at \d+:\d\d\.\d: \d+ objects? shown$/);
+    await assertFitsWindow();
+    await shot('viewer');
 
-test('a broken file shows its error instead of a map', async () => {
-  const folder = mkdtempSync(join(tmpdir(), 'zarn-broken-'));
-  try {
-    const broken = join(folder, 'broken.beatmap');
-    writeFileSync(broken, Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0xff, 0xfe]));
-    const input = await page.$('#file-input');
-    await input.uploadFile(broken);
+    // Every control, in order, by Tab alone.
+    await page.focus('#open-button');
+    const reached = [];
+    for (let step = 0; step < 12; ++step) {
+      reached.push(await page.evaluate(() => document.activeElement.id || document.activeElement.tagName));
+      await page.keyboard.press('Tab');
+    }
+    for (const id of ['open-button', 'sample-button', 'play-button', 'timeline', 'problems-heading']) {
+      assert.ok(reached.includes(id), `${id} is not reached by Tab: ${reached.join(' ')}`);
+    }
+    assert.deepEqual(problems, []);
+  });
+
+  test('plays, and scrubs by the timeline and by keys', async () => {
+    const time = () => page.evaluate(() => window.zarnViewer.time);
+    await page.focus('#play-button');
+    await page.keyboard.press('Enter');
+    const start = await time();
+    await new Promise((resolve) => setTimeout(resolve, 600));
+    assert.ok((await time()) - start > 300, 'playing does not move the cursor');
+    await page.keyboard.press('Enter');
+    assert.equal(await textOf('#play-button'), 'Play');
+
+    await page.$eval('#timeline', (node) => node.scrollIntoView({ block: 'center' }));
+    const box = await (await page.$('#timeline')).boundingBox();
+    await page.mouse.click(box.x + box.width * 0.5, box.y + box.height / 2);
+    const middle = await time();
+    await page.mouse.move(box.x + box.width * 0.5, box.y + box.height / 2);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width * 0.7, box.y + box.height / 2, { steps: 4 });
+    await page.mouse.up();
+    const dragged = await time();
+    assert.ok(dragged > middle, `dragging right moves the cursor on (${middle} -> ${dragged})`);
+    await page.focus('#timeline');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(Math.round((await time()) - dragged), 1000);
+    await page.keyboard.press('Home');
+    assert.equal(await time(), 0);
+    await page.keyboard.press('End');
+    assert.ok((await time()) > dragged);
+    assert.deepEqual(problems, []);
+  });
+
+  test('a 5 MB map is drawn without freezing the page; hovering an object shows its line and fields', async () => {
+    const { result: firstDraw, longest, gap } = await responsiveness(async () => {
+      await openByKeyboard(files.five.path);
+      return opened();
+    });
+    console.log(`5 MB map (${files.five.bytes} bytes, ${files.five.count} objects): first drawn after ${firstDraw} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
+    assert.equal(await textOf('#error'), '');
+    assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.five.count.toLocaleString('en'));
+    assert.match(await textOf('#map-title'), new RegExp(CJK_TITLE));
+    assert.ok(longest < 100 && gap < 150, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
+
+    // Scrub to a time with objects and hover the first one drawn.
+    await page.focus('#timeline');
+    for (let i = 0; i < 3; ++i) await page.keyboard.press('ArrowRight');
+    await page.$eval('#playfield', (node) => node.scrollIntoView({ block: 'center' }));
+    const [object] = await page.evaluate(() => window.zarnViewer.visibleObjects());
+    assert.ok(object, 'nothing is drawn at the cursor');
+    await page.mouse.move(object.clientX, object.clientY);
+    await page.waitForFunction(() => document.getElementById('details-fields').children.length > 0);
+    const details = await page.$$eval('#details-fields dt', (terms) => Object.fromEntries(terms.map((term) => [term.textContent, term.nextElementSibling.textContent])));
+    assert.equal(details.line, String(HIT_OBJECTS_LINE + object.index));
+    assert.equal(Number(details.time), object.time);
+    assert.ok('hitSample' in details && 'x' in details, JSON.stringify(details));
+    await assertFitsWindow();
+    await shot('viewer-5mb-hover');
+    assert.deepEqual(problems, []);
+  });
+
+  test('a 50 MB map can be cancelled, and is then drawn without freezing the page', async () => {
+    await openByKeyboard(files.fifty.path);
+    await page.waitForSelector('#loading:not([hidden])');
+    await page.click('#cancel-button');
+    assert.equal(await textOf('#status'), 'Cancelled.');
+
+    const { result: firstDraw, longest, gap } = await responsiveness(async () => {
+      await openByKeyboard(files.fifty.path);
+      return opened();
+    });
+    console.log(`50 MB map (${files.fifty.bytes} bytes, ${files.fifty.count} objects): first drawn after ${firstDraw} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
+    writeFileSync(join(SHOTS, 'first-drawing.txt'), `50 MB: ${firstDraw} ms\n`, { flag: 'a' });
+    assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.fifty.count.toLocaleString('en'));
+    assert.ok(longest < 100 && gap < 150, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
+    await page.focus('#timeline');
+    await page.keyboard.press('PageUp');
+    assert.ok((await page.evaluate(() => window.zarnViewer.visibleObjects())).length > 0);
+    await assertFitsWindow();
+    await shot('viewer-50mb');
+    assert.deepEqual(problems, []);
+  });
+
+  test('a broken file shows its error, with the status line cleared', async () => {
+    await openByKeyboard(files.broken.path);
     await page.waitForSelector('#error:not([hidden])', { timeout: 10000 });
     assert.match(await textOf('#error'), /^broken\.beatmap is not a beatmap: it is not text \(binary data\)/);
+    assert.equal(await textOf('#status'), '');
     assert.equal(await page.$eval('#map', (node) => node.hidden), true);
-  } finally {
-    rmSync(folder, { recursive: true, force: true });
-  }
-  assert.deepEqual(problems, []);
+    await assertFitsWindow();
+    await shot('viewer-broken');
+    assert.deepEqual(problems, []);
+  });
+
+  test('a dropped file is opened, and its problems are listed', async () => {
+    const text = 'osu file format v14\n[Difficulty]\nCircleSize:huge\n[HitObjects]\n100,100,500,1,0\nnot an object\n200,200,900,5,0\n';
+    await page.evaluate((content) => {
+      const transfer = new DataTransfer();
+      transfer.items.add(new File([content], 'dropped.beatmap'));
+      document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, text);
+    await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('dropped.beatmap'));
+    assert.match(await textOf('#object-count'), /^2 hit objects \(2 circles, 0 sliders, 0 spinners\)/);
+    assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values/);
+    const circleSize = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)).find(([name]) => name === 'circleSize'));
+    assert.deepEqual(circleSize, ['circleSize', '0 (absent or rejected)', 'default']);
+    await page.click('#problems-heading');
+    await shot('viewer-problems');
+    assert.deepEqual(problems, []);
+  });
 });

@@ -1,6 +1,8 @@
 // A static file server on the loopback interface for the browser test:
 // serves the repository's files, nothing else, with the types a browser
-// needs to run modules and WebAssembly.
+// needs to run modules and WebAssembly. The pages are cross-origin
+// isolated, which gives performance.now() its fine resolution (5 us rather
+// than 100 us) for the speed figures.
 import { createReadStream, statSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { extname, join, normalize, resolve, sep } from 'node:path';
@@ -35,7 +37,11 @@ export function serve(root) {
       response.writeHead(404).end('not found');
       return;
     }
-    response.writeHead(200, { 'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.writeHead(200, {
+      'Content-Type': TYPES[extname(file)] ?? 'application/octet-stream',
+      'Cross-Origin-Opener-Policy': 'same-origin',
+      'Cross-Origin-Embedder-Policy': 'require-corp',
+    });
     createReadStream(file).pipe(response);
   });
   return new Promise((resolve) => {

@@ -1,0 +1,94 @@
+// The measurements of the package's speed, shared by the Node run
+// (bench.mjs) and the browser run (web/test): on one corpus,
+//   - the engine call alone (text already in the module's memory, result
+//     record armed), MB/s;
+//   - the package's whole parse() (copy in, call, copy out, map), MB/s;
+//   - column reads: four hit-object columns of every map, M values/s;
+//   - object iteration: for...of over every map's hit objects, M objects/s.
+// MB is 10^6 bytes. The best of `rounds` rounds counts; a round repeats the
+// pass until it has run for 0.1 s, as `zarn bench` does.
+import { RecordArray } from '../src/browser.mjs';
+
+const MIN_ROUND_SECONDS = 0.1;
+
+function bestPassSeconds(rounds, pass) {
+  let fastest = Infinity;
+  for (let round = 0; round < rounds; ++round) {
+    let total = 0;
+    let passes = 0;
+    do {
+      total += pass();
+      ++passes;
+    } while (total < MIN_ROUND_SECONDS);
+    fastest = Math.min(fastest, total / passes);
+  }
+  return fastest;
+}
+
+const seconds = (start) => (performance.now() - start) / 1000;
+
+function engineCallPass(engine, texts) {
+  let total = 0;
+  for (const text of texts) {
+    const [plan] = engine._plan(text);
+    const start = performance.now();
+    engine._run(plan, null);
+    total += seconds(start);
+  }
+  return total;
+}
+
+function parsePass(engine, texts) {
+  const start = performance.now();
+  for (const text of texts) engine.parse(text);
+  return seconds(start);
+}
+
+// Fresh views over the parsed records, so that no column is cached; hit
+// objects read with their kind, as the map's own views give them.
+const freshObjects = (maps, engine) =>
+  maps.map((map) => RecordArray.fromState(map.hitObjects.state, map.text, (type) => engine.objectKind(type)));
+
+function columnPass(maps, engine) {
+  const views = freshObjects(maps, engine);
+  let sink = 0;
+  const start = performance.now();
+  for (const objects of views) {
+    for (const name of ['time', 'x', 'y', 'type']) sink += objects.column(name).length;
+  }
+  const took = seconds(start);
+  if (sink < 0) throw new Error('unreachable');
+  return took;
+}
+
+function iterationPass(maps, engine) {
+  const views = freshObjects(maps, engine);
+  let sink = 0;
+  const start = performance.now();
+  for (const objects of views) for (const object of objects) sink += object.x;
+  const took = seconds(start);
+  if (Number.isNaN(sink)) return took;
+  return took;
+}
+
+// [label, value, unit] rows for one engine over `texts` (Uint8Arrays).
+export function measure(engine, texts, rounds) {
+  const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
+  engineCallPass(engine, texts); // the memory grows once, outside the rounds
+  const maps = texts.map((text) => engine.parse(text));
+  const objects = maps.reduce((sum, map) => sum + map.hitObjects.length, 0);
+  const call = megabytes / bestPassSeconds(rounds, () => engineCallPass(engine, texts));
+  const parse = megabytes / bestPassSeconds(rounds, () => parsePass(engine, texts));
+  const name = `wasm ${engine.backend}`;
+  return [
+    [`${name}, engine call`, call, 'MB/s'],
+    [`${name}, parse()`, parse, 'MB/s'],
+    [`${name}, parse() / engine call`, parse / call, 'x'],
+    [`${name}, column reads (4 of hit objects)`, (4 * objects) / 1e6 / bestPassSeconds(rounds, () => columnPass(maps, engine)), 'M values/s'],
+    [`${name}, object iteration (hit objects)`, objects / 1e6 / bestPassSeconds(rounds, () => iterationPass(maps, engine)), 'M objects/s'],
+  ];
+}
+
+export function formatRows(rows) {
+  return rows.map(([label, value, unit]) => `${label.padEnd(48)} ${value.toFixed(unit === 'x' ? 2 : 1).padStart(9)} ${unit}`).join('\n');
+}

@@ -1,0 +1,34 @@
+// The map of one parse: the settings and counters under their names, read
+// from a copy of the result record when asked for, and the record views.
+// The text is kept (spans are read from it) but is not enumerable, so that
+// JSON.stringify(map) and Object.keys(map) give the values, not the bytes.
+import { ARRAY_POINTERS, COUNTERS, RECORDS, SETTINGS } from './layout.mjs';
+import { readField, RecordArray } from './records.mjs';
+
+export const SETTING_NAMES = Object.freeze(SETTINGS.map(([name]) => name));
+// The kind of each setting: i32, i64, f64, flag or text.
+export const SETTING_KINDS = Object.freeze(Object.fromEntries(SETTINGS.map(([name, , kind]) => [name, kind])));
+export const COUNTER_NAMES = Object.freeze(COUNTERS.map(([name]) => name));
+export const ARRAY_NAMES = Object.freeze(Object.keys(ARRAY_POINTERS));
+
+export class Beatmap {
+  // `result`: a copy of the result record (a DataView); `text`: a copy of
+  // the text that lay at `textAddress`; `arrays`: [name, bytes, count] of
+  // every kind; `objectKind` names a hit object's kind (the shared rules).
+  constructor(view, text, textAddress, arrays, objectKind = null) {
+    Object.defineProperties(this, {
+      text: { value: text },
+      _view: { value: view },
+      _textAddress: { value: textAddress },
+    });
+    for (const [name, offset, kind] of SETTINGS) this[name] = readField(view, offset, kind, text, textAddress);
+    for (const [name, offset, kind] of COUNTERS) this[name] = readField(view, offset, kind);
+    for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress, objectKind);
+  }
+}
+
+// [name, bytes, count] of a kind that the parse did not fill: bytes of its
+// own, so that handing one view to another thread leaves the others alone.
+export const emptyArray = (name) => [name, new Uint8Array(0), 0];
+
+export const recordSize = (name) => RECORDS[name].size;
