@@ -209,9 +209,9 @@ void write_result_json(std::FILE* out, const zarn_result& result, const zarn_der
 json derived_object_to_json(const zarn_derived& derived, uint64_t object) {
     if (object >= derived.objects_count) return nullptr;
     const zarn_derived_object& d = derived.objects[object];
-    static const char* const kinds[] = {nullptr, "circle", "slider", "spinner", "hold"};
+    const char* kind = zarn_object_kind_name(d.kind);
     json out{
-        {"kind", d.kind >= 1 && d.kind <= 4 ? json(kinds[d.kind]) : json(nullptr)},
+        {"kind", kind != nullptr ? json(kind) : json(nullptr)},
         {"beat_length", double_to_json(d.beat_length)},
         {"bpm", double_to_json(d.bpm)},
         {"velocity", double_to_json(d.velocity)},
@@ -224,7 +224,7 @@ json derived_object_to_json(const zarn_derived& derived, uint64_t object) {
         {"colour_index", d.colour_index},
         {"timing_derived", d.timing_derived != 0},
     };
-    if (d.kind != 2) return out;
+    if (d.kind != ZARN_KIND_SLIDER) return out;
     out["length"] = double_to_json(d.length);
     out["span_duration"] = double_to_json(d.span_duration);
     json path = json::array();

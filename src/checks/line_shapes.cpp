@@ -25,6 +25,9 @@ bool is_number(const uint8_t* first, const uint8_t* last) {
     return digits;
 }
 
+// What a plain number may begin with; a line's first byte is no blank.
+bool may_begin_number(uint8_t c) { return is_digit(c) || c == '-' || c == '+' || c == '.'; }
+
 bool holds(const uint8_t* first, const uint8_t* last, uint8_t byte) {
     for (; first < last; ++first) {
         if (*first == byte) return true;
@@ -46,20 +49,24 @@ shaped_line as_setting(const uint8_t* line, size_t length) {
 }  // namespace
 
 shaped_line shape_of_line(const uint8_t* line, size_t length) {
-    if (const shaped_line setting = as_setting(line, length); setting.shape == line_shape::setting) return setting;
+    // A line that cannot begin a number is a setting or nothing; a line that
+    // begins one cannot be a setting, whose key starts with a letter.
+    if (!may_begin_number(line[0])) return as_setting(line, length);
     const uint8_t* const last = line + length;
     constexpr int most_fields = 9;
     const uint8_t* starts[most_fields + 1];
-    int fields = 0;
+    int fields = 0, numbers = 0;  // numbers: how many fields lead as plain numbers
     for (const uint8_t* p = line; fields < most_fields;) {
         starts[fields++] = p;
         const uint8_t* comma = zarn_find_comma(p, last);
+        if (numbers == fields - 1 && is_number(p, comma)) ++numbers;
+        // Every shape but "other" needs the first five fields (or all of
+        // fewer) to be numbers.
+        else if (fields <= 5) return {line_shape::other, 0, nullptr};
         if (comma == last) break;
         p = comma + 1;
     }
     const auto field_end = [&](int i) { return i + 1 < fields ? starts[i + 1] - 1 : last; };
-    int numbers = 0;
-    while (numbers < fields && is_number(starts[numbers], field_end(numbers))) ++numbers;
     if (numbers == fields && (fields == 2 || fields == 7 || fields == 8))
         return {line_shape::timing_point, 0, nullptr};
     if (numbers >= 5 && fields >= 6) {
