@@ -184,7 +184,9 @@ def native_bench(tool, folder):
     rates = {}
     for line in run.stdout.splitlines():
         for row, label in NATIVE_ROWS.items():
-            if line.startswith(row):
+            # The label, then its figures: "engine, all sections, then
+            # derive" is another row.
+            if line.startswith(row + " "):
                 rates[label] = float(line[len(row):].split()[0])
     if not rates:
         return f"zarn bench gave no engine figures ({run.returncode}): {(run.stdout + run.stderr).strip()[:400]}"
@@ -311,7 +313,7 @@ def file_reader(paths):
     interpreter work per file."""
     from zarn import _frames
 
-    local = _frames._LocalFiles(paths, 1)
+    local = _frames._LocalFiles(paths, 1, zarn.MAX_SIZE)
     buffer = _frames._TextBuffer()
     buffer.room(max(1 << 20, int(local.sizes.max(initial=0)) + 1), 0)
     used = ctypes.c_uint64(0)
@@ -320,7 +322,8 @@ def file_reader(paths):
         file = 0
         while file < len(paths):
             used.value = 0
-            file = _frames._read_files(local.names, local.sizes.ctypes.data, file, len(paths), buffer.address,
+            file = _frames._read_files(local.names, local.sizes.ctypes.data, local.max_size, file, len(paths),
+                                       buffer.address,
                                        len(buffer.array), ctypes.byref(used), local.starts.ctypes.data,
                                        local.lengths.ctypes.data, local.codes.ctypes.data)
 
