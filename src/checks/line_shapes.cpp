@@ -1,7 +1,10 @@
 #include "checks/line_shapes.h"
 
+#include <bit>
+
 #include "base/key_value.h"
 #include "base/lines.h"
+#include "simd/block.h"
 
 namespace zarn::checks {
 
@@ -25,9 +28,6 @@ bool is_number(const uint8_t* first, const uint8_t* last) {
     return digits;
 }
 
-// What a plain number may begin with; a line's first byte is no blank.
-bool may_begin_number(uint8_t c) { return is_digit(c) || c == '-' || c == '+' || c == '.'; }
-
 bool holds(const uint8_t* first, const uint8_t* last, uint8_t byte) {
     for (; first < last; ++first) {
         if (*first == byte) return true;
@@ -46,7 +46,30 @@ shaped_line as_setting(const uint8_t* line, size_t length) {
     return {line_shape::setting, kv.key_length, kv.key};
 }
 
+// The bytes of the block that no plain number or field separator holds.
+uint32_t not_number_bytes(simd::v32 b) {
+    const auto lanes = [](simd::v16 v) {
+        return simd::bor(simd::bor(simd::digit_lanes(v), simd::blank_lanes(v)),
+                         simd::bor(simd::eq_either(v, ',', '.'), simd::eq_either(v, '+', '-')));
+    };
+    return ~simd::movemask_pair(lanes(b.lo), lanes(b.hi));
+}
+
 }  // namespace
+
+shape_set unmarked_number_shapes(const uint8_t* line, size_t length, const uint8_t* text_end) {
+    const uint8_t* const last = line + length;
+    int commas = 0;
+    for (const uint8_t* p = line; p < last; p += 32) {
+        const simd::range_block block = simd::load32_in_range(p, last, text_end);
+        if ((not_number_bytes(block.bytes) & block.inside) != 0) return 0;
+        commas += std::popcount(simd::eq_mask32(block.bytes, ',') & block.inside);
+    }
+    // shape_of_line splits at most nine fields.
+    const int fields = commas + 1;
+    if (fields == 2 || fields == 7 || fields == 8) return shape_bit(line_shape::timing_point);
+    return fields >= 3 && fields <= 6 ? shape_bit(line_shape::numbers) : 0;
+}
 
 shaped_line shape_of_line(const uint8_t* line, size_t length) {
     // A line that cannot begin a number is a setting or nothing; a line that

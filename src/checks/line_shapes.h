@@ -22,4 +22,29 @@ struct shaped_line {
 
 shaped_line shape_of_line(const uint8_t* line, size_t length);
 
+// A set of shapes: bit n for line_shape n.
+using shape_set = uint8_t;
+constexpr shape_set shape_bit(line_shape shape) { return static_cast<shape_set>(1u << static_cast<unsigned>(shape)); }
+
+// What a plain number may begin with; a line's first byte is no blank.
+inline bool may_begin_number(uint8_t c) { return static_cast<uint8_t>(c - '0') <= 9 || c == '-' || c == '+' || c == '.'; }
+
+// The shapes shape_of_line may give a line that begins as a number and
+// holds no ':' or '|': none but "other" when a byte of it is no digit, sign,
+// point, comma or blank, else a timing point or numbers by its fields.
+// Blocks of 32 bytes are loaded up to `text_end`, the end of the text that
+// holds the line.
+shape_set unmarked_number_shapes(const uint8_t* line, size_t length, const uint8_t* text_end);
+
+// Whether shape_of_line may give the line one of `shapes` (never "other"),
+// where `marked` tells whether the line holds a ':' or '|': a setting needs a
+// ':', a hit object a ':' or '|', and a timing point or a line of numbers
+// neither.
+inline bool may_have_shape(const uint8_t* line, size_t length, const uint8_t* text_end, shape_set shapes, bool marked) {
+    if (!may_begin_number(line[0])) return marked && (shapes & shape_bit(line_shape::setting)) != 0;
+    if (marked) return (shapes & shape_bit(line_shape::hit_object)) != 0;
+    const shape_set unmarked = shape_bit(line_shape::timing_point) | shape_bit(line_shape::numbers);
+    return (shapes & unmarked) != 0 && (unmarked_number_shapes(line, length, text_end) & shapes) != 0;
+}
+
 }  // namespace zarn::checks

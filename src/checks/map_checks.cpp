@@ -1,8 +1,10 @@
 // The map-level checks: one walk over the lines for the runs of misplaced
 // lines, the repeated keys and the missing sections, then the rules about
-// the records the engine wrote.
+// the records the engine wrote. The walk finds the line ends a 64-byte block
+// at a time and works out a line's shape only where it may be misplaced.
 #include "zarn_checks.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -11,6 +13,8 @@
 #include "base/name_tables.h"
 #include "checks/line_shapes.h"
 #include "engine/key_tables.h"
+#include "simd/attributes.h"
+#include "simd/block.h"
 
 namespace zarn::checks {
 
@@ -200,6 +204,8 @@ public:
         open_ = false;
     }
 
+    bool open() const { return open_; }
+
 private:
     finding_list& findings_;
     zarn_map_finding run_{};
@@ -208,6 +214,23 @@ private:
 };
 
 // ---------------------------------------------------------------- the walk
+
+// The shapes that are misplaced in `section`, or may be (a setting in a
+// settings section is misplaced by its key, and is counted for the repeated
+// keys there): a line that can have none of them, with no run open, only
+// closes the run that is not there, and needs no further look.
+shape_set misplaceable_shapes(int32_t section) {
+    constexpr shape_set setting = shape_bit(line_shape::setting);
+    constexpr shape_set timing = shape_bit(line_shape::timing_point);
+    constexpr shape_set object = shape_bit(line_shape::hit_object);
+    switch (section) {
+        case unrecognised: return 0;
+        case colours: return timing | object;
+        case timing_points: return setting | object;
+        case hit_objects: return setting | timing;
+        default: return setting | timing | object;
+    }
+}
 
 int32_t section_of_header(const uint8_t* line, size_t length) {
     const size_t name_length = zarn_header_name_length(line, length);
@@ -219,31 +242,69 @@ struct sections_seen {
     bool header[9] = {};
 };
 
+// Calls on_line(start, stop, number, marked) for every line that is not
+// empty, in text order: [start, stop) is the line without its terminator,
+// `number` its number from 1 (CR LF ends one line), `marked` whether it
+// holds a ':' or a '|'. The line ends and the marks come from the
+// structural masks of each 64-byte block (simd::classify64_bounded), so a
+// line costs a bit scan and a mask test, whatever its length.
+template <typename OnLine>
+ZARN_ALWAYS_INLINE void walk_marked_lines(const uint8_t* text, const uint8_t* end, OnLine on_line) {
+    const uint8_t* start = text;
+    uint64_t number = 1;
+    bool marked = false;      // a mark of the line at `start` in the blocks before this one
+    uint64_t paired_lf = 0;  // bit 0: the LF of a CR LF that ended the block before
+    for (const uint8_t* base = text; base < end; base += 64) {
+        const simd::structural_masks masks = simd::classify64_bounded(base, end);
+        const uint64_t marks = masks.colons | masks.bars;
+        uint64_t from = ~uint64_t{0};  // the bits of the block from `start` on
+        uint64_t ends = masks.line_ends & ~paired_lf;
+        paired_lf = 0;
+        for (; ends != 0; ends &= ends - 1) {
+            const int at = std::countr_zero(ends);
+            const uint8_t* terminator = base + at;
+            if (terminator != start) on_line(start, terminator, number, marked || (marks & from & ~(~uint64_t{0} << at)) != 0);
+            ++number;
+            start = terminator + 1;
+            if (*terminator == '\r' && start < end && *start == '\n') {  // CR LF ends one line
+                ++start;
+                if (at == 63) paired_lf = 1;
+                else ends &= ~(uint64_t{2} << at);
+            }
+            marked = false;
+            from = (~uint64_t{0} << at) << 1;
+        }
+        marked = marked || (marks & from) != 0;
+    }
+    if (start < end) on_line(start, end, number, marked);
+}
+
 sections_seen check_lines(const uint8_t* text, const uint8_t* last, finding_list& findings) {
     sections_seen seen;
     int32_t section = before_sections;
-    bool format_line_passed = false;
+    shape_set misplaceable = misplaceable_shapes(section);
+    bool format_line_pending = true;
     misplaced_runs runs(findings);
     key_sightings keys;
-    uint64_t number = 0;
-    for (const uint8_t* p = text; p < last;) {
-        const zarn_line line = zarn_find_line_end(p, last);
-        p = line.next;
-        ++number;
-        if (line.length == 0) continue;
-        const zarn_classified_line classified = zarn_classify_list_line_slowly(line.start, line.length);
-        if (classified.kind == zarn_line_kind::skip) continue;
+    walk_marked_lines(text, last, [&](const uint8_t* start, const uint8_t* stop, uint64_t number, bool marked) __attribute__((always_inline)) {
+        const size_t line_length = static_cast<size_t>(stop - start);
+        const zarn_classified_line classified = zarn_classify_list_line(start, line_length);
+        if (classified.kind == zarn_line_kind::skip) return;
         if (classified.kind == zarn_line_kind::header) {
+            format_line_pending = false;
             runs.close();
-            section = section_of_header(line.start, line.length);
+            section = section_of_header(start, line_length);
+            misplaceable = misplaceable_shapes(section);
             seen.header[section] = true;
-            continue;
+            return;
         }
-        if (section == before_sections && !format_line_passed) {
-            format_line_passed = true;  // the format header line
-            continue;
+        if (format_line_pending) {  // the first data line before any header: the format header
+            format_line_pending = false;
+            return;
         }
-        const size_t length = static_cast<size_t>(line.start + line.length - classified.data);
+        const size_t length = static_cast<size_t>(stop - classified.data);
+        // With no run open, a line that cannot be misplaced changes nothing.
+        if (!runs.open() && !may_have_shape(classified.data, length, last, misplaceable, marked)) return;
         const shaped_line shaped = shape_of_line(classified.data, length);
         const int32_t looks_like = misplacement(section, shaped);
         runs.line(number, section, looks_like, shaped.shape);
@@ -251,7 +312,8 @@ sections_seen check_lines(const uint8_t* text, const uint8_t* last, finding_list
             const key_slot slot = slot_of_key(shaped.key, shaped.key_length);
             if (slot.section == section) keys.see(slot, number, shaped.key, shaped.key_length);
         }
-    }
+        return;
+    });
     runs.close();
     keys.report(findings);
     for (const int32_t required : {general, difficulty, timing_points,

@@ -107,6 +107,24 @@ TEST(MapChecks, EachRuleOnASmallBrokenMap) {
         {"object lines among timing points", replaced(well_formed, "1000,-50,4,2,0,100,0,0\n", "1000,-50,4,2,0,100,0,0\n64,64,900,1,0,0:0:0:0:\n"),
          {ZARN_CHECK_MISPLACED_LINES, 6, 8, 21, 21, 1},
          {ZARN_CHECK_MISPLACED_LINES}},
+        // A line of numbers alone may be a timing point: one that runs past a
+        // block of 32 bytes starts a run among the objects, and a circle
+        // without its hit sample continues it.
+        {"timing lines among objects",
+         replaced(well_formed, "256,192,2000,12,0,4000,0:0:0:0:\n",
+                  "256,192,2000,12,0,4000,0:0:0:0:\n1000.000000000000,500.00000000000,4,2,0,100,1,0\n"
+                  "256,192,3500,1,0\n"),
+         {ZARN_CHECK_MISPLACED_LINES, 8, 6, 29, 30, 2},
+         {ZARN_CHECK_MISPLACED_LINES}},
+        {"setting among objects", well_formed + "SliderTickRate: 2\n",
+         {ZARN_CHECK_MISPLACED_LINES, 8, 4, 29, 29, 1},
+         {ZARN_CHECK_MISPLACED_LINES}},
+        // A ':' in a storyboard line makes no setting of it.
+        {"object among storyboard lines",
+         replaced(well_formed, "2,5000,6000\n",
+                  "2,5000,6000\nSprite,Foreground,Centre,\"C:x.png\",320,240\n64,64,900,1,0,0:0:0:0:\n"),
+         {ZARN_CHECK_MISPLACED_LINES, 5, 8, 18, 18, 1},
+         {ZARN_CHECK_MISPLACED_LINES}},
         {"key given twice", replaced(well_formed, "Mode: 0\n", "Mode: 0\nMode: 1\n"),
          {ZARN_CHECK_KEY_REPEATED, 1, 1, 5, 6, 2},
          {ZARN_CHECK_KEY_REPEATED}},
