@@ -21,7 +21,8 @@ set_property(TARGET zarn_wasm APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}
 target_link_options(zarn_wasm PRIVATE
   -nostartfiles -Wl,--no-entry
   -Wl,--export=zarn_engine_v2 -Wl,--export=__heap_base -Wl,--export-table
-  -Wl,--export=zarn_rules_text_kind -Wl,--export=zarn_rules_section_bits
+  -Wl,--export=zarn_rules_text_kind -Wl,--export=zarn_rules_text_kind_words
+  -Wl,--export=zarn_rules_section_bits
   -Wl,--export=zarn_rules_undefined_bits -Wl,--export=zarn_rules_line_count
   -Wl,--export=zarn_rules_array_capacity -Wl,--export=zarn_rules_object_kind
   -Wl,--gc-sections -Wl,--strip-all

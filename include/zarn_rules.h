@@ -113,6 +113,12 @@ typedef enum zarn_text_kind {
  * ZARN_TEXT_KIND_PREFIX bytes are read. */
 ZARN_RULES_EXPORT int zarn_rules_text_kind(const char *text, uint64_t length);
 
+/* The words every surface gives for a text that is not a beatmap, after
+ * "not a beatmap: ": "empty file", "not text (binary data)" or "no format
+ * header in the first line"; a null pointer for ZARN_TEXT_BEATMAP and for a
+ * number that is no kind. */
+ZARN_RULES_EXPORT const char *zarn_rules_text_kind_words(int kind);
+
 /* The option bits of one section name, 0 for a name that is none. The names
  * are general, editor, metadata, difficulty, events, timing_points, colours
  * (or colors, combo_colours, combo_colors), hit_objects, all and

@@ -73,6 +73,15 @@ int zarn_rules_text_kind(const char *text, uint64_t length) {
     return has_format_header(bytes, line_end) ? ZARN_TEXT_BEATMAP : ZARN_TEXT_NO_HEADER;
 }
 
+const char *zarn_rules_text_kind_words(int kind) {
+    switch (kind) {
+        case ZARN_TEXT_EMPTY: return "empty file";
+        case ZARN_TEXT_NOT_TEXT: return "not text (binary data)";
+        case ZARN_TEXT_NO_HEADER: return "no format header in the first line";
+        default: return 0;
+    }
+}
+
 /* ---------------------------------------------------------------- section names */
 
 typedef struct named_bits {

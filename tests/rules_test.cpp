@@ -81,4 +81,15 @@ TEST(TextKind, BeatmapsAndTheThreeOtherKinds) {
     for (const auto& c : cases) EXPECT_EQ(zarn_rules_text_kind(c.text.data(), c.text.size()), c.kind) << c.text;
 }
 
+// The words every surface says after "not a beatmap: ", and none for a
+// beatmap or a number that is no kind.
+TEST(TextKind, WordsOfEachKindThatIsNoBeatmap) {
+    EXPECT_STREQ(zarn_rules_text_kind_words(ZARN_TEXT_EMPTY), "empty file");
+    EXPECT_STREQ(zarn_rules_text_kind_words(ZARN_TEXT_NOT_TEXT), "not text (binary data)");
+    EXPECT_STREQ(zarn_rules_text_kind_words(ZARN_TEXT_NO_HEADER), "no format header in the first line");
+    EXPECT_EQ(zarn_rules_text_kind_words(ZARN_TEXT_BEATMAP), nullptr);
+    EXPECT_EQ(zarn_rules_text_kind_words(4), nullptr);
+    EXPECT_EQ(zarn_rules_text_kind_words(-1), nullptr);
+}
+
 }  // namespace

@@ -9,13 +9,8 @@ text_kind kind_of_text(std::string_view text) {
 }
 
 const char* describe(text_kind kind) {
-    switch (kind) {
-        case text_kind::beatmap: return "beatmap";
-        case text_kind::empty: return "empty file";
-        case text_kind::not_text: return "not text (binary data)";
-        case text_kind::no_header: return "no format header in the first line";
-    }
-    return "";
+    const char* words = zarn_rules_text_kind_words(static_cast<int>(kind));
+    return words ? words : "beatmap";
 }
 
 }  // namespace zarn_tool

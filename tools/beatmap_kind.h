@@ -25,7 +25,8 @@ constexpr size_t kind_prefix_bytes = ZARN_TEXT_KIND_PREFIX;
 // The kind of a text from its first kind_prefix_bytes bytes (or fewer).
 text_kind kind_of_text(std::string_view text);
 
-// Plain words for a kind that is not a beatmap: "empty file", ...
+// The shared words for a kind that is not a beatmap (zarn_rules_text_kind_words:
+// "empty file", ...), said after "not a beatmap: "; "beatmap" for a beatmap.
 const char* describe(text_kind kind);
 
 }  // namespace zarn_tool

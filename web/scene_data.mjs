@@ -170,8 +170,9 @@ export function buildScene(engine, bytes) {
   const settings = settingSources(engine, bytes, map);
   const scene = {
     parseMs,
-    // 'beatmap', or why the bytes are not one, by the module's shared rules.
-    textKind: engine.textKind(bytes),
+    // null for a beatmap, or why the bytes are not one, in the words of the
+    // module's shared rules (those of zarn check and Python).
+    notBeatmap: engine.notBeatmapReason(bytes),
     size: bytes.length,
     settings,
     droppedRecords: map.droppedRecords,

@@ -74,19 +74,6 @@ function showProgress({ phase, done, total }) {
   setStatus(phase === 'reading' ? `Reading: ${megabytes(done)} of ${megabytes(total)} MB…` : `Parsing ${megabytes(total)} MB…`);
 }
 
-// Why the bytes are not a beatmap, or null, by the test of zarn check (the
-// module's shared rules, asked in the worker). The engine never fails: a
-// text it cannot read gives an empty map.
-const NOT_A_BEATMAP = {
-  empty: 'the file is empty',
-  notText: 'it is not text (binary data)',
-  noHeader: 'it has no format header line, so it is not a beatmap text',
-};
-
-function notABeatmap(data) {
-  return NOT_A_BEATMAP[data.textKind] ?? null;
-}
-
 // ------------------------------------------------------------ the player
 const playfield = new Playfield(element('playfield'));
 const timeline = new Timeline(element('timeline'));
@@ -314,10 +301,12 @@ async function open(source, name) {
   }
   showLoading(false);
   if (!data) return;
-  const problem = notABeatmap(data);
-  if (problem) {
+  // Why the bytes are not a beatmap, in the words of zarn check (the
+  // module's shared rules, asked in the worker). The engine never fails: a
+  // text it cannot read gives an empty map.
+  if (data.notBeatmap) {
     setStatus('');
-    return showError(`${name} is not a beatmap: ${problem}.`);
+    return showError(`${name}: not a beatmap: ${data.notBeatmap}`);
   }
   show(new Scene(data, name));
   const firstDraw = performance.now() - started;

@@ -224,6 +224,13 @@ export class Engine {
     return this._rules.textKind(input instanceof Beatmap ? input.text : asBytes(input));
   }
 
+  // null for a beatmap, or why the bytes (or a map's text) are not one, in
+  // the words of `zarn check` and Python: 'empty file', 'not text (binary
+  // data)' or 'no format header in the first line'.
+  notBeatmapReason(input) {
+    return this._rules.notBeatmapReason(input instanceof Beatmap ? input.text : asBytes(input));
+  }
+
   // The kind the type bits of a hit object select: 'circle', 'slider',
   // 'spinner', 'hold', or null when none is set.
   objectKind(type) {

@@ -1,5 +1,5 @@
 // The rules every surface shares, called in the module (include/zarn_rules.h):
-// the section names, the not-a-beatmap test, the capacities of the caller
+// the section names, the not-a-beatmap test and its words, the capacities of the caller
 // arrays and the kind of a hit object. They run in an instance of their own
 // that never parses, so its memory stays small and a map that names its
 // objects' kinds through it keeps no parse's memory alive. A call that reads
@@ -15,6 +15,7 @@ const LINES_UNCOUNTED = 0xffffffffffffffffn;
 // line of its own, which bounds those arrays far below the byte counts.
 const COUNT_LINES_FROM = 1 << 20;
 const encoder = new TextEncoder();
+const decoder = new TextDecoder();
 
 export class Rules {
   constructor(exports) {
@@ -43,6 +44,20 @@ export class Rules {
   textKind(bytes) {
     this._put(bytes.subarray(0, TEXT_KIND_PREFIX));
     return TEXT_KINDS[this._exports.zarn_rules_text_kind(this._scratch, BigInt(bytes.length))];
+  }
+
+  // null for a beatmap, or the words every surface says after "not a
+  // beatmap: " ('empty file', 'not text (binary data)', ...).
+  notBeatmapReason(bytes) {
+    this._put(bytes.subarray(0, TEXT_KIND_PREFIX));
+    return this._textKindWords(this._exports.zarn_rules_text_kind(this._scratch, BigInt(bytes.length)));
+  }
+
+  _textKindWords(kind) {
+    const address = this._exports.zarn_rules_text_kind_words(kind);
+    if (address === 0) return null;
+    const memory = new Uint8Array(this._exports.memory.buffer);
+    return decoder.decode(memory.subarray(address, memory.indexOf(0, address)));
   }
 
   // The kind's number: 0 for none, then circle, slider, spinner, hold.

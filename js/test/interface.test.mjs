@@ -32,7 +32,7 @@ describe('the module', () => {
       assert.deepEqual(WebAssembly.Module.exports(module).map((e) => e.name).sort(),
         ['__heap_base', '__indirect_function_table', 'memory', 'zarn_engine_v2', 'zarn_rules_array_capacity',
           'zarn_rules_line_count', 'zarn_rules_object_kind', 'zarn_rules_section_bits', 'zarn_rules_text_kind',
-          'zarn_rules_undefined_bits']);
+          'zarn_rules_text_kind_words', 'zarn_rules_undefined_bits']);
     }
   });
 

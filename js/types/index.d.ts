@@ -117,6 +117,8 @@ export declare class Engine {
   isBeatmap(input: Bytes | Beatmap): boolean;
   /** 'beatmap', or why the bytes (or a map's text) are not one. */
   textKind(input: Bytes | Beatmap): TextKind;
+  /** null for a beatmap, or why the bytes (or a map's text) are not one, in the words of `zarn check` and Python. */
+  notBeatmapReason(input: Bytes | Beatmap): string | null;
   /** The kind the type bits of a hit object select, null when none is set. */
   objectKind(type: number): ObjectKind | null;
 }

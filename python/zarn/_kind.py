@@ -8,14 +8,11 @@ from . import _rules
 
 PREFIX_BYTES = _rules.TEXT_KIND_PREFIX
 
-EMPTY = _rules.TEXT_KIND_WORDS[_rules.TEXT_EMPTY]
-NOT_TEXT = _rules.TEXT_KIND_WORDS[_rules.TEXT_NOT_TEXT]
-NO_HEADER = _rules.TEXT_KIND_WORDS[_rules.TEXT_NO_HEADER]
-
 
 def not_beatmap_reason(text):
-    """None for a beatmap, else why the text is not one, in the tool's words."""
-    return _rules.TEXT_KIND_WORDS.get(_rules.text_kind(text))
+    """None for a beatmap, else why the text is not one, in the shared words
+    (zarn_rules_text_kind_words) that every surface says."""
+    return _rules.text_kind_words(_rules.text_kind(text))
 
 
 def is_beatmap(text):

@@ -1,5 +1,5 @@
 """The rules every surface shares, called in libzarn_rules.so: the section
-names, the not-a-beatmap test, the capacities of the caller arrays and the
+names, the not-a-beatmap test and its words, the capacities of the caller arrays and the
 kind of a hit object (include/zarn_rules.h)."""
 import ctypes
 import functools
@@ -10,17 +10,13 @@ LINES_UNCOUNTED = 0xFFFFFFFFFFFFFFFF
 
 # The kinds of a text that zarn_rules_text_kind tells apart.
 TEXT_BEATMAP, TEXT_EMPTY, TEXT_NOT_TEXT, TEXT_NO_HEADER = range(4)
-TEXT_KIND_WORDS = {
-    TEXT_EMPTY: "empty file",
-    TEXT_NOT_TEXT: "not text (binary data)",
-    TEXT_NO_HEADER: "no format header in the first line",
-}
 TEXT_KIND_PREFIX = 4096
 
 
 def _declare(library):
     signatures = {
         "zarn_rules_text_kind": (ctypes.c_int, [ctypes.c_char_p, ctypes.c_uint64]),
+        "zarn_rules_text_kind_words": (ctypes.c_char_p, [ctypes.c_int]),
         "zarn_rules_section_bits": (ctypes.c_uint32, [ctypes.c_char_p, ctypes.c_uint64]),
         "zarn_rules_section_name": (ctypes.c_char_p, [ctypes.c_uint32]),
         "zarn_rules_undefined_bits": (ctypes.c_uint64, [ctypes.c_uint64]),
@@ -50,6 +46,14 @@ def text_kind(data: bytes) -> int:
     """TEXT_BEATMAP, or why `data` is not a beatmap (TEXT_EMPTY, ...)."""
     prefix = bytes(data[:TEXT_KIND_PREFIX])
     return _rules().zarn_rules_text_kind(prefix, len(data))
+
+
+@functools.lru_cache(maxsize=None)
+def text_kind_words(kind: int):
+    """The words every surface says after "not a beatmap: " for a kind that
+    is not a beatmap ("empty file", ...), None for TEXT_BEATMAP."""
+    words = _rules().zarn_rules_text_kind_words(kind)
+    return None if words is None else words.decode()
 
 
 def section_bits(name: str) -> int:

@@ -229,7 +229,7 @@ describe('the viewer', () => {
   test('a broken file shows its error, with the status line cleared', async () => {
     await openByKeyboard(files.broken.path);
     await page.waitForSelector('#error:not([hidden])', { timeout: 10000 });
-    assert.match(await textOf('#error'), /^broken\.beatmap is not a beatmap: it is not text \(binary data\)/);
+    assert.match(await textOf('#error'), /^broken\.beatmap: not a beatmap: not text \(binary data\)$/);
     assert.equal(await textOf('#status'), '');
     assert.equal(await page.$eval('#map', (node) => node.hidden), true);
     await assertFitsWindow();
