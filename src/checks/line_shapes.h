@@ -29,11 +29,11 @@ constexpr shape_set shape_bit(line_shape shape) { return static_cast<shape_set>(
 // What a plain number may begin with; a line's first byte is no blank.
 inline bool may_begin_number(uint8_t c) { return static_cast<uint8_t>(c - '0') <= 9 || c == '-' || c == '+' || c == '.'; }
 
-// The shapes shape_of_line may give a line that begins as a number and
-// holds no ':' or '|': none but "other" when a byte of it is no digit, sign,
-// point, comma or blank, else a timing point or numbers by its fields.
-// Blocks of 32 bytes are loaded up to `text_end`, the end of the text that
-// holds the line.
+// Which of a timing point and numbers shape_of_line may give a line that
+// begins as a number and holds no ':' or '|': neither (0) when a byte of it
+// is no digit, sign, point, comma or blank, else the one its count of fields
+// allows. Blocks of 32 bytes are loaded up to `text_end`, the end of the
+// text that holds the line.
 shape_set unmarked_number_shapes(const uint8_t* line, size_t length, const uint8_t* text_end);
 
 // Whether shape_of_line may give the line one of `shapes` (never "other"),
