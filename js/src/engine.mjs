@@ -15,7 +15,7 @@
 import { ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
 import { ARRAY_NAMES, Beatmap, emptyArray } from './beatmap.mjs';
 import { Rules } from './rules.mjs';
-import { sectionFlags } from './sections.mjs';
+import { SECTION_FLAGS, sectionFlags } from './sections.mjs';
 import { firstTry, needsFullBounds } from './first_try.mjs';
 import { CONSTANTS, DERIVED_ARRAYS, LAYOUTS } from './play_layout.mjs';
 import { DerivedMap } from './derived.mjs';
@@ -43,11 +43,13 @@ const isBlob = (value) => typeof Blob !== 'undefined' && value instanceof Blob;
 // A detached buffer (transferred to a worker, or taken by
 // ArrayBuffer.prototype.transfer) reads as empty: refused rather than
 // parsed as an empty text. Slicing one throws, on every engine.
-function checkAttached(buffer) {
+function checkAttached(buffer, length) {
   if (sharedBuffer(buffer)) {
     throw new TypeError('parse does not take a SharedArrayBuffer or a view over one: another thread could change the text ' +
       'while the engine reads it; copy it into an ordinary ArrayBuffer (new Uint8Array(view))');
   }
+  // A view that still has bytes is over an attached buffer.
+  if (length > 0) return;
   try {
     ArrayBuffer.prototype.slice.call(buffer, 0, 0);
   } catch {
@@ -59,11 +61,11 @@ function checkAttached(buffer) {
 // The bytes of `input` without a copy.
 function asBytes(input) {
   if (input instanceof ArrayBuffer || sharedBuffer(input)) {
-    checkAttached(input);
+    checkAttached(input, input.byteLength);
     return new Uint8Array(input);
   }
   if (ArrayBuffer.isView(input)) {
-    checkAttached(input.buffer);
+    checkAttached(input.buffer, input.byteLength);
     return input instanceof Uint8Array ? input : new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
   }
   if (typeof input === 'string') {
@@ -121,8 +123,11 @@ function defaultsTemplate(defaults) {
   return new Uint8Array(template.buffer);
 }
 
+// Every section: the options of a parse without options.
+const ALL_SECTIONS = { flags: SECTION_FLAGS.all, template: null };
+
 function parseOptions(options, rules) {
-  if (options === undefined) return { flags: sectionFlags('all', rules), template: null };
+  if (options === undefined) return ALL_SECTIONS;
   if (options === null || typeof options !== 'object') {
     throw new TypeError(`parse's options are an object such as { sections: 'hitObjects' }, not ${describe(options)}`);
   }
@@ -257,7 +262,7 @@ export class Engine {
   // The layout of a first try for `bytes`, with the text copied in, and the
   // whole bounds for a second; the benchmark times the engine call alone
   // through it.
-  _plan(bytes, flags = sectionFlags('all', this._rules)) {
+  _plan(bytes, flags = SECTION_FLAGS.all) {
     if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
     this._resident = null;
     this._reserve(this._text + bytes.length, bytes.length);
