@@ -6,7 +6,7 @@ import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
 
-import { load, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
+import { DerivedMap, load, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
 import { OBJECT_KIND_NAMES } from '../src/rules.mjs';
 import {
   DATA, dump, findTool, number, SAMPLE, temporaryFolder, TOOL_MISSING, writeBenchCorpus, writeIrregularMaps,
@@ -163,6 +163,7 @@ for (const backend of ['simd128', 'scalar']) {
       const expected = expectedOf(dump(tool, path, SECTION_FLAGS.all, ['--derived']));
       const map = engine.parse(readFileSync(path));
       const derived = map.derived();
+      assert.ok(derived instanceof DerivedMap);
       assert.equal(map.derived(), derived, 'derived once and kept');
       assertClose(asDerivedDump(derived), expected, path);
       return derived;
