@@ -36,7 +36,7 @@ namespace bezier_detail {
 inline constexpr uint64_t max_copied_points = 32;
 inline constexpr int max_halvings = 4;
 // An interval that needs more chords than this is halved.
-inline constexpr uint64_t halve_above = 16;
+inline constexpr uint64_t halve_above = 32;
 // Horner's rounding is used when its bound stays below this (px).
 inline constexpr double horner_rounding = 1e-6;
 
@@ -44,9 +44,11 @@ inline constexpr double horner_rounding = 1e-6;
 // interval's share of ZARN_PLAY_MAX_PIECES; `factor` is d(d−1)/8 and
 // `largest` the squared largest second difference over the interval.
 inline uint64_t chords_for(double factor, double largest_squared, double width, int depth) {
-    const double cap = static_cast<double>(max_pieces >> depth);
-    const double m = ceil(width * sqrt(factor * sqrt(largest_squared) / tolerance));
-    return !(m <= cap) ? static_cast<uint64_t>(cap) : m < 1 ? 1 : static_cast<uint64_t>(m);
+    const uint64_t cap = static_cast<uint64_t>(max_pieces >> depth);
+    const double x = width * sqrt(factor * sqrt(largest_squared) / tolerance);
+    if (!(x <= static_cast<double>(cap))) return cap;
+    const uint64_t m = static_cast<uint64_t>(x);  // rounded up below
+    return m < x ? m + 1 : m < 1 ? 1 : m;
 }
 
 // The largest squared length among n vectors; NaN wins.

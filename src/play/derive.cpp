@@ -61,12 +61,14 @@ slider_outcome derive_slider(const map_input& in, const zarn_hit_object& object,
                              output<zarn_slider_event>& events) {
     slider_shape shape;
     if (!shape_of(in, object, shape)) return {false, 0};
-    path_sink sink(path.next(), path.room(), declared_length(*shape.slider));
-    flatten_path(shape, sink);
+    const double target = declared_length(*shape.slider);
+    path_sink sink(path.next(), path.room(), target);
+    // Without room for a point there is nothing to write and no events
+    // (they are placed on the path): only a path's own length is needed.
+    if (path.room() != 0 || isinf(target)) flatten_path(shape, sink);
     const uint64_t points = sink.written();
     d.path_point_count = points;
     path.count += points;
-    const double target = declared_length(*shape.slider);
     const slider_motion m = motion_of(in, object, *shape.slider, isinf(target) ? sink.distance() : target, timing, timed);
     d.length = m.length;
     d.span_duration = m.span_duration;

@@ -98,7 +98,7 @@ uint64_t segment_bound(const control_list& list, const segment_range& r) {
 }  // namespace
 
 void flatten_path(const slider_shape& shape, path_sink& sink) {
-    sink.add(shape.list.head);
+    sink.start(shape.list.head);
     segment_range r;
     for (uint64_t i = 0; i < shape.ranges() && !sink.done(); ++i) {
         if (shape.range(i, r)) flatten_segment(shape.list, r, sink);

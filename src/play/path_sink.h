@@ -18,9 +18,11 @@ public:
     path_sink(zarn_path_point* out, uint64_t capacity, double target)
         : out_(out), capacity_(out == nullptr ? 0 : capacity), target_(target) {}
 
+    // The path's first point, its head; every later one comes through add.
+    void start(vec2 p) { put(p); }
+
     void add(vec2 p) {
         if (done_) return;
-        if (count_ == 0) return put(p);
         const vec2 step = p - last_;
         const double d = length(step);
         if (d == 0) return;  // a repeated point adds nothing to the polyline

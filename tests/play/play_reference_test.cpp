@@ -90,6 +90,40 @@ TEST(play_reference, bench_corpus) {
         expect_same_as_reference(file.text, file.name);
 }
 
+// Without room for path points the sliders are not flattened (but for
+// those that take their path's length): every value but the paths, the
+// events placed on them and the end positions is that of the full
+// derivation.
+void expect_same_without_paths(const std::string& text, const std::string& name) {
+    const play_run run(text);
+    const zarn_test::derivation& full = run.derived;
+    std::vector<zarn_timing_state> states(full.timing_states.size());
+    std::vector<zarn_derived_object> objects(full.objects.size());
+    std::vector<zarn_slider_event> events(full.events.size());
+    zarn_derived d{states.data(), states.size(), objects.data(), objects.size(), nullptr, 0,
+                   events.data(), events.size(), {}};
+    zarn_play_v1()->derive(&run.result(), &d);
+    ASSERT_EQ(d.objects_count, full.derived.objects_count) << name;
+    EXPECT_EQ(d.path_points_count, 0u) << name;
+    EXPECT_EQ(d.events_count, 0u) << name;
+    for (uint64_t i = 0; i < d.objects_count; ++i) {
+        const zarn_derived_object &a = objects[i], &b = full.object(i);
+        const double got[] = {a.beat_length, a.velocity, a.end_time, a.duration, a.length, a.span_duration};
+        const double want[] = {b.beat_length, b.velocity, b.end_time, b.duration, b.length, b.span_duration};
+        for (size_t k = 0; k < std::size(got); ++k)
+            ASSERT_TRUE(got[k] == want[k] || (std::isnan(got[k]) && std::isnan(want[k])))
+                << name << " object " << i << " value " << k << ": " << got[k] << " against " << want[k];
+        ASSERT_EQ(a.timing_derived, b.timing_derived) << name << " object " << i;
+    }
+    EXPECT_EQ(d.summary.max_combo, full.derived.summary.max_combo) << name;
+    EXPECT_EQ(d.summary.last_time, full.derived.summary.last_time) << name;
+}
+
+TEST(play_reference, bench_corpus_without_paths) {
+    for (const auto& file : zarn_corpus::generate_corpus(zarn_corpus::default_seed, 1 << 20))
+        expect_same_without_paths(file.text, file.name);
+}
+
 // Maps no editor writes: timing points out of order and at equal times,
 // inherited lines with every kind of beat length, objects before the
 // first point and out of order, colour skips everywhere, spinners.
@@ -128,7 +162,11 @@ std::string irregular_map(uint64_t seed) {
 }
 
 TEST(play_reference, irregular_maps) {
-    for (uint64_t seed = 0; seed < 400; ++seed) expect_same_as_reference(irregular_map(seed), "seed " + std::to_string(seed));
+    for (uint64_t seed = 0; seed < 400; ++seed) {
+        expect_same_as_reference(irregular_map(seed), "seed " + std::to_string(seed));
+        // Their sliders of length 0 take their path's length.
+        expect_same_without_paths(irregular_map(seed), "seed " + std::to_string(seed));
+    }
 }
 
 }  // namespace
