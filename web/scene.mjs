@@ -71,6 +71,21 @@ export class Scene {
     return out;
   }
 
+  // The time of the first object on line `line` (1-based) or below it in
+  // the text, or null when none is: objects stand in [HitObjects] in text
+  // order, so their lines rise (a guessed line is stored negated, an unknown
+  // one as 0).
+  timeAtLine(line) {
+    const { lines, times } = this.derived;
+    let low = 0, high = lines.length;
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (Math.abs(lines[middle]) < line) low = middle + 1;
+      else high = middle;
+    }
+    return low < lines.length ? times[low] : null;
+  }
+
   // 'circle', 'slider', 'spinner', 'hold' or null, as the module's rules
   // named it in the worker.
   kindOf(index) {

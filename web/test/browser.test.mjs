@@ -237,19 +237,50 @@ describe('the viewer', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('a dropped file is opened, and its problems are listed', async () => {
-    const text = 'osu file format v14\n[Difficulty]\nCircleSize:huge\n[HitObjects]\n100,100,500,1,0\nnot an object\n200,200,900,5,0\n';
+  test('a dropped file is opened, its problems are listed with their reasons and lead to their time', async () => {
+    const text = 'osu file format v14\n[Difficulty]\nCircleSize:huge\n[HitObjects]\n100,100,500,1,0,0:0:0:0:\nnot an object\n' +
+      '200,200,900,5,0,0:0:0:0:\n300,300,700,1,0,0:0:0:0:\n';
     await page.evaluate((content) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([content], 'dropped.beatmap'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, text);
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('dropped.beatmap'));
-    assert.match(await textOf('#object-count'), /^2 hit objects \(2 circles, 0 sliders, 0 spinners\)/);
+    assert.match(await textOf('#object-count'), /^3 hit objects \(3 circles, 0 sliders, 0 spinners\)/);
     assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values/);
     const circleSize = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)).find(([name]) => name === 'circleSize'));
     assert.deepEqual(circleSize, ['circleSize', '0 (absent or rejected)', 'default']);
-    await page.click('#problems-heading');
+
+    // The reasons come when the panel is opened, from the diagnostic module.
+    const fetched = [];
+    const noteFetch = (request) => fetched.push(request.url());
+    page.on('request', noteFetch);
+    assert.equal(await page.$$eval('#rejected-list li', (items) => items.length), 0);
+    await page.$eval('#problems-heading', (node) => node.scrollIntoView({ block: 'center' }));
+    await page.focus('#problems-heading');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#suspicious-list li', { timeout: 20000 });
+    page.off('request', noteFetch);
+    assert.ok(fetched.some((url) => url.endsWith('/js/wasm/zarn-diagnostic.wasm')), fetched.join(' '));
+    assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values, 3 suspicious findings$/);
+    const items = (id) => page.$$eval(`#${id}-list li`, (list) => list.map((item) => ({ text: item.textContent, linked: item.querySelector('button') !== null })));
+    const rejected = await items('rejected');
+    assert.equal(rejected.length, 2);
+    assert.match(rejected[1].text, /^line 6 → 0:00\.9 \(hit_objects, x\): x 'not an object' is not a number from -131072 to 131072 followed by ','not an object$/);
+    const suspicious = await items('suspicious');
+    assert.deepEqual(suspicious.map((item) => [item.text, item.linked]).slice(0, 2),
+      [['the map: no [General] section', false], ['the map: no [TimingPoints] section', false]]);
+    assert.match(suspicious[2].text, /out of time order/);
+
+    // Tab leads from the panel's heading to its first link; each moves the cursor.
+    const time = () => page.evaluate(() => window.zarnViewer.time);
+    await page.keyboard.press('Tab');
+    assert.match(await page.evaluate(() => document.activeElement.textContent), /^line 3 → 0:00\.5$/);
+    await page.keyboard.press('Enter');
+    assert.equal(await time(), 500);
+    await page.click('#rejected-list li:nth-child(2) button');
+    assert.equal(await time(), 900);
+    await assertFitsWindow();
     await shot('viewer-problems');
     assert.deepEqual(problems, []);
   });
