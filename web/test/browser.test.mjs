@@ -23,6 +23,8 @@ const CJK_TITLE = '灯籠の譜面 長い試験曲';
 let chromium, page, folder, cleanup;
 const problems = [];
 const files = {};
+const requested = [];  // every URL the page and its worker fetched
+const DIAGNOSTIC_MODULE = '/js/wasm/zarn-diagnostic.wasm';
 
 before(async () => {
   [folder, cleanup] = temporaryFolder();
@@ -37,6 +39,7 @@ before(async () => {
   mkdirSync(SHOTS, { recursive: true });
   chromium = await startChromium();
   page = await newPage(chromium.browser, problems, { width: WIDTH, height: 1000 });
+  page.on('request', (request) => requested.push(request.url()));
   await page.goto(`${chromium.server.url}web/`, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
 });
@@ -251,17 +254,15 @@ describe('the viewer', () => {
     const circleSize = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)).find(([name]) => name === 'circleSize'));
     assert.deepEqual(circleSize, ['circleSize', '0 (absent or rejected)', 'default']);
 
-    // The reasons come when the panel is opened, from the diagnostic module.
-    const fetched = [];
-    const noteFetch = (request) => fetched.push(request.url());
-    page.on('request', noteFetch);
+    // The reasons come when the panel is first opened, from the diagnostic
+    // module: not fetched before, for this map or the ones before it.
+    assert.ok(!requested.some((url) => url.endsWith(DIAGNOSTIC_MODULE)), requested.join(' '));
     assert.equal(await page.$$eval('#rejected-list li', (items) => items.length), 0);
     await page.$eval('#problems-heading', (node) => node.scrollIntoView({ block: 'center' }));
     await page.focus('#problems-heading');
     await page.keyboard.press('Enter');
     await page.waitForSelector('#suspicious-list li', { timeout: 20000 });
-    page.off('request', noteFetch);
-    assert.ok(fetched.some((url) => url.endsWith('/js/wasm/zarn-diagnostic.wasm')), fetched.join(' '));
+    assert.ok(requested.some((url) => url.endsWith(DIAGNOSTIC_MODULE)), requested.join(' '));
     assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values, 3 suspicious findings$/);
     const items = (id) => page.$$eval(`#${id}-list li`, (list) => list.map((item) => ({ text: item.textContent, linked: item.querySelector('button') !== null })));
     const rejected = await items('rejected');
