@@ -1,7 +1,9 @@
 # The engine as a WebAssembly module for the JavaScript package (js/).
 #
-# The module exports zarn_engine_v2, the shared rules (zarn_rules_*), the memory, the function table (the
-# API record's parse member is an index into it) and __heap_base, where the
+# The module exports zarn_engine_v2, the derived values of src/play
+# (zarn_play_v1: the map as played, include/zarn_play.h), the shared rules
+# (zarn_rules_*), the memory, the function table (the API records' function
+# members are indices into it) and __heap_base, where the
 # memory free for the caller's text, result record and arrays begins. It
 # imports nothing: no start code, no system interface. Its custom section
 # zarn_backend names the backend, added after the link
@@ -11,7 +13,8 @@ if(ZARN_SIMD_SCALAR)
   set(ZARN_WASM_FLAVOUR scalar)
 endif()
 
-add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects> $<TARGET_OBJECTS:zarn_rules_objects>)
+add_executable(zarn_wasm $<TARGET_OBJECTS:zarn_objects> $<TARGET_OBJECTS:zarn_play_objects>
+               $<TARGET_OBJECTS:zarn_rules_objects>)
 set_target_properties(zarn_wasm PROPERTIES
   LINKER_LANGUAGE C
   OUTPUT_NAME zarn-${ZARN_WASM_FLAVOUR}
@@ -20,7 +23,7 @@ set_property(TARGET zarn_wasm APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}
 # Growth up to 2 GiB: larger buffers are refused by some browsers.
 target_link_options(zarn_wasm PRIVATE
   -nostartfiles -Wl,--no-entry
-  -Wl,--export=zarn_engine_v2 -Wl,--export=__heap_base -Wl,--export-table
+  -Wl,--export=zarn_engine_v2 -Wl,--export=zarn_play_v1 -Wl,--export=__heap_base -Wl,--export-table
   -Wl,--export=zarn_rules_text_kind -Wl,--export=zarn_rules_section_bits
   -Wl,--export=zarn_rules_undefined_bits -Wl,--export=zarn_rules_line_count
   -Wl,--export=zarn_rules_array_capacity -Wl,--export=zarn_rules_object_kind

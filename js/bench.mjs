@@ -21,11 +21,23 @@ function option(name, fallback) {
   return at === -1 ? fallback : Number(process.argv[at + 1]);
 }
 
-function nativeMegabytesPerSecond(tool, folder, rounds) {
+// The native rows of `zarn bench`, MB/s by label: the engine call, the
+// derivation alone and both.
+const NATIVE_ROWS = {
+  'engine, all sections': 'native, engine call (zarn bench)',
+  'derive alone (zarn_play)': 'native, derive (zarn bench)',
+  'engine, all sections, then derive': 'native, engine call + derive (zarn bench)',
+};
+
+function nativeRows(tool, folder, rounds) {
   const report = execFileSync(tool, ['bench', '--rounds', String(rounds), folder]).toString();
-  const line = report.split('\n').find((text) => text.startsWith('engine, all sections'));
-  if (!line) throw new Error(`no "engine, all sections" line in zarn bench's report:\n${report}`);
-  return Number(line.split(/\s+/)[3]) * MEBIBYTE_IN_MEGABYTES;
+  const lines = report.split('\n');
+  return Object.entries(NATIVE_ROWS).map(([label, name]) => {
+    // A row is its whole label, then MiB/s, ns/line and the ratio to the engine.
+    const row = lines.map((line) => line.match(/^(.*?)\s+([\d.]+)\s+[\d.]+\s+[\d.]+$/)).find((match) => match?.[1] === label);
+    if (!row) throw new Error(`no "${label}" row in zarn bench's report:\n${report}`);
+    return [name, Number(row[2]) * MEBIBYTE_IN_MEGABYTES, 'MB/s'];
+  });
 }
 
 const tool = findTool();
@@ -41,8 +53,8 @@ try {
 
   const rows = [];
   for (const backend of ['simd128', 'scalar']) rows.push(...measure(await load({ backend }), texts, rounds));
-  const native = nativeMegabytesPerSecond(tool, folder, rounds);
-  rows.push(['native, engine call (zarn bench)', native, 'MB/s']);
+  rows.push(...nativeRows(tool, folder, rounds));
+  const native = rows.find(([name]) => name === NATIVE_ROWS['engine, all sections'])[1];
   console.log(formatRows(rows));
 
   const rate = (name) => rows.find(([row]) => row === name)[1];
@@ -50,6 +62,7 @@ try {
   console.log(`\nwasm simd128 / native:       ${(simd / native).toFixed(2)}x   (target >= 0.5x)`);
   console.log(`wasm simd128 / wasm scalar:  ${(simd / rate('wasm scalar, engine call')).toFixed(2)}x   (target >= 1.5x)`);
   console.log(`parse() / engine call:       ${rate('wasm simd128, parse() / engine call').toFixed(2)}x   (target >= 0.8x)`);
+  console.log(`wasm simd128 derive() / native derive: ${(rate('wasm simd128, derive()') / rate(NATIVE_ROWS['derive alone (zarn_play)'])).toFixed(2)}x`);
 } finally {
   cleanup();
 }

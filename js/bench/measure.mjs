@@ -4,7 +4,11 @@
 //     record armed), MB/s;
 //   - the package's whole parse() (copy in, call, copy out, map), MB/s;
 //   - column reads: four hit-object columns of every map, M values/s;
-//   - object iteration: for...of over every map's hit objects, M objects/s.
+//   - object iteration: for...of over every map's hit objects, M objects/s;
+//   - derive(): the map as played of every parsed map (laid out in the
+//     module, derived, copied out), MB of text/s;
+//   - parse() + derive(): both, as a caller that wants the map as played
+//     pays them, MB/s.
 // MB is 10^6 bytes. The best of `rounds` rounds counts; a round repeats the
 // pass until it has run for 0.1 s, as `zarn bench` does.
 import { RecordArray } from '../src/browser.mjs';
@@ -41,6 +45,20 @@ function engineCallPass(engine, texts) {
 function parsePass(engine, texts) {
   const start = performance.now();
   for (const text of texts) engine.parse(text);
+  return seconds(start);
+}
+
+// The map as played of every map, derived afresh (map.derived() keeps its
+// first result).
+function derivePass(engine, maps) {
+  const start = performance.now();
+  for (const map of maps) engine._derive(map);
+  return seconds(start);
+}
+
+function parseDerivePass(engine, texts) {
+  const start = performance.now();
+  for (const text of texts) engine.parse(text).derived();
   return seconds(start);
 }
 
@@ -86,6 +104,8 @@ export function measure(engine, texts, rounds) {
     [`${name}, parse() / engine call`, parse / call, 'x'],
     [`${name}, column reads (4 of hit objects)`, (4 * objects) / 1e6 / bestPassSeconds(rounds, () => columnPass(maps, engine)), 'M values/s'],
     [`${name}, object iteration (hit objects)`, objects / 1e6 / bestPassSeconds(rounds, () => iterationPass(maps, engine)), 'M objects/s'],
+    [`${name}, derive()`, megabytes / bestPassSeconds(rounds, () => derivePass(engine, maps)), 'MB/s'],
+    [`${name}, parse() + derive()`, megabytes / bestPassSeconds(rounds, () => parseDerivePass(engine, texts)), 'MB/s'],
   ];
 }
 

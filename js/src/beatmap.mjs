@@ -14,16 +14,31 @@ export const ARRAY_NAMES = Object.freeze(Object.keys(ARRAY_POINTERS));
 export class Beatmap {
   // `result`: a copy of the result record (a DataView); `text`: a copy of
   // the text that lay at `textAddress`; `arrays`: [name, bytes, count] of
-  // every kind; `objectKind` names a hit object's kind (the shared rules).
-  constructor(view, text, textAddress, arrays, objectKind = null) {
+  // every kind; `objectKind` names a hit object's kind (the shared rules);
+  // `derive(map)` derives the map as played (the engine's module).
+  constructor(view, text, textAddress, arrays, objectKind = null, derive = null) {
     Object.defineProperties(this, {
       text: { value: text },
       _view: { value: view },
       _textAddress: { value: textAddress },
+      _derive: { value: derive },
+      _derived: { value: null, writable: true },
     });
     for (const [name, offset, kind] of SETTINGS) this[name] = readField(view, offset, kind, text, textAddress);
     for (const [name, offset, kind] of COUNTERS) this[name] = readField(view, offset, kind);
     for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress, objectKind);
+  }
+
+  // The map as played (docs/derived.md), derived in the module on the
+  // first call and kept: per hit object its kind, timing, end, combo and
+  // colour, the sliders' paths and events as columns, the summary, and
+  // positionAt(object, time).
+  derived() {
+    if (!this._derived) {
+      if (!this._derive) throw new Error('this map was not made by an engine: parse the text to derive it');
+      this._derived = this._derive(this);
+    }
+    return this._derived;
   }
 }
 

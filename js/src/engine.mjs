@@ -15,8 +15,10 @@
 import { ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
 import { ARRAY_NAMES, Beatmap, emptyArray } from './beatmap.mjs';
 import { Rules } from './rules.mjs';
-import { sectionFlags } from './sections.mjs';
+import { SECTION_FLAGS, sectionFlags } from './sections.mjs';
 import { firstTry, needsFullBounds } from './first_try.mjs';
+import { CONSTANTS, DERIVED_ARRAYS, LAYOUTS } from './play_layout.mjs';
+import { DerivedMap } from './derived.mjs';
 
 const PAGE = 65536;
 // What the module declares it may grow to.
@@ -41,11 +43,13 @@ const isBlob = (value) => typeof Blob !== 'undefined' && value instanceof Blob;
 // A detached buffer (transferred to a worker, or taken by
 // ArrayBuffer.prototype.transfer) reads as empty: refused rather than
 // parsed as an empty text. Slicing one throws, on every engine.
-function checkAttached(buffer) {
+function checkAttached(buffer, length) {
   if (sharedBuffer(buffer)) {
     throw new TypeError('parse does not take a SharedArrayBuffer or a view over one: another thread could change the text ' +
       'while the engine reads it; copy it into an ordinary ArrayBuffer (new Uint8Array(view))');
   }
+  // A view that still has bytes is over an attached buffer.
+  if (length > 0) return;
   try {
     ArrayBuffer.prototype.slice.call(buffer, 0, 0);
   } catch {
@@ -57,11 +61,11 @@ function checkAttached(buffer) {
 // The bytes of `input` without a copy.
 function asBytes(input) {
   if (input instanceof ArrayBuffer || sharedBuffer(input)) {
-    checkAttached(input);
+    checkAttached(input, input.byteLength);
     return new Uint8Array(input);
   }
   if (ArrayBuffer.isView(input)) {
-    checkAttached(input.buffer);
+    checkAttached(input.buffer, input.byteLength);
     return input instanceof Uint8Array ? input : new Uint8Array(input.buffer, input.byteOffset, input.byteLength);
   }
   if (typeof input === 'string') {
@@ -119,8 +123,11 @@ function defaultsTemplate(defaults) {
   return new Uint8Array(template.buffer);
 }
 
+// Every section: the options of a parse without options.
+const ALL_SECTIONS = { flags: SECTION_FLAGS.all, template: null };
+
 function parseOptions(options, rules) {
-  if (options === undefined) return { flags: sectionFlags('all', rules), template: null };
+  if (options === undefined) return ALL_SECTIONS;
   if (options === null || typeof options !== 'object') {
     throw new TypeError(`parse's options are an object such as { sections: 'hitObjects' }, not ${describe(options)}`);
   }
@@ -139,6 +146,53 @@ function parseFunction(exports) {
   }
   // The API record's parse member is an index into the function table.
   return exports.__indirect_function_table.get(view.getUint32(api + 8, true));
+}
+
+// Where the API record's members lie in a WebAssembly memory. The layout's
+// offsets are those of a 64-bit build; a function pointer there is an
+// index into the function table, 4 bytes, so the members are laid out
+// again in order with that width (every other field keeps its own).
+const WIDTHS = { u8: 1, flag: 1, i32: 4, u32: 4, f32: 4, function: 4, i64: 8, u64: 8, f64: 8 };
+const API_MEMBERS = (() => {
+  const out = {};
+  let end = 0;
+  for (const [name, , kind] of LAYOUTS.playApi.fields) {
+    const at = align(end, WIDTHS[kind]);
+    out[name] = at;
+    end = at + WIDTHS[kind];
+  }
+  return out;
+})();
+
+// The functions of the map as played (include/zarn_play.h) in an instance,
+// after checking their interface version; null for a module built without
+// them.
+function playFunctions(exports) {
+  if (!exports.zarn_play_v1) return null;
+  const view = new DataView(exports.memory.buffer);
+  const api = exports.zarn_play_v1();
+  const version = Number(view.getBigUint64(api, true));
+  if (version !== CONSTANTS.playApiVersion) {
+    throw new Error(`the module's derived values have interface version ${version}; this package reads version ${CONSTANTS.playApiVersion}`);
+  }
+  const fn = (name) => exports.__indirect_function_table.get(view.getUint32(api + API_MEMBERS[name], true));
+  return { sizes: fn('sizes'), derive: fn('derive'), positionAt: fn('positionAt') };
+}
+
+const fieldOffset = (layout, name) => LAYOUTS[layout].fields.find(([field]) => field === name)[1];
+const DERIVED_SIZE = LAYOUTS.derived.size;
+const SUMMARY_OFFSET = fieldOffset('derived', 'summary');
+const POSITION_SIZE = LAYOUTS.position.size;
+const SIZES_SIZE = LAYOUTS.playSizes.size;
+const POSITION_X = fieldOffset('position', 'x');
+const POSITION_Y = fieldOffset('position', 'y');
+
+// Sets an array's storage pointer and count word (capacity in, count out)
+// in a record of the module's memory.
+function setArray(view, pointer, address, count) {
+  view.setUint32(pointer, address, true);
+  view.setUint32(pointer + 4, 0, true);
+  view.setBigUint64(pointer + 8, BigInt(count), true);
 }
 
 export class Engine {
@@ -165,6 +219,10 @@ export class Engine {
     this._result = this._options + align(OPTIONS_SIZE, 16);
     this._text = this._result + RESULT_SIZE;
     this._lineCount = exports.zarn_rules_line_count;
+    this._play = playFunctions(exports);
+    // The map whose records and derived values lie in the memory now, for
+    // positionAt: { map, derivedMap, at } (at: the addresses of _placeMap).
+    this._resident = null;
   }
 
   // Bytes of WebAssembly memory the engine holds now.
@@ -188,15 +246,25 @@ export class Engine {
       this._run(plan, template);
     }
     const map = this._collect(plan);
-    if (this._memory.buffer.byteLength > RETAINED_MEMORY) this._memory = null;
+    this._release();
     return map;
+  }
+
+  // Drops the instance when it holds more than RETAINED_MEMORY: the next
+  // call runs in a fresh one.
+  _release() {
+    if (this._memory.buffer.byteLength > RETAINED_MEMORY) {
+      this._memory = null;
+      this._resident = null;
+    }
   }
 
   // The layout of a first try for `bytes`, with the text copied in, and the
   // whole bounds for a second; the benchmark times the engine call alone
   // through it.
-  _plan(bytes, flags = sectionFlags('all', this._rules)) {
+  _plan(bytes, flags = SECTION_FLAGS.all) {
     if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
+    this._resident = null;
     this._reserve(this._text + bytes.length, bytes.length);
     new Uint8Array(this._memory.buffer, this._text, bytes.length).set(bytes);
     const bounds = this._rules.capacities(flags, bytes.length,
@@ -244,10 +312,13 @@ export class Engine {
     return { flags, length: bytes.length, arrays };
   }
 
-  _reserve(end, length) {
+  // Grows the memory to hold `end` bytes; `what` (a text's length in
+  // bytes, or a phrase) says what needs them in the error.
+  _reserve(end, what) {
+    const needs = typeof what === 'number' ? `a text of ${what} bytes` : what;
     if (end > this.maximumMemory) {
       throw new RangeError(
-        `a text of ${length} bytes needs ${mebibytes(end)} of WebAssembly memory, more than the ` +
+        `${needs} needs ${mebibytes(end)} of WebAssembly memory, more than the ` +
           `${mebibytes(this.maximumMemory)} allowed`,
       );
     }
@@ -256,7 +327,7 @@ export class Engine {
     try {
       this._memory.grow(Math.ceil((end - have) / PAGE));
     } catch (error) {
-      throw new RangeError(`a text of ${length} bytes needs ${mebibytes(end)} of WebAssembly memory: ${error.message}`);
+      throw new RangeError(`${needs} needs ${mebibytes(end)} of WebAssembly memory: ${error.message}`);
     }
   }
 
@@ -315,6 +386,140 @@ export class Engine {
       const [address, count] = written.get(name) ?? [0, 0];
       return count === 0 ? emptyArray(name) : [name, copy(address, count * RECORDS[name].size), count];
     });
-    return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays, this._objectKind);
+    return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays, this._objectKind,
+      (beatmap) => this._derive(beatmap));
+  }
+
+  // ---------------------------------------------------------- the map as played
+  // The play functions of the current instance (making one if need be).
+  _playing() {
+    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
+    if (!this._play) throw new Error('the module was built without the derived values (zarn_play_v1): rebuild it with scripts/build-wasm.sh');
+    return this._play;
+  }
+
+  // Lays a map's result record and records out in the memory, from the
+  // start of the free memory: the result record, the derived record, the
+  // sizes and position records, then the map's arrays (the text stays out:
+  // the derivation reads no text). Returns the addresses and the end.
+  _placeMap(map) {
+    const result = this._options;
+    const derived = align(result + RESULT_SIZE, 16);
+    const sizes = derived + DERIVED_SIZE;
+    const position = sizes + SIZES_SIZE;
+    let end = align(position + POSITION_SIZE, 16);
+    const placed = ARRAY_NAMES.map((name) => {
+      const address = align(end, 8);
+      end = address + map[name].bytes.byteLength;
+      return [name, address];
+    });
+    this._reserve(end, 'the map as played');
+    const memory = new Uint8Array(this._memory.buffer);
+    const record = map._view;
+    memory.set(new Uint8Array(record.buffer, record.byteOffset, RESULT_SIZE), result);
+    const view = new DataView(this._memory.buffer);
+    for (const [name, address] of placed) {
+      memory.set(map[name].bytes, address);
+      setArray(view, result + ARRAY_POINTERS[name], address, map[name].length);
+    }
+    new Uint8Array(this._memory.buffer, derived, DERIVED_SIZE).fill(0);
+    return { result, derived, sizes, position, end };
+  }
+
+  // Gives the derived record its arrays: [name, address, capacity] in the
+  // order of DERIVED_ARRAYS.
+  _armDerived(at, arrays) {
+    const view = new DataView(this._memory.buffer);
+    for (const [, offset] of DERIVED_ARRAYS) setArray(view, at.derived + offset, 0, 0);
+    for (const [name, address, capacity] of arrays) {
+      const [, offset] = DERIVED_ARRAYS.find(([array]) => array === name);
+      setArray(view, at.derived + offset, address, capacity);
+    }
+  }
+
+  // Derives the map as played for `map` (a map of this engine): sizes,
+  // derive, and a copy of what was written into bytes the DerivedMap owns.
+  _derive(map) {
+    const play = this._playing();
+    const at = this._placeMap(map);
+    const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
+    const timingStates = align(at.end, 8);
+    const timingCount = map.timingPoints.length;
+    let end = timingStates + timingCount * layouts.timingStates.size;
+    this._reserve(end, 'the map as played');
+    this._armDerived(at, [['timingStates', timingStates, timingCount]]);
+    play.sizes(at.result, at.derived, at.sizes);
+    let view = new DataView(this._memory.buffer);
+    const wanted = { timingStates: timingCount };
+    for (const [name, offset] of LAYOUTS.playSizes.fields) {
+      if (name !== 'timingStates') wanted[name] = Number(view.getBigUint64(at.sizes + offset, true));
+    }
+    const arrays = DERIVED_ARRAYS.map(([name]) => {
+      if (name === 'timingStates') return [name, timingStates, timingCount];
+      const address = align(end, 8);
+      end = address + wanted[name] * layouts[name].size;
+      return [name, address, wanted[name]];
+    });
+    this._reserve(end, 'the map as played');
+    this._armDerived(at, arrays);
+    play.derive(at.result, at.derived);
+    view = new DataView(this._memory.buffer);
+    const written = arrays.map(([name, address]) => {
+      const [, offset] = DERIVED_ARRAYS.find(([array]) => array === name);
+      return [name, address, Number(view.getBigUint64(at.derived + offset + 8, true))];
+    });
+    // One buffer: each array's written records, then the summary.
+    const parts = {};
+    let total = 0;
+    for (const [name, , count] of written) {
+      parts[name] = [total, count];
+      total = align(total + count * layouts[name].size, 8);
+    }
+    parts.summary = [total, 1];
+    total += LAYOUTS.mapSummary.size;
+    const bytes = new Uint8Array(total);
+    const memory = new Uint8Array(this._memory.buffer);
+    for (const [name, address, count] of written) {
+      bytes.set(memory.subarray(address, address + count * layouts[name].size), parts[name][0]);
+    }
+    bytes.set(memory.subarray(at.derived + SUMMARY_OFFSET, at.derived + SUMMARY_OFFSET + LAYOUTS.mapSummary.size), parts.summary[0]);
+    let derivedMap = null;
+    derivedMap = new DerivedMap(bytes, parts, (object, time) => this._positionAt(map, derivedMap, object, time));
+    this._resident = { map, derivedMap, at };
+    this._release();
+    return derivedMap;
+  }
+
+  // Where an object of `map` is at `time`, by the module's position_at over
+  // the map and its derived values; they are laid out again unless they
+  // are still in the memory.
+  _positionAt(map, derivedMap, object, time) {
+    const play = this._playing();
+    if (this._resident?.derivedMap !== derivedMap) {
+      const at = this._placeMap(map);
+      const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
+      let end = at.end;
+      const arrays = DERIVED_ARRAYS.map(([name]) => {
+        const [offset, count] = derivedMap._parts[name];
+        const address = align(end, 8);
+        end = address + count * layouts[name].size;
+        return [name, address, count, offset];
+      });
+      this._reserve(end, 'the map as played');
+      const memory = new Uint8Array(this._memory.buffer);
+      for (const [name, address, count, offset] of arrays) {
+        memory.set(derivedMap.bytes.subarray(offset, offset + count * layouts[name].size), address);
+      }
+      this._armDerived(at, arrays);
+      this._resident = { map, derivedMap, at };
+    }
+    const { at } = this._resident;
+    const found = play.positionAt(at.result, at.derived, BigInt(object), time, at.position);
+    const view = new DataView(this._memory.buffer);
+    const position = found
+      ? { x: view.getFloat32(at.position + POSITION_X, true), y: view.getFloat32(at.position + POSITION_Y, true) }
+      : null;
+    this._release();
+    return position;
   }
 }

@@ -139,7 +139,42 @@ const NAMED_READERS = Object.fromEntries(
     [kind, compiledReader(record, withKind(record)) ?? genericReader(record, true)]),
 );
 
-const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array };
+const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array, u64: Float64Array };
+
+// Typed arrays over records (`bytes`: a Uint8Array, 8-byte aligned, its
+// length a multiple of 8 or of the record size): what the readers and
+// column() take.
+export function typedViews(bytes) {
+  const { buffer: b, byteOffset: at, byteLength: size } = bytes;
+  return {
+    u8: bytes,
+    i32: new Int32Array(b, at, size >> 2),
+    u32: new Uint32Array(b, at, size >> 2),
+    f32: new Float32Array(b, at, size >> 2),
+    f64: new Float64Array(b, at, size >> 3),
+  };
+}
+
+// One number field (at byte `offset`, of `kind`) of `length` records
+// `stride` bytes apart, from their typed views `a`, as a typed array of the
+// field's type: Float32Array for f32, Float64Array for f64 and u64 (exact
+// up to 2^53), Uint8Array for flags (0 or 1) and bytes, Uint32Array or
+// Int32Array for words.
+export function stridedColumn(a, stride, length, offset, kind) {
+  const Type = COLUMN_TYPES[kind] ?? Int32Array;
+  const out = new Type(length);
+  if (kind === 'flag') {
+    for (let i = 0, at = offset; i < length; ++i, at += stride) out[i] = a.u8[at] !== 0 ? 1 : 0;
+  } else if (kind === 'u64') {
+    const words = a.u32;
+    for (let i = 0, at = offset >> 2, step = stride >> 2; i < length; ++i, at += step) out[i] = words[at] + words[at + 1] * 2 ** 32;
+  } else {
+    const source = kind === 'u8' ? a.u8 : a[kind];
+    const shift = Math.log2(Type.BYTES_PER_ELEMENT);
+    for (let i = 0, at = offset >> shift, step = stride >> shift; i < length; ++i, at += step) out[i] = source[at];
+  }
+  return out;
+}
 
 // The view behind its proxy: the methods read their own fields through it,
 // not through the proxy's trap.
@@ -193,11 +228,7 @@ export class RecordArray {
     if (!this._arrays) {
       const { buffer: b, byteOffset: at, byteLength: size } = this.bytes;
       this._arrays = {
-        u8: this.bytes,
-        i32: new Int32Array(b, at, size >> 2),
-        u32: new Uint32Array(b, at, size >> 2),
-        f32: new Float32Array(b, at, size >> 2),
-        f64: new Float64Array(b, at, size >> 3),
+        ...typedViews(this.bytes),
         view: new DataView(b, at, size),
         text: this._text,
         textAddress: this._textAddress,
@@ -264,17 +295,7 @@ export class RecordArray {
       const known = (record.fields ?? []).filter(([, , kind]) => kind !== 'text' && kind !== 'letter').map(([n]) => n);
       throw new RangeError(`${this.kind} have no number field ${JSON.stringify(name)}; known: ${known.join(', ')}`);
     }
-    const [, offset, kind] = field;
-    const Type = COLUMN_TYPES[kind] ?? Int32Array;
-    const source = kind === 'flag' || kind === 'u8' ? this._access.u8 : this._access[kind];
-    const shift = Math.log2(Type.BYTES_PER_ELEMENT);
-    const step = this.stride >> shift;
-    const out = new Type(this.length);
-    if (kind === 'flag') {
-      for (let i = 0, at = offset; i < this.length; ++i, at += step) out[i] = source[at] !== 0 ? 1 : 0;
-    } else {
-      for (let i = 0, at = offset >> shift; i < this.length; ++i, at += step) out[i] = source[at];
-    }
+    const out = stridedColumn(this._access, this.stride, this.length, field[1], field[2]);
     this._columns.set(name, out);
     return out;
   }

@@ -25,12 +25,12 @@ const SMALL_MAP = encode(
 );
 
 describe('the module', () => {
-  test('imports nothing and exports the entry, the shared rules, the memory, the table and the heap base', async () => {
+  test('imports nothing and exports the entries, the shared rules, the memory, the table and the heap base', async () => {
     for (const backend of ['simd128', 'scalar']) {
       const module = new WebAssembly.Module(readFileSync(moduleUrl(backend)));
       assert.deepEqual(WebAssembly.Module.imports(module), []);
       assert.deepEqual(WebAssembly.Module.exports(module).map((e) => e.name).sort(),
-        ['__heap_base', '__indirect_function_table', 'memory', 'zarn_engine_v2', 'zarn_rules_array_capacity',
+        ['__heap_base', '__indirect_function_table', 'memory', 'zarn_engine_v2', 'zarn_play_v1', 'zarn_rules_array_capacity',
           'zarn_rules_line_count', 'zarn_rules_object_kind', 'zarn_rules_section_bits', 'zarn_rules_text_kind',
           'zarn_rules_undefined_bits']);
     }

@@ -24,8 +24,10 @@ export function findTool() {
 export const TOOL_MISSING =
   'the native zarn tool is not built: cmake --build build/native --target zarn, or name it with ZARN_TOOL=...';
 
-export function dump(tool, path, flags) {
-  const out = execFileSync(tool, ['dump', '--compact', '--sections', `0x${flags.toString(16)}`, path], {
+// `zarn dump` of a file as JSON; `extra` options go before the file
+// (['--derived'] adds the map as played).
+export function dump(tool, path, flags, extra = []) {
+  const out = execFileSync(tool, ['dump', '--compact', ...extra, '--sections', `0x${flags.toString(16)}`, path], {
     maxBuffer: 1 << 28,
   });
   return JSON.parse(out);
@@ -62,7 +64,7 @@ export function writeIrregularMaps(folder, seeds) {
 // ------------------------------------------------------------ dump's shape
 const snake = (name) => name.replace(/[A-Z]/g, (letter) => `_${letter.toLowerCase()}`);
 
-function number(value) {
+export function number(value) {
   if (Number.isNaN(value)) return 'nan';
   if (value === Infinity) return 'inf';
   if (value === -Infinity) return '-inf';

@@ -2,8 +2,10 @@
 // records, settings and counters they name are generated from the one
 // description of the records (./records.d.ts, written by records/generate.py).
 import type { ArrayName, Counters, ObjectKind, OptionBitName, RecordTypes, Settings } from './records.js';
+import type { DerivedObject, MapSummary, PathPoint, Position, SliderEvent, TimingState } from './play_records.js';
 
 export type * from './records.js';
+export type * from './play_records.js';
 
 export type Backend = 'simd128' | 'scalar';
 
@@ -92,10 +94,38 @@ export declare class RecordArray<T> implements Iterable<T> {
 
 export type BeatmapRecords = { [K in ArrayName]: RecordArray<RecordTypes[K]> };
 
+/** Derived records as columns: one typed array per number field (Float64Array for f64 and 64-bit counts, Float32Array for f32, Int32Array for words, Uint8Array for flags), made on first read and shared; every column has one element per record. */
+export type DerivedColumns<T> = { readonly [K in keyof T]: Column };
+
+/** Where each hit object's stretch of a derived array begins, and how many records it has (0 for objects without). */
+export interface PerObject {
+  readonly first: Float64Array;
+  readonly count: Float64Array;
+}
+
+/** The map as played (docs/derived.md): what the module's derive wrote, copied out. */
+export declare class DerivedMap {
+  /** The derived records and the summary, in one buffer the map owns. */
+  readonly bytes: Uint8Array;
+  /** Per hit object, at its index: kind (1 circle, 2 slider, 3 spinner, 4 hold), timing, end, combo and colour. */
+  readonly objects: DerivedColumns<DerivedObject>;
+  /** The sliders' paths, head first; `first`/`count` per hit object. */
+  readonly paths: DerivedColumns<PathPoint> & PerObject;
+  /** The sliders' ticks, repeats and tails in time order; `first`/`count` per hit object. */
+  readonly events: DerivedColumns<SliderEvent> & PerObject;
+  /** The timing in force from each timing point on, in time order. */
+  readonly timing: DerivedColumns<TimingState>;
+  readonly summary: Readonly<MapSummary>;
+  /** Where hit object `object` is at `time` (ms), a slider's ball; null outside the map, for a NaN time or a slider without a derived path. */
+  positionAt(object: number, time: number): Position | null;
+}
+
 /** What a parse gives: the settings, the counters and the records of every kind. */
 export declare class Beatmap {
   /** The parsed bytes, which the text settings were read from (not enumerable). */
   readonly text: Uint8Array;
+  /** The map as played, derived in the module on the first call and kept. */
+  derived(): DerivedMap;
 }
 export interface Beatmap extends Settings, Counters, BeatmapRecords {}
 
