@@ -206,17 +206,26 @@ function showDetails(index) {
   if (index < 0) return;
   const { scene } = player;
   const object = scene.hitObjects.get(index);
+  const { derived } = scene;
+  const colour = derived.colourIndex[index];
+  // The map as played first (the derived values), then the record's fields.
   const rows = [
     ['object', `${(index + 1).toLocaleString('en')} of ${scene.objectCount.toLocaleString('en')}`],
-    ['line', lineText(scene.derived.lines[index])],
-    ['combo number', String(scene.derived.number[index])],
+    ['line', lineText(derived.lines[index])],
     ['kind', scene.kindOf(index) ?? 'none'],
+    ['end time', String(derived.endTime[index])],
+    ['duration', String(derived.duration[index])],
+    ['combo', String(derived.combo[index] + 1)],
+    ['combo number', String(derived.comboNumber[index])],
+    ['colour', colour >= 0 ? `combo colour ${colour + 1}` : 'none in the map'],
+    ['bpm', String(Number(derived.bpm[index].toFixed(3)))],
     ...Object.entries(object).map(([name, value]) => [name, valueText(name, value)]),
   ];
   if (object.sliderIndex >= 0) {
     const slider = scene.sliders.get(object.sliderIndex);
     rows.push(['curve', `${slider.curveType}, ${plural(slider.pointCount, 'point', 'points')}`],
-      ['slides', String(slider.slides)], ['length', String(slider.length)]);
+      ['slides', String(slider.slides)], ['length', String(slider.length)],
+      ['path', plural(scene.pathOf(index).count, 'point as played', 'points as played')]);
   }
   for (const [name, value] of rows) {
     const term = document.createElement('dt');
@@ -410,7 +419,7 @@ async function open(source, name) {
   const firstDraw = performance.now() - started;
   document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
   setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
-    `${data.parseMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
+    `${data.parseMs.toFixed(0)} ms, derived in ${data.deriveMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
     `first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
 
@@ -471,6 +480,10 @@ function wire() {
 window.zarnViewer = {
   get time() {
     return player.time;
+  },
+  // Where the page draws a slider's ball at `time` ([x, y]), or null.
+  ballAt(index, time) {
+    return player.scene?.ballAt(index, time) ?? null;
   },
   visibleObjects() {
     const canvas = element('playfield');

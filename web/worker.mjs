@@ -1,7 +1,7 @@
 // The parse of the viewer, off the page's thread: reads the file (with
-// progress), parses it, and works out what the page draws from (the order
-// of the objects in time, their combos, their line numbers, the density of
-// the timeline), so that the page only draws. Everything goes back as
+// progress), parses it, derives the map as played, and works out the rest
+// of what the page draws from (the order of the objects in time, their line
+// numbers, the density of the timeline), so that the page only draws. Everything goes back as
 // transferred buffers, without a copy.
 //
 // The problems of a map (zarn lint's report: the reasons for rejected lines

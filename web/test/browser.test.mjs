@@ -1,8 +1,9 @@
 // The viewer page in Debian's headless Chromium: the bundled sample, a 5 MB
 // and a 50 MB generated map and a broken file, opened as a person would
 // (the keyboard, the file chooser, a drop). Checks what is drawn, playing
-// and scrubbing, the details of a hovered object, the problems and the
-// settings, that the page answers within 100 ms while a large file is
+// and scrubbing, the slider ball against the package's positionAt, the
+// details of a hovered object (with its derived values), the problems with
+// their reasons and the settings, that the page answers within 100 ms while a large file is
 // parsed (long tasks and a heartbeat), that it never gets wider than the
 // window, and that the keyboard reaches every control. Screenshots stay in
 // build/web/ (or $ZARN_SCREENSHOTS).
@@ -136,6 +137,19 @@ describe('the viewer', () => {
     await assertFitsWindow();
     await shot('viewer');
 
+    // The slider ball runs the derived path as the package's positionAt has it.
+    const played = expected.derived();
+    const slider = [...played.objects.kind].findIndex((kind, index) => kind === 2 && played.objects.timingDerived[index]);
+    assert.ok(slider >= 0, 'the sample has no slider with a derived path');
+    const start = expected.hitObjects.get(slider).time;
+    const { duration } = played.objects;
+    for (const share of [-0.1, 0, 0.3, 0.5, 0.75, 1, 1.2]) {
+      const when = start + share * duration[slider];
+      const [x, y] = await page.evaluate((index, at) => window.zarnViewer.ballAt(index, at), slider, when);
+      const want = played.positionAt(slider, when);
+      assert.ok(Math.abs(x - want.x) < 1e-3 && Math.abs(y - want.y) < 1e-3, `at ${when} ms the ball is at ${x},${y}, positionAt gives ${want.x},${want.y}`);
+    }
+
     // Every control, in order, by Tab alone.
     await page.focus('#open-button');
     const reached = [];
@@ -201,6 +215,11 @@ describe('the viewer', () => {
     const details = await page.$$eval('#details-fields dt', (terms) => Object.fromEntries(terms.map((term) => [term.textContent, term.nextElementSibling.textContent])));
     assert.equal(details.line, String(HIT_OBJECTS_LINE + object.index));
     assert.equal(Number(details.time), object.time);
+    // The map as played, as the package derives it.
+    const played = (await load()).parse(readFileSync(files.five.path)).derived().objects;
+    assert.equal(details['end time'], String(played.endTime[object.index]));
+    assert.equal(details['combo number'], String(played.comboNumber[object.index]));
+    assert.equal(details.kind, ['none', 'circle', 'slider', 'spinner', 'hold'][played.kind[object.index]]);
     assert.ok('hitSample' in details && 'x' in details, JSON.stringify(details));
     await assertFitsWindow();
     await shot('viewer-5mb-hover');
