@@ -115,10 +115,12 @@ function lastTime(map, times, endTimes) {
 }
 
 // The scene of one text and the buffers to transfer with it.
-export function buildScene(engine, bytes) {
+// `onDerive()` is told when the parse is done and the derivation starts.
+export function buildScene(engine, bytes, onDerive = () => {}) {
   const started = performance.now();
   const map = engine.parse(bytes, { defaults: unsetMarkers() });
   const parseMs = performance.now() - started;
+  onDerive();
   const played = map.derived();
   const deriveMs = performance.now() - started - parseMs;
   const objects = map.hitObjects;

@@ -76,7 +76,9 @@ function showProgress({ phase, done, total }) {
   if (phase === 'reading') progress.value = total > 0 ? done / total : 1;
   else progress.removeAttribute('value');
   const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
-  setStatus(phase === 'reading' ? `Reading: ${megabytes(done)} of ${megabytes(total)} MB…` : `Parsing ${megabytes(total)} MB…`);
+  const words = { reading: `Reading: ${megabytes(done)} of ${megabytes(total)} MB…`, parsing: `Parsing ${megabytes(total)} MB…`,
+    deriving: `Deriving the map as played from ${megabytes(total)} MB…` };
+  setStatus(words[phase]);
 }
 
 // Why the bytes are not a beatmap, or null, by the test of zarn check (the

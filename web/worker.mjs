@@ -50,7 +50,8 @@ self.onmessage = async ({ data }) => {
     const bytes = data.file ? await readWithProgress(data.file) : data.bytes;
     postMessage({ progress: { phase: 'parsing', done: 0, total: bytes.length } });
     const started = performance.now();
-    const { scene, transfer } = buildScene(engine, bytes);
+    const { scene, transfer } = buildScene(engine, bytes,
+      () => postMessage({ progress: { phase: 'deriving', done: 0, total: bytes.length } }));
     scene.preparedMs = performance.now() - started;
     scene.backend = engine.backend;
     postMessage({ scene }, transfer);
