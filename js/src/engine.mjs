@@ -209,6 +209,15 @@ export class Engine {
     this._rules = rules;
     this._objectKind = (type) => rules.objectKind(type);
     this._memory = null;
+    this._resident = null;
+    // An instance kept above RETAINED_MEMORY for a derived map's positionAt
+    // is given up when that map is collected.
+    this._collected = new FinalizationRegistry((token) => {
+      if (this._resident?.token === token) {
+        this._memory = null;
+        this._resident = null;
+      }
+    });
   }
 
   _adopt(instance) {
@@ -220,8 +229,8 @@ export class Engine {
     this._text = this._result + RESULT_SIZE;
     this._lineCount = exports.zarn_rules_line_count;
     this._play = playFunctions(exports);
-    // The map whose records and derived values lie in the memory now, for
-    // positionAt: { map, derivedMap, at } (at: the addresses of _placeMap).
+    // The derived map whose records lie in the memory now, for positionAt:
+    // { owner: a WeakRef to it, at: the addresses of _placeMap, token }.
     this._resident = null;
   }
 
@@ -250,8 +259,17 @@ export class Engine {
     return map;
   }
 
-  // Drops the instance when it holds more than RETAINED_MEMORY: the next
-  // call runs in a fresh one.
+  // Starts a parse or a derivation: an instance above RETAINED_MEMORY (one
+  // kept for a derived map's positionAt) is replaced by a fresh one, and no
+  // map is resident any more.
+  _begin() {
+    if (this._memory && this._memory.buffer.byteLength > RETAINED_MEMORY) this._memory = null;
+    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
+    this._resident = null;
+  }
+
+  // After a parse: drops the instance when it holds more than
+  // RETAINED_MEMORY, so that the next call runs in a fresh one.
   _release() {
     if (this._memory.buffer.byteLength > RETAINED_MEMORY) {
       this._memory = null;
@@ -263,8 +281,7 @@ export class Engine {
   // whole bounds for a second; the benchmark times the engine call alone
   // through it.
   _plan(bytes, flags = SECTION_FLAGS.all) {
-    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
-    this._resident = null;
+    this._begin();
     this._reserve(this._text + bytes.length, bytes.length);
     new Uint8Array(this._memory.buffer, this._text, bytes.length).set(bytes);
     const bounds = this._rules.capacities(flags, bytes.length,
@@ -391,9 +408,8 @@ export class Engine {
   }
 
   // ---------------------------------------------------------- the map as played
-  // The play functions of the current instance (making one if need be).
+  // The play functions of the current instance, which _begin made sure of.
   _playing() {
-    if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
     if (!this._play) throw new Error('the module was built without the derived values (zarn_play_v1): rebuild it with scripts/build-wasm.sh');
     return this._play;
   }
@@ -440,6 +456,7 @@ export class Engine {
   // Derives the map as played for `map` (a map of this engine): sizes,
   // derive, and a copy of what was written into bytes the DerivedMap owns.
   _derive(map) {
+    this._begin();
     const play = this._playing();
     const at = this._placeMap(map);
     const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
@@ -485,17 +502,26 @@ export class Engine {
     bytes.set(memory.subarray(at.derived + SUMMARY_OFFSET, at.derived + SUMMARY_OFFSET + LAYOUTS.mapSummary.size), parts.summary[0]);
     let derivedMap = null;
     derivedMap = new DerivedMap(bytes, parts, (object, time) => this._positionAt(map, derivedMap, object, time));
-    this._resident = { map, derivedMap, at };
-    this._release();
+    this._hold(derivedMap, at);
     return derivedMap;
+  }
+
+  // After a derivation, or a layout for positionAt: the memory stays for
+  // the next positionAt of `derivedMap` (held weakly). An instance above
+  // RETAINED_MEMORY is kept only while that map lives: it is given up when
+  // the map is collected, or replaced at the next parse or derivation.
+  _hold(derivedMap, at) {
+    const token = {};
+    this._resident = { owner: new WeakRef(derivedMap), at, token };
+    if (this._memory.buffer.byteLength > RETAINED_MEMORY) this._collected.register(derivedMap, token);
   }
 
   // Where an object of `map` is at `time`, by the module's position_at over
   // the map and its derived values; they are laid out again unless they
   // are still in the memory.
   _positionAt(map, derivedMap, object, time) {
-    const play = this._playing();
-    if (this._resident?.derivedMap !== derivedMap) {
+    if (this._resident?.owner.deref() !== derivedMap) {
+      this._begin();
       const at = this._placeMap(map);
       const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
       let end = at.end;
@@ -511,15 +537,14 @@ export class Engine {
         memory.set(derivedMap.bytes.subarray(offset, offset + count * layouts[name].size), address);
       }
       this._armDerived(at, arrays);
-      this._resident = { map, derivedMap, at };
+      this._hold(derivedMap, at);
     }
     const { at } = this._resident;
-    const found = play.positionAt(at.result, at.derived, BigInt(object), time, at.position);
+    const found = this._playing().positionAt(at.result, at.derived, BigInt(object), time, at.position);
     const view = new DataView(this._memory.buffer);
     const position = found
       ? { x: view.getFloat32(at.position + POSITION_X, true), y: view.getFloat32(at.position + POSITION_Y, true) }
       : null;
-    this._release();
     return position;
   }
 }

@@ -5,8 +5,10 @@ import assert from 'node:assert/strict';
 import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, test } from 'node:test';
+import { setFlagsFromString } from 'node:v8';
+import { runInNewContext } from 'node:vm';
 
-import { load, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
+import { DerivedMap, load, RETAINED_MEMORY, SECTION_FLAGS } from '../src/index.mjs';
 import { OBJECT_KIND_NAMES } from '../src/rules.mjs';
 import {
   DATA, dump, findTool, number, SAMPLE, temporaryFolder, TOOL_MISSING, writeBenchCorpus, writeIrregularMaps,
@@ -163,6 +165,7 @@ for (const backend of ['simd128', 'scalar']) {
       const expected = expectedOf(dump(tool, path, SECTION_FLAGS.all, ['--derived']));
       const map = engine.parse(readFileSync(path));
       const derived = map.derived();
+      assert.ok(derived instanceof DerivedMap);
       assert.equal(map.derived(), derived, 'derived once and kept');
       assertClose(asDerivedDump(derived), expected, path);
       return derived;
@@ -258,18 +261,45 @@ describe('positionAt', () => {
 });
 
 describe('memory of the map as played', () => {
-  test('deriving a map whose derived values are large leaves the memory to a fresh instance', async () => {
-    const engine = await load();
-    // Long sliders of many ticks (a tick every 17.5 px): the events
-    // outgrow the memory kept.
+  // Long sliders of many ticks (a tick every 17.5 px): the events outgrow
+  // the memory an instance keeps.
+  const LARGE = (() => {
     const lines = Array.from({ length: 60 }, (_, i) => `0,0,${i * 10},2,0,L|500:0,10,100000`);
-    const map = engine.parse(encode(`osu file format v14\n[Difficulty]\nSliderTickRate:8\n[TimingPoints]\n0,500,4,2,0,60,1,0\n[HitObjects]\n${lines.join('\n')}\n`));
+    return encode(`osu file format v14\n[Difficulty]\nSliderTickRate:8\n[TimingPoints]\n0,500,4,2,0,60,1,0\n[HitObjects]\n${lines.join('\n')}\n`);
+  })();
+
+  test('an instance left large by a derivation serves its positionAt, and the next parse or derivation runs in a fresh one', async () => {
+    const engine = await load();
+    const map = engine.parse(LARGE);
     const derived = map.derived();
     assert.ok(derived.bytes.byteLength > RETAINED_MEMORY, `${derived.events.time.length} events`);
-    assert.equal(engine.memoryBytes, 0);
+    const held = engine.memoryBytes;
+    assert.ok(held > RETAINED_MEMORY, `${held}`);
     assert.deepEqual(derived.positionAt(0, 0), { x: 0, y: 0 });
-    assert.equal(engine.memoryBytes, 0);
+    assert.deepEqual(derived.positionAt(0, 1e9), { x: derived.objects.endX[0], y: derived.objects.endY[0] });
+    assert.equal(engine.memoryBytes, held, 'no second layout while the map is resident');
     engine.parse(encode(FIXTURE)).derived();
     assert.ok(engine.memoryBytes < RETAINED_MEMORY, `${engine.memoryBytes}`);
+    // Laid out again in a fresh instance, which it keeps until the next parse.
+    assert.deepEqual(derived.positionAt(0, 0), { x: 0, y: 0 });
+    assert.ok(engine.memoryBytes > RETAINED_MEMORY);
+    engine.parse(encode(FIXTURE));
+    assert.ok(engine.memoryBytes < RETAINED_MEMORY, `${engine.memoryBytes}`);
+  });
+
+  test('the large instance is given up when its derived map is collected', async (t) => {
+    setFlagsFromString('--expose-gc');
+    const gc = runInNewContext('gc');
+    if (typeof gc !== 'function') return t.skip('no gc() in this Node');
+    const engine = await load();
+    (() => {
+      engine.parse(LARGE).derived().positionAt(0, 0);
+    })();
+    assert.ok(engine.memoryBytes > RETAINED_MEMORY);
+    for (let round = 0; round < 20 && engine.memoryBytes > 0; ++round) {
+      gc();
+      await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    assert.equal(engine.memoryBytes, 0);
   });
 });
