@@ -44,3 +44,52 @@ add_executable(zarn_block_check ${PROJECT_SOURCE_DIR}/tests/wasm/block_check.cpp
 zarn_engine_settings(zarn_block_check)
 set_target_properties(zarn_block_check PROPERTIES OUTPUT_NAME zarn-block-check SUFFIX .wasm)
 target_link_options(zarn_block_check PRIVATE -nostartfiles -Wl,--no-entry -Wl,--strip-all)
+
+# The diagnostic module for the package's problems() (js/src/problems.mjs),
+# loaded only when a host asks why lines were rejected: the diagnostic build
+# of the general path (the sources and names of zarn_diagnostic in
+# CMakeLists.txt), the map-level checks and zarn lint's report
+# (tools/lint_report.cpp and what it uses), behind js/native/problems.cpp.
+# One module, built with the scalar backend: every engine that runs
+# WebAssembly runs it, and the general reading, which alone gives reasons,
+# spends its time in the field readers rather than in block searches, so
+# SIMD128 would buy little and cost a second file. Unlike the engine's
+# module it has a heap (the C library's malloc, for the tool's strings and
+# vectors) and imports three system functions that the C library's error
+# printing names; the package gives it stubs that write nothing.
+if(ZARN_SIMD_SCALAR)
+  set(ZARN_DIAGNOSTIC_DEFINITIONS ZARN_FAST_PATHS=0 ZARN_DIAGNOSTICS=1
+      zarn=zarn_diagnostic zarn_engine_v2=zarn_engine_v2_diagnostic)
+  add_library(zarn_diagnostic_objects OBJECT ${ZARN_GENERAL_SOURCES} ${ZARN_CHECKS_SOURCES})
+  zarn_engine_settings(zarn_diagnostic_objects)
+  target_compile_definitions(zarn_diagnostic_objects PRIVATE ${ZARN_DIAGNOSTIC_DEFINITIONS})
+
+  # The tool's JSON library is header-only; the module reaches it through a
+  # folder that holds nothing but a link to it, as the engine does with
+  # fast_float (the host's /usr/include is not for wasm32).
+  find_path(ZARN_JSON_DIR nlohmann/json.hpp PATHS /usr/include NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(ZARN_JSON_INCLUDE ${PROJECT_BINARY_DIR}/json_include)
+  file(MAKE_DIRECTORY ${ZARN_JSON_INCLUDE})
+  file(CREATE_LINK ${ZARN_JSON_DIR}/nlohmann ${ZARN_JSON_INCLUDE}/nlohmann SYMBOLIC)
+  set(ZARN_REPORT_SOURCES lint.cpp lint_words.cpp lint_report.cpp map_findings.cpp section_names.cpp
+      result_storage.cpp)
+  list(TRANSFORM ZARN_REPORT_SOURCES PREPEND ${PROJECT_SOURCE_DIR}/tools/)
+  add_executable(zarn_wasm_diagnostic ${PROJECT_SOURCE_DIR}/js/native/problems.cpp ${ZARN_REPORT_SOURCES}
+                 $<TARGET_OBJECTS:zarn_diagnostic_objects> $<TARGET_OBJECTS:zarn_rules_objects>)
+  target_include_directories(zarn_wasm_diagnostic PRIVATE ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/include
+                             ${PROJECT_SOURCE_DIR}/src ${ZARN_JSON_INCLUDE})
+  target_compile_definitions(zarn_wasm_diagnostic PRIVATE ${ZARN_DIAGNOSTIC_DEFINITIONS}
+                             JSON_HAS_FILESYSTEM=0 JSON_HAS_EXPERIMENTAL_FILESYSTEM=0)
+  target_compile_options(zarn_wasm_diagnostic PRIVATE -fno-exceptions -fno-rtti -fvisibility=hidden)
+  set_target_properties(zarn_wasm_diagnostic PROPERTIES OUTPUT_NAME zarn-diagnostic SUFFIX .wasm)
+  set_property(TARGET zarn_wasm_diagnostic APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/wasm_module.cmake)
+  target_link_options(zarn_wasm_diagnostic PRIVATE
+    -nostartfiles -Wl,--no-entry
+    -Wl,--export=zarn_problems -Wl,--export=zarn_problems_allocate -Wl,--export=zarn_problems_free
+    -Wl,--gc-sections -Wl,--strip-all
+    -Wl,-z,stack-size=262144 -Wl,--max-memory=2147483648)
+  if(ZARN_LTO)
+    target_compile_options(zarn_wasm_diagnostic PRIVATE -flto)
+    target_link_options(zarn_wasm_diagnostic PRIVATE -flto -O3)
+  endif()
+endif()

@@ -4,6 +4,9 @@
 #   js/wasm/zarn-simd128.wasm   the SIMD128 backend of the block layer
 #   js/wasm/zarn-scalar.wasm    the portable scalar backend, for engines
 #                               without SIMD128
+#   js/wasm/zarn-diagnostic.wasm  zarn lint's report (the diagnostic build,
+#                               the map checks), for the package's problems();
+#                               built with the scalar backend
 # Build folders: build/wasm-simd128 and build/wasm-scalar.
 set -euo pipefail
 
@@ -17,6 +20,9 @@ for backend in simd128 scalar; do
   [[ $backend == scalar ]] && scalar=ON
   cmake -S "$root" -B "$dir" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/wasm32-wasi.cmake" \
     -DCMAKE_BUILD_TYPE=Release -DZARN_SIMD_SCALAR=$scalar >/dev/null
-  cmake --build "$dir" -j"$jobs" --target zarn_wasm zarn_block_check >/dev/null
+  targets=(zarn_wasm zarn_block_check)
+  if [[ $backend == scalar ]]; then targets+=(zarn_wasm_diagnostic); fi
+  cmake --build "$dir" -j"$jobs" --target "${targets[@]}" >/dev/null
   cp "$dir/zarn-$backend.wasm" "$root/js/wasm/"
+  if [[ $backend == scalar ]]; then cp "$dir/zarn-diagnostic.wasm" "$root/js/wasm/"; fi
 done

@@ -108,33 +108,6 @@ void print_text(const std::string& path, const std::vector<lint_finding>& findin
     }
 }
 
-// The findings inside the runs of misplaced lines follow from the run (the
-// lines of a section whose header is missing): in text each run says how
-// many it holds, and they are left out unless asked for.
-struct folded_findings {
-    std::vector<lint_finding> shown;
-    std::vector<size_t> within;  // per map finding: the rejected lines inside it
-};
-
-folded_findings fold(const std::vector<lint_finding>& findings, const std::vector<map_finding>& map, bool each_line) {
-    folded_findings folded{{}, std::vector<size_t>(map.size(), 0)};
-    // The runs come in text order and do not overlap: a finding's run is the
-    // last one that starts at or before its line, found by binary search.
-    std::vector<size_t> runs;
-    for (size_t i = 0; i < map.size(); ++i) {
-        if (map[i].record.rule == ZARN_CHECK_MISPLACED_LINES) runs.push_back(i);
-    }
-    for (const lint_finding& f : findings) {
-        const auto after = std::upper_bound(runs.begin(), runs.end(), f.line, [&](size_t line, size_t run) {
-            return line < map[run].record.first_line;
-        });
-        const bool inside = f.rejected && after != runs.begin() && f.line <= map[*(after - 1)].record.last_line;
-        if (inside) ++folded.within[*(after - 1)];
-        if (!inside || each_line) folded.shown.push_back(f);
-    }
-    return folded;
-}
-
 void print_within(const std::string& path, const std::vector<map_finding>& map, const folded_findings& folded,
                   bool each_line) {
     for (size_t i = 0; i < map.size(); ++i) {
@@ -146,30 +119,7 @@ void print_within(const std::string& path, const std::vector<map_finding>& map, 
     }
 }
 
-json findings_to_json(const std::vector<lint_finding>& findings) {
-    json list = json::array();
-    for (const lint_finding& f : findings) {
-        list.push_back(json{{"line", f.line},
-                            {"column", f.column},
-                            {"section", f.section.empty() ? json(nullptr) : json(section_option_name(f.section))},
-                            {"field", f.field.empty() ? json(nullptr) : json(f.field)},
-                            {"kind", f.rejected ? "rejected" : "ignored"},
-                            {"reason", f.reason},
-                            {"text", f.text},
-                            {"text_length", f.text_length}});
-    }
-    return list;
-}
-
 }  // namespace
-
-std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored) {
-    result_storage storage(text_extent::of(text));
-    zarn_result result = storage.fresh_result();
-    return diagnose(text, result, flags, with_ignored);
-}
-
-json lint_findings_to_json(const std::vector<lint_finding>& findings) { return findings_to_json(findings); }
 
 void print_lint_findings(const std::string& path, const std::vector<lint_finding>& findings) {
     print_text(path, findings);
@@ -233,21 +183,19 @@ int run_lint(int argc, char** argv) {
             files.push_back(std::move(record));
             continue;
         }
-        const std::vector<lint_finding> findings = lint_text(text, options.flags, options.with_ignored);
+        const lint_report report = lint_report_of(text, options.flags, options.with_ignored);
+        const std::vector<lint_finding>& findings = report.findings;
         for (const lint_finding& f : findings) ++(f.rejected ? rejected : ignored);
         if (std::any_of(findings.begin(), findings.end(), [](const lint_finding& f) { return f.rejected; }))
             status |= exit_rejected_lines;
-        const std::vector<map_finding> map = check_map_text(text, options.flags);
+        const std::vector<map_finding>& map = report.map;
         suspicious += map.size();
         if (!map.empty()) status |= exit_suspicious;
-        const folded_findings folded = fold(findings, map, options.each_line);
         if (options.json_output) {
-            record["findings"] = findings_to_json(findings);
-            json suspicious_records = map_findings_to_json(map);
-            for (size_t i = 0; i < map.size(); ++i) suspicious_records[i]["rejected_within"] = folded.within[i];
-            record["suspicious"] = std::move(suspicious_records);
+            put_lint_report(record, report);
             files.push_back(std::move(record));
         } else {
+            const folded_findings folded = fold(findings, map, options.each_line);
             print_text(path, folded.shown);
             print_within(path, map, folded, options.each_line);
         }

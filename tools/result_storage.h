@@ -31,7 +31,9 @@ public:
     // Makes room for `capacity` elements; the old elements are not kept.
     void reserve(size_t capacity) {
         if (capacity <= capacity_) return;
-        storage_ = std::make_unique_for_overwrite<T[]>(capacity);
+        // Default-initialised, as make_unique_for_overwrite does (which the
+        // C++ library of the WebAssembly build lacks): never zero-filled.
+        storage_.reset(new T[capacity]);
         capacity_ = capacity;
     }
     T* data() const { return storage_.get(); }

@@ -1,15 +1,17 @@
 // Draws the 512 x 384 playfield at one time: only the objects visible then
 // (approaching, being held, fading out), each with its combo colour and
 // number, sliders with their path and ball, spinners as rings, and an
-// approach circle that closes in on the hit time.
+// approach circle that closes in on the hit time. Kinds, colours, numbers,
+// end times and slider paths are the map as played (the package's derived
+// values, scene_data.mjs).
 import { FADE_OUT } from './scene.mjs';
-import { sliderPath } from './slider_path.mjs';
 
 export const FIELD_WIDTH = 512;
 export const FIELD_HEIGHT = 384;
 const MARGIN = 32;
+// The viewer's colours for a map without combo colours (colour index -1),
+// taken by combo.
 const FALLBACK_COLOURS = ['#ffc05c', '#60b2ff', '#ee668c', '#8ee8b0'];
-const PATH_CACHE_SIZE = 512;
 
 const rgb = (word) => `rgb(${(word >> 16) & 255}, ${(word >> 8) & 255}, ${word & 255})`;
 
@@ -23,24 +25,17 @@ export class Playfield {
   constructor(canvas) {
     this.canvas = canvas;
     this.context = canvas.getContext('2d');
-    this.paths = new Map();
   }
 
   show(scene) {
     this.scene = scene;
-    this.paths.clear();
-    this.colours = scene.comboColours.length > 0 ? scene.comboColours.toArray().map(rgb) : FALLBACK_COLOURS;
+    this.colours = scene.comboColours.toArray().map(rgb);
   }
 
-  // The drawn path of a slider, kept for the objects drawn lately.
-  path(index, object) {
-    let path = this.paths.get(index);
-    if (!path) {
-      path = sliderPath(this.scene, object, this.scene.sliders.get(object.sliderIndex));
-      if (this.paths.size >= PATH_CACHE_SIZE) this.paths.delete(this.paths.keys().next().value);
-      this.paths.set(index, path);
-    }
-    return path;
+  colourOf(index) {
+    const { colourIndex, combo } = this.scene.derived;
+    const own = colourIndex[index];
+    return own >= 0 && own < this.colours.length ? this.colours[own] : FALLBACK_COLOURS[combo[index] % FALLBACK_COLOURS.length];
   }
 
   // Draws the objects visible at `time`; returns their indexes, latest first.
@@ -68,25 +63,24 @@ export class Playfield {
   drawObject(index, time, highlighted) {
     const { context, scene } = this;
     const object = scene.hitObjects.get(index);
-    const colour = this.colours[scene.derived.combo[index] % this.colours.length];
-    const end = Math.max(object.endTime, object.time);
+    const colour = this.colourOf(index);
+    const end = scene.endOf(index);
     // Fade in over the first part of the approach, out after the end.
     const fadeIn = Math.min(1, Math.max(0, (time - (object.time - scene.preempt)) / (scene.preempt * 0.4)));
     const fadeOut = time > end ? Math.max(0, 1 - (time - end) / FADE_OUT) : 1;
     const alpha = fadeIn * fadeOut;
-    // The kind comes from the module's shared rules, by way of the worker.
     const kind = scene.kindOf(index);
     if (kind === 'spinner') {
-      drawSpinner(context, colour, alpha, time, object);
+      drawSpinner(context, colour, alpha, time, object, end);
       return;
     }
     const radius = scene.radius;
-    if (kind === 'slider' && object.sliderIndex >= 0) {
-      const path = this.path(index, object);
-      drawSliderBody(context, path, radius, colour, alpha);
-      if (time >= object.time && time <= end) drawBall(context, path, object, scene.sliders.get(object.sliderIndex), time, radius, alpha);
+    if (kind === 'slider' && scene.pathOf(index).count > 0) {
+      drawSliderBody(context, scene, scene.pathOf(index), radius, colour, alpha);
+      const ball = time >= object.time && time <= end ? scene.ballAt(index, time) : null;
+      if (ball) drawBall(context, ball, radius, alpha);
     }
-    drawCircle(context, object.x, object.y, radius, colour, alpha, scene.derived.number[index], highlighted);
+    drawCircle(context, object.x, object.y, radius, colour, alpha, scene.derived.comboNumber[index], highlighted);
     if (time < object.time) {
       const approach = 1 + 2 * ((object.time - time) / scene.preempt);
       context.globalAlpha = alpha * 0.8;
@@ -117,10 +111,11 @@ function drawCircle(context, x, y, radius, colour, alpha, number, highlighted) {
   context.fillText(String(number), x, y + 1);
 }
 
-function drawSliderBody(context, path, radius, colour, alpha) {
+function drawSliderBody(context, scene, { first, count }, radius, colour, alpha) {
+  const { x, y } = scene.path;
   context.beginPath();
-  context.moveTo(path[0][0], path[0][1]);
-  for (let i = 1; i < path.length; ++i) context.lineTo(path[i][0], path[i][1]);
+  context.moveTo(x[first], y[first]);
+  for (let i = first + 1; i < first + count; ++i) context.lineTo(x[i], y[i]);
   context.globalAlpha = alpha * 0.22;
   context.strokeStyle = colour;
   context.lineWidth = 2 * radius;
@@ -130,15 +125,7 @@ function drawSliderBody(context, path, radius, colour, alpha) {
   context.stroke();
 }
 
-// The ball runs the path there and back `slides` times between the
-// object's start and end.
-function drawBall(context, path, object, slider, time, radius, alpha) {
-  const slides = Math.max(1, slider.slides);
-  const progress = ((time - object.time) / Math.max(1, object.endTime - object.time)) * slides;
-  const leg = Math.min(slides - 1, Math.floor(progress));
-  let t = progress - leg;
-  if (leg % 2 === 1) t = 1 - t;
-  const [x, y] = pointAlong(path, t);
+function drawBall(context, [x, y], radius, alpha) {
   context.globalAlpha = alpha;
   context.fillStyle = '#ffffff';
   context.beginPath();
@@ -146,23 +133,8 @@ function drawBall(context, path, object, slider, time, radius, alpha) {
   context.fill();
 }
 
-function pointAlong(path, t) {
-  let total = 0;
-  for (let i = 1; i < path.length; ++i) total += Math.hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1]);
-  let goal = Math.min(1, Math.max(0, t)) * total;
-  for (let i = 1; i < path.length; ++i) {
-    const piece = Math.hypot(path[i][0] - path[i - 1][0], path[i][1] - path[i - 1][1]);
-    if (goal <= piece && piece > 0) {
-      const f = goal / piece;
-      return [path[i - 1][0] + (path[i][0] - path[i - 1][0]) * f, path[i - 1][1] + (path[i][1] - path[i - 1][1]) * f];
-    }
-    goal -= piece;
-  }
-  return path[path.length - 1];
-}
-
-function drawSpinner(context, colour, alpha, time, object) {
-  const share = object.endTime > object.time ? Math.min(1, Math.max(0, (time - object.time) / (object.endTime - object.time))) : 0;
+function drawSpinner(context, colour, alpha, time, object, end) {
+  const share = end > object.time ? Math.min(1, Math.max(0, (time - object.time) / (end - object.time))) : 0;
   context.strokeStyle = colour;
   context.globalAlpha = alpha * 0.7;
   context.lineWidth = 3;

@@ -1,18 +1,17 @@
 // What the viewer draws from, worked out where the map was parsed (in the
 // worker): the settings with their source, the records as transferable
-// buffers, the objects' order in time, combos, line numbers and the
-// timeline's density. The combos and slider paths will come from the
-// engine's derived data once the module carries it; until then they are
-// worked out here and in slider_path.mjs.
+// buffers, the map as played (the package's derived values: each object's
+// kind, end time, combo, number and colour, the sliders' paths, and the
+// summary's counts), the objects' order in time, their line numbers and the
+// timeline's density.
 import { SETTING_KINDS, SETTING_NAMES } from '../js/src/browser.mjs';
 
 export const DENSITY_BINS = 240;
 const KINDS = ['hitObjects', 'sliders', 'curveSegments', 'curvePoints', 'timingPoints', 'breaks', 'comboColours'];
-const NEW_COMBO = 4;
-// The kinds as the page receives them: derived.kinds[i] indexes this list.
-export const KIND_NAMES = Object.freeze([null, 'circle', 'slider', 'spinner', 'hold']);
-const KIND_NUMBERS = new Map(KIND_NAMES.map((name, number) => [name, number]));
-const SPINNER_KIND = KIND_NUMBERS.get('spinner');
+// The derived columns the page draws from: per object, and per path point.
+const OBJECT_COLUMNS = ['kind', 'endTime', 'duration', 'combo', 'comboNumber', 'colourIndex', 'bpm', 'firstPathPoint',
+  'pathPointCount', 'length', 'spanDuration', 'timingDerived'];
+const PATH_COLUMNS = ['x', 'y', 'distance'];
 
 // Each setting with its source: the text, or the default (absent, or its
 // value rejected). The parse starts every number and text setting at a value
@@ -43,37 +42,6 @@ function settingSources(engine, bytes, map) {
     else fromText = !Object.is(value, UNSET[kind]);
     return { name, value: fromText || kind === 'flag' ? value : PLAIN[kind], source: fromText ? 'text' : 'default' };
   });
-}
-
-// The kind of every object, named by the module's shared rules
-// (engine.objectKind); the rule is asked once per distinct type.
-function objectKinds(engine, types) {
-  const kinds = new Uint8Array(types.length);
-  const byType = new Map();
-  for (let i = 0; i < types.length; ++i) {
-    let kind = byType.get(types[i]);
-    if (kind === undefined) {
-      kind = KIND_NUMBERS.get(engine.objectKind(types[i]));
-      byType.set(types[i], kind);
-    }
-    kinds[i] = kind;
-  }
-  return kinds;
-}
-
-function comboNumbers(types, kinds, comboSkips) {
-  const combo = new Int32Array(types.length);
-  const number = new Int32Array(types.length);
-  let index = 0, count = 0;
-  for (let i = 0; i < types.length; ++i) {
-    if (i > 0 && (types[i] & NEW_COMBO || kinds[i - 1] === SPINNER_KIND)) {
-      index += 1 + (types[i] & NEW_COMBO ? comboSkips[i] : 0);
-      count = 0;
-    }
-    combo[i] = index;
-    number[i] = ++count;
-  }
-  return { combo, number };
 }
 
 // Positions in time order (null when the objects are already in order).
@@ -125,7 +93,8 @@ const sortedTimes = (order, times) => (order ? Float64Array.from(order, (i) => t
 // search must start to find objects still held (sliders, spinners).
 function longestObject(times, endTimes) {
   let longest = 0;
-  for (let i = 0; i < times.length; ++i) longest = Math.max(longest, endTimes[i] - times[i]);
+  // A NaN end time (a slider without a beat length) counts as none.
+  for (let i = 0; i < times.length; ++i) if (endTimes[i] - times[i] > longest) longest = endTimes[i] - times[i];
   return longest;
 }
 
@@ -137,7 +106,7 @@ function density(times, end) {
 
 function lastTime(map, times, endTimes) {
   let end = 0;
-  for (let i = 0; i < times.length; ++i) end = Math.max(end, times[i], endTimes[i]);
+  for (let i = 0; i < times.length; ++i) end = Math.max(end, times[i], endTimes[i] > end ? endTimes[i] : end);
   const points = map.timingPoints.column('time');
   for (let i = 0; i < points.length; ++i) end = Math.max(end, points[i]);
   const breaks = map.breaks.column('endTime');
@@ -145,50 +114,47 @@ function lastTime(map, times, endTimes) {
   return Math.max(end, 1);
 }
 
-function kindCounts(kinds) {
-  const counts = new Uint32Array(KIND_NAMES.length);
-  for (const kind of kinds) ++counts[kind];
-  const of = (name) => counts[KIND_NUMBERS.get(name)];
-  return { circles: of('circle'), sliders: of('slider'), spinners: of('spinner'), others: of(null) + of('hold') };
-}
-
 // The scene of one text and the buffers to transfer with it.
-export function buildScene(engine, bytes) {
+// `onDerive()` is told when the parse is done and the derivation starts.
+export function buildScene(engine, bytes, onDerive = () => {}) {
   const started = performance.now();
   const map = engine.parse(bytes, { defaults: unsetMarkers() });
   const parseMs = performance.now() - started;
+  onDerive();
+  const played = map.derived();
+  const deriveMs = performance.now() - started - parseMs;
   const objects = map.hitObjects;
-  const types = objects.column('type');
   const times = objects.column('time');
-  const endTimes = objects.column('endTime');
-  const kinds = objectKinds(engine, types);
-  const { combo, number } = comboNumbers(types, kinds, objects.column('comboSkip'));
+  const derived = Object.fromEntries(OBJECT_COLUMNS.map((name) => [name, played.objects[name]]));
+  const path = Object.fromEntries(PATH_COLUMNS.map((name) => [name, played.paths[name]]));
+  const endTimes = derived.endTime;
   const order = timeOrder(times);
   const end = lastTime(map, times, endTimes);
   const lines = lineNumbers(objects, map.text);
   const bins = density(times, end);
   const settings = settingSources(engine, bytes, map);
+  const { circles, sliders, spinners, holds } = played.summary;
   const scene = {
     parseMs,
     // null for a beatmap, or why the bytes are not one, in the words of the
     // module's shared rules (those of zarn check and Python).
     notBeatmap: engine.notBeatmapReason(bytes),
+    deriveMs,
     size: bytes.length,
     settings,
     droppedRecords: map.droppedRecords,
     ignoredEventLines: map.ignoredEventLines,
-    kinds: kindCounts(kinds),
+    kinds: { circles, sliders, spinners, others: objects.length - circles - sliders - spinners, holds },
     end,
     text: map.text,
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
-    derived: { kinds, combo, number, order, lines, density: bins, times, endTimes, sortedTimes: sortedTimes(order, times),
-      longest: longestObject(times, endTimes) },
+    derived: { ...derived, order, lines, density: bins, sortedTimes: sortedTimes(order, times), longest: longestObject(times, endTimes) },
+    path,
   };
-  const transfer = new Set([map.text.buffer, ...KINDS.map((kind) => scene.records[kind].bytes.buffer), kinds.buffer, combo.buffer, number.buffer,
-    lines.buffer, bins.buffer, ...(order ? [order.buffer, scene.derived.sortedTimes.buffer] : [])]);
-  // times and endTimes are the views' own cached columns: copies go along.
+  // times is the view's own cached column: a copy goes along.
   scene.derived.times = times.slice();
-  scene.derived.endTimes = endTimes.slice();
-  transfer.add(scene.derived.times.buffer).add(scene.derived.endTimes.buffer);
+  const transfer = new Set([map.text.buffer, ...KINDS.map((kind) => scene.records[kind].bytes.buffer),
+    ...Object.values(derived).map((column) => column.buffer), ...Object.values(path).map((column) => column.buffer),
+    lines.buffer, bins.buffer, scene.derived.times.buffer, ...(order ? [order.buffer, scene.derived.sortedTimes.buffer] : [])]);
   return { scene, transfer: [...transfer] };
 }

@@ -18,7 +18,7 @@ let pending = null;
 
 function startWorker() {
   worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
-  worker.onmessage = ({ data }) => pending?.(data);
+  worker.onmessage = ({ data }) => ('serial' in data ? problemsArrived(data) : pending?.(data));
   worker.onerror = (event) => pending?.({ error: event.message || 'the parsing worker failed' });
 }
 
@@ -46,6 +46,11 @@ function cancel() {
   worker = null;
   const settle = pending;
   settle({ cancelled: true });
+  // A request for the problems went with the worker: ask the new one.
+  if (problemsPanel.state === 'asked') {
+    problemsPanel.state = 'none';
+    askProblems();
+  }
   showLoading(false);
   setStatus('Cancelled.');
 }
@@ -71,7 +76,9 @@ function showProgress({ phase, done, total }) {
   if (phase === 'reading') progress.value = total > 0 ? done / total : 1;
   else progress.removeAttribute('value');
   const megabytes = (bytes) => (bytes / 1e6).toFixed(1);
-  setStatus(phase === 'reading' ? `Reading: ${megabytes(done)} of ${megabytes(total)} MB…` : `Parsing ${megabytes(total)} MB…`);
+  const words = { reading: `Reading: ${megabytes(done)} of ${megabytes(total)} MB…`, parsing: `Parsing ${megabytes(total)} MB…`,
+    deriving: `Deriving the map as played from ${megabytes(total)} MB…` };
+  setStatus(words[phase]);
 }
 
 // ------------------------------------------------------------ the player
@@ -188,17 +195,26 @@ function showDetails(index) {
   if (index < 0) return;
   const { scene } = player;
   const object = scene.hitObjects.get(index);
+  const { derived } = scene;
+  const colour = derived.colourIndex[index];
+  // The map as played first (the derived values), then the record's fields.
   const rows = [
     ['object', `${(index + 1).toLocaleString('en')} of ${scene.objectCount.toLocaleString('en')}`],
-    ['line', lineText(scene.derived.lines[index])],
-    ['combo number', String(scene.derived.number[index])],
+    ['line', lineText(derived.lines[index])],
     ['kind', scene.kindOf(index) ?? 'none'],
+    ['end time', String(derived.endTime[index])],
+    ['duration', String(derived.duration[index])],
+    ['combo', String(derived.combo[index] + 1)],
+    ['combo number', String(derived.comboNumber[index])],
+    ['colour', colour >= 0 ? `combo colour ${colour + 1}` : 'none in the map'],
+    ['bpm', String(Number(derived.bpm[index].toFixed(3)))],
     ...Object.entries(object).map(([name, value]) => [name, valueText(name, value)]),
   ];
   if (object.sliderIndex >= 0) {
     const slider = scene.sliders.get(object.sliderIndex);
     rows.push(['curve', `${slider.curveType}, ${plural(slider.pointCount, 'point', 'points')}`],
-      ['slides', String(slider.slides)], ['length', String(slider.length)]);
+      ['slides', String(slider.slides)], ['length', String(slider.length)],
+      ['path', plural(scene.pathOf(index).count, 'point as played', 'points as played')]);
   }
   for (const [name, value] of rows) {
     const term = document.createElement('dt');
@@ -247,13 +263,95 @@ function fillSettings(scene) {
   add('comboColours', colours.join(', ') || '—', colours.length ? 'text' : 'default');
 }
 
+// ------------------------------------------------------------ problems
+// The counts come with the map; the reasons and the suspicious findings
+// (zarn lint's report, from the package's diagnostic module in the worker)
+// are asked for when the panel is first opened for a map. Each finding
+// about a line jumps the cursor to the first object at or below that line.
+// state: 'none' (not asked for this map), 'asked' or 'shown'.
+const problemsPanel = { serial: 0, state: 'none' };
+
 function fillProblems(scene) {
   const count = scene.droppedRecords;
+  problemsPanel.serial += 1;
+  problemsPanel.state = 'none';
   element('problems-heading').textContent = `Problems: ${plural(count, 'rejected line or value', 'rejected lines and values')}`;
   element('problems-text').textContent = count === 0
     ? 'The engine rejected nothing in this text.'
-    : `The engine skipped ${plural(count, 'line or value', 'lines or values')} it could not read. ` +
-      'The reason for each needs the diagnostic reading (zarn lint), which this page does not carry yet.';
+    : `The engine skipped ${plural(count, 'line or value', 'lines or values')} it could not read.`;
+  for (const id of ['rejected', 'suspicious']) {
+    element(`${id}-list`).replaceChildren();
+    element(`${id}-heading`).hidden = true;
+  }
+  if (element('problems').open) askProblems();
+}
+
+function askProblems() {
+  if (!player.scene || problemsPanel.state !== 'none') return;
+  problemsPanel.state = 'asked';
+  element('problems-text').textContent = 'Finding the reasons and the suspicious findings…';
+  if (!worker) startWorker();
+  worker.postMessage({ problemsOf: player.scene.text, serial: problemsPanel.serial });
+}
+
+// One finding: its line (a button to its time where one is known), the
+// section and field at fault, the reason and the line's text.
+function problemItem({ line, section, field, reason, text }, time) {
+  const item = document.createElement('li');
+  const place = line ? `line ${line.toLocaleString('en')}` : 'the map';
+  if (time === null || time === undefined) {
+    const label = document.createElement('span');
+    label.className = 'place';
+    label.textContent = place;
+    item.append(label);
+  } else {
+    const jump = document.createElement('button');
+    jump.type = 'button';
+    jump.className = 'jump';
+    jump.textContent = `${place} → ${formatTime(time)}`;
+    jump.setAttribute('aria-label', `${place}: move the cursor to ${formatTime(time)}`);
+    jump.addEventListener('click', () => setTime(time));
+    item.append(jump);
+  }
+  const where = [section, field].filter(Boolean).join(', ');
+  item.append(`${where ? ` (${where})` : ''}: ${reason}`);
+  if (text) {
+    const code = document.createElement('code');
+    code.textContent = text;
+    item.append(code);
+  }
+  return item;
+}
+
+function listProblems(id, records, total, toItem) {
+  const list = element(`${id}-list`);
+  list.replaceChildren(...records.map(toItem));
+  if (total > records.length) {
+    const more = document.createElement('li');
+    more.textContent = `and ${plural(total - records.length, 'more', 'more')} (zarn lint lists every one)`;
+    list.append(more);
+  }
+  element(`${id}-heading`).hidden = total === 0;
+}
+
+function problemsArrived({ serial, problems, problemsError }) {
+  if (serial !== problemsPanel.serial || !player.scene) return;  // for a map no longer shown
+  problemsPanel.state = 'shown';
+  if (problemsError) {
+    element('problems-text').textContent = `The reasons could not be found: ${problemsError}`;
+    return;
+  }
+  const { scene } = player;
+  const timeOf = (line) => (line ? scene.timeAtLine(line) : null);
+  listProblems('rejected', problems.findings, problems.rejected, (finding) => problemItem(finding, timeOf(finding.line)));
+  listProblems('suspicious', problems.suspicious, problems.suspiciousCount,
+    ({ firstLine, reason }) => problemItem({ line: firstLine, reason }, timeOf(firstLine)));
+  element('problems-heading').textContent =
+    `Problems: ${plural(problems.rejected, 'rejected line or value', 'rejected lines and values')}, ` +
+    `${plural(problems.suspiciousCount, 'suspicious finding', 'suspicious findings')}`;
+  element('problems-text').textContent = problems.rejected + problems.suspiciousCount === 0
+    ? 'Nothing rejected, nothing suspicious.'
+    : 'The reasons are those of zarn lint. A finding about a line moves the cursor to the first object at or below it.';
 }
 
 function show(scene) {
@@ -312,7 +410,7 @@ async function open(source, name) {
   const firstDraw = performance.now() - started;
   document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
   setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
-    `${data.parseMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
+    `${data.parseMs.toFixed(0)} ms, derived in ${data.deriveMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
     `first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
 
@@ -350,6 +448,7 @@ function wire() {
   element('sample-button').addEventListener('click', openSample);
   element('cancel-button').addEventListener('click', cancel);
   element('play-button').addEventListener('click', () => setPlaying(!player.playing));
+  element('problems').addEventListener('toggle', () => element('problems').open && askProblems());
   document.addEventListener('keydown', playerKey);
   scrubbing(element('timeline'));
   element('playfield').addEventListener('pointermove', pointerMove);
@@ -372,6 +471,10 @@ function wire() {
 window.zarnViewer = {
   get time() {
     return player.time;
+  },
+  // Where the page draws a slider's ball at `time` ([x, y]), or null.
+  ballAt(index, time) {
+    return player.scene?.ballAt(index, time) ?? null;
   },
   visibleObjects() {
     const canvas = element('playfield');

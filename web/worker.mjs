@@ -1,12 +1,19 @@
 // The parse of the viewer, off the page's thread: reads the file (with
-// progress), parses it, and works out what the page draws from (the order
-// of the objects in time, their combos, their line numbers, the density of
-// the timeline), so that the page only draws. Everything goes back as
+// progress), parses it, derives the map as played, and works out the rest
+// of what the page draws from (the order of the objects in time, their line
+// numbers, the density of the timeline), so that the page only draws. Everything goes back as
 // transferred buffers, without a copy.
 //
-// Messages in:  { file }  or  { bytes, name }
-// Messages out: { progress: { phase, done, total } }, { scene }, { error }
-import { load } from '../js/src/browser.mjs';
+// The problems of a map (zarn lint's report: the reasons for rejected lines
+// and the suspicious findings) come from the package's diagnostic module,
+// which is fetched only at the first request, when the page's problems
+// panel is opened.
+//
+// Messages in:  { file }  or  { bytes, name }, { problemsOf: text, serial }
+// Messages out: { progress: { phase, done, total } }, { scene }, { error },
+//               { serial, problems: { findings, rejected, suspicious,
+//               suspiciousCount } }, { serial, problemsError }
+import { load, problems } from '../js/src/browser.mjs';
 import { buildScene } from './scene_data.mjs';
 
 const enginePromise = load();
@@ -23,13 +30,28 @@ async function readWithProgress(file) {
   return out;
 }
 
+// zarn lint keeps its list whole; the page lists the first of each kind.
+const LISTED = 500;
+
+async function answerProblems(text, serial) {
+  try {
+    const { findings, suspicious } = await problems(text);
+    postMessage({ serial, problems: { findings: findings.slice(0, LISTED), rejected: findings.length,
+      suspicious: suspicious.slice(0, LISTED), suspiciousCount: suspicious.length } });
+  } catch (error) {
+    postMessage({ serial, problemsError: error.message });
+  }
+}
+
 self.onmessage = async ({ data }) => {
+  if (data.problemsOf) return answerProblems(data.problemsOf, data.serial);
   try {
     const engine = await enginePromise;
     const bytes = data.file ? await readWithProgress(data.file) : data.bytes;
     postMessage({ progress: { phase: 'parsing', done: 0, total: bytes.length } });
     const started = performance.now();
-    const { scene, transfer } = buildScene(engine, bytes);
+    const { scene, transfer } = buildScene(engine, bytes,
+      () => postMessage({ progress: { phase: 'deriving', done: 0, total: bytes.length } }));
     scene.preparedMs = performance.now() - started;
     scene.backend = engine.backend;
     postMessage({ scene }, transfer);

@@ -7,8 +7,10 @@
 //   const map = engine.parse(bytes);
 //   map.hitObjects.column('time');   // Float64Array
 import { fetchModule, loadWith } from './load.mjs';
+import { diagnosticsEntry } from './problems.mjs';
 
 export * from './load.mjs';
+export { Diagnostics, diagnosticModuleUrl } from './problems.mjs';
 
 const host = {
   fetchModule,
@@ -18,3 +20,6 @@ const host = {
 export function load(options) {
   return loadWith(host, options);
 }
+
+// Why lines were rejected and what looks wrong in the map (problems.mjs).
+export const { loadDiagnostics, problems } = diagnosticsEntry(host);

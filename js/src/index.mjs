@@ -10,8 +10,10 @@ import { readFile } from 'node:fs/promises';
 import { fileURLToPath, pathToFileURL } from 'node:url';
 
 import { fetchModule, loadWith } from './load.mjs';
+import { diagnosticsEntry } from './problems.mjs';
 
 export * from './load.mjs';
+export { Diagnostics, diagnosticModuleUrl } from './problems.mjs';
 
 const host = {
   async fetchModule(url) {
@@ -24,3 +26,6 @@ const host = {
 export function load(options) {
   return loadWith(host, options);
 }
+
+// Why lines were rejected and what looks wrong in the map (problems.mjs).
+export const { loadDiagnostics, problems } = diagnosticsEntry(host);

@@ -20,7 +20,7 @@ test('the packed package installs and parses', () => {
     // keeps prepack from building them again.
     const [packed] = JSON.parse(npm(['pack', '--json', '--ignore-scripts', '--pack-destination', folder], PACKAGE));
     const files = packed.files.map((file) => file.path);
-    for (const wanted of ['wasm/zarn-simd128.wasm', 'wasm/zarn-scalar.wasm', 'src/index.mjs', 'package.json']) {
+    for (const wanted of ['wasm/zarn-simd128.wasm', 'wasm/zarn-scalar.wasm', 'wasm/zarn-diagnostic.wasm', 'src/index.mjs', 'package.json']) {
       assert.ok(files.includes(wanted), `${wanted} is not in the package: ${files.join(', ')}`);
     }
     assert.ok(!files.some((file) => file.startsWith('test/')), 'the tests are packed');
@@ -30,15 +30,17 @@ test('the packed package installs and parses', () => {
     writeFileSync(join(project, 'package.json'), '{"name": "host", "version": "1.0.0", "type": "module"}');
     npm(['install', '--offline', '--no-audit', '--no-fund', join(folder, packed.filename)], project);
     const script = [
-      "import { load } from 'zarn';",
+      "import { load, problems } from 'zarn';",
       'for (const backend of ["simd128", "scalar"]) {',
       '  const engine = await load({ backend });',
       '  const map = engine.parse(new TextEncoder().encode("osu file format v14\\n[Metadata]\\nTitle:Packed\\n[HitObjects]\\n1,2,3,1,0"));',
       '  console.log(backend, map.title, map.hitObjects.length);',
       '}',
+      'const { findings } = await problems("osu file format v14\\n[HitObjects]\\nnot an object");',
+      'console.log(findings.map((finding) => `${finding.line} ${finding.field}`).join());',
     ].join('\n');
     const output = execFileSync('node', ['--input-type=module', '-e', script], { cwd: project, encoding: 'utf8' });
-    assert.equal(output, 'simd128 Packed 1\nscalar Packed 1\n');
+    assert.equal(output, 'simd128 Packed 1\nscalar Packed 1\n3 x\n');
 
     // The require entry, and the modules under their subpath.
     const common = [

@@ -1,6 +1,6 @@
 // Uses the declarations as a typed caller would; `tsc --noEmit -p types`
 // fails when they do not hold together.
-import { load, RecordArray, SECTION_FLAGS, SETTING_KINDS, type Beatmap, type HitObject } from './index.js';
+import { load, loadDiagnostics, problems, RecordArray, SECTION_FLAGS, SETTING_KINDS, type Beatmap, type HitObject, type Problems } from './index.js';
 
 async function use(bytes: Uint8Array, file: Blob): Promise<number> {
   const engine = await load({ backend: 'scalar', base: 'https://example.org/' });
@@ -24,4 +24,13 @@ async function use(bytes: Uint8Array, file: Blob): Promise<number> {
     fromFile.hitObjects.length + copy.length + count + engine.memoryBytes + (SETTING_KINDS.title === 'text' ? 1 : 0);
 }
 
-export { use };
+async function diagnose(bytes: Uint8Array): Promise<number> {
+  const report: Problems = await problems(bytes);
+  const again = (await loadDiagnostics({ base: 'https://example.org/', module: 'zarn-diagnostic.wasm' })).problems('osu file format v14');
+  const first = report.findings[0];
+  const lines = report.suspicious.map((finding) => finding.firstLine ?? 0);
+  return (first?.line ?? 0) + (first?.field?.length ?? 0) + lines.length + again.suspicious.length +
+    (report.suspicious[0]?.rule === 'missing_section' ? 1 : 0);
+}
+
+export { diagnose, use };

@@ -172,3 +172,67 @@ export declare function moduleUrl(backend: Backend): URL;
 export declare function moduleBackend(module: WebAssembly.Module): string | null;
 export declare function fetchModule(url: URL | string): Promise<WebAssembly.Module>;
 export declare function load(options?: LoadOptions): Promise<Engine>;
+
+/** A rejected value or line, as `zarn lint --format json` reports it (keys in camel case). */
+export interface LintFinding {
+  /** 1-based line and byte column of the value or field at fault. */
+  line: number;
+  column: number;
+  /** The section by its option name ('hit_objects'), null before the first section. */
+  section: string | null;
+  /** The key or field at fault ('x', 'CircleSize'), null for a whole line. */
+  field: string | null;
+  kind: 'rejected' | 'ignored';
+  reason: string;
+  /** The line, cut after 240 bytes; `textLength` is the whole line's. */
+  text: string;
+  textLength: number;
+}
+
+export type SuspiciousRule =
+  | 'misplaced_lines'
+  | 'missing_section'
+  | 'no_beat_length'
+  | 'objects_before_timing'
+  | 'objects_out_of_order'
+  | 'timing_out_of_order'
+  | 'key_repeated'
+  | 'objects_off_playfield'
+  | 'no_objects';
+
+/** What the map-level checks find suspicious in the map as a whole. */
+export interface SuspiciousFinding {
+  kind: 'suspicious';
+  rule: SuspiciousRule;
+  reason: string;
+  section: string | null;
+  /** The lines concerned, null for a finding about the records. */
+  firstLine: number | null;
+  lastLine: number | null;
+  count: number;
+  /** Rejected lines inside a run of misplaced lines. */
+  rejectedWithin: number;
+}
+
+export interface Problems {
+  findings: LintFinding[];
+  suspicious: SuspiciousFinding[];
+}
+
+/** An instance of the diagnostic module. */
+export declare class Diagnostics {
+  /** zarn lint's report of a text (a string or its UTF-8 bytes), every section read. */
+  problems(input: string | Bytes): Problems;
+}
+
+export interface DiagnosticsLoadOptions {
+  /** The module's bytes, a compiled module, its URL or a string resolved against `base`, instead of the file in the package. */
+  module?: BufferSource | WebAssembly.Module | URL | string;
+  base?: URL | string;
+}
+
+/** The diagnostic module file inside the package (also 'zarn/wasm/zarn-diagnostic.wasm'). */
+export declare function diagnosticModuleUrl(): URL;
+export declare function loadDiagnostics(options?: DiagnosticsLoadOptions): Promise<Diagnostics>;
+/** zarn lint's report of a text; the diagnostic module is fetched and compiled on the first call. */
+export declare function problems(input: string | Bytes): Promise<Problems>;

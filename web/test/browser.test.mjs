@@ -1,8 +1,9 @@
 // The viewer page in Debian's headless Chromium: the bundled sample, a 5 MB
 // and a 50 MB generated map and a broken file, opened as a person would
 // (the keyboard, the file chooser, a drop). Checks what is drawn, playing
-// and scrubbing, the details of a hovered object, the problems and the
-// settings, that the page answers within 100 ms while a large file is
+// and scrubbing, the slider ball against the package's positionAt, the
+// details of a hovered object (with its derived values), the problems with
+// their reasons and the settings, that the page answers within 100 ms while a large file is
 // parsed (long tasks and a heartbeat), that it never gets wider than the
 // window, and that the keyboard reaches every control. Screenshots stay in
 // build/web/ (or $ZARN_SCREENSHOTS).
@@ -23,6 +24,8 @@ const CJK_TITLE = '灯籠の譜面 長い試験曲';
 let chromium, page, folder, cleanup;
 const problems = [];
 const files = {};
+const requested = [];  // every URL the page and its worker fetched
+const DIAGNOSTIC_MODULE = '/js/wasm/zarn-diagnostic.wasm';
 
 before(async () => {
   [folder, cleanup] = temporaryFolder();
@@ -37,6 +40,7 @@ before(async () => {
   mkdirSync(SHOTS, { recursive: true });
   chromium = await startChromium();
   page = await newPage(chromium.browser, problems, { width: WIDTH, height: 1000 });
+  page.on('request', (request) => requested.push(request.url()));
   await page.goto(`${chromium.server.url}web/`, { waitUntil: 'load' });
   await page.waitForSelector('body[data-ready="true"]', { timeout: 20000 });
 });
@@ -133,6 +137,19 @@ describe('the viewer', () => {
     await assertFitsWindow();
     await shot('viewer');
 
+    // The slider ball runs the derived path as the package's positionAt has it.
+    const played = expected.derived();
+    const slider = [...played.objects.kind].findIndex((kind, index) => kind === 2 && played.objects.timingDerived[index]);
+    assert.ok(slider >= 0, 'the sample has no slider with a derived path');
+    const start = expected.hitObjects.get(slider).time;
+    const { duration } = played.objects;
+    for (const share of [-0.1, 0, 0.3, 0.5, 0.75, 1, 1.2]) {
+      const when = start + share * duration[slider];
+      const [x, y] = await page.evaluate((index, at) => window.zarnViewer.ballAt(index, at), slider, when);
+      const want = played.positionAt(slider, when);
+      assert.ok(Math.abs(x - want.x) < 1e-3 && Math.abs(y - want.y) < 1e-3, `at ${when} ms the ball is at ${x},${y}, positionAt gives ${want.x},${want.y}`);
+    }
+
     // Every control, in order, by Tab alone.
     await page.focus('#open-button');
     const reached = [];
@@ -198,6 +215,11 @@ describe('the viewer', () => {
     const details = await page.$$eval('#details-fields dt', (terms) => Object.fromEntries(terms.map((term) => [term.textContent, term.nextElementSibling.textContent])));
     assert.equal(details.line, String(HIT_OBJECTS_LINE + object.index));
     assert.equal(Number(details.time), object.time);
+    // The map as played, as the package derives it.
+    const played = (await load()).parse(readFileSync(files.five.path)).derived().objects;
+    assert.equal(details['end time'], String(played.endTime[object.index]));
+    assert.equal(details['combo number'], String(played.comboNumber[object.index]));
+    assert.equal(details.kind, ['none', 'circle', 'slider', 'spinner', 'hold'][played.kind[object.index]]);
     assert.ok('hitSample' in details && 'x' in details, JSON.stringify(details));
     await assertFitsWindow();
     await shot('viewer-5mb-hover');
@@ -237,19 +259,48 @@ describe('the viewer', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('a dropped file is opened, and its problems are listed', async () => {
-    const text = 'osu file format v14\n[Difficulty]\nCircleSize:huge\n[HitObjects]\n100,100,500,1,0\nnot an object\n200,200,900,5,0\n';
+  test('a dropped file is opened, its problems are listed with their reasons and lead to their time', async () => {
+    const text = 'osu file format v14\n[Difficulty]\nCircleSize:huge\n[HitObjects]\n100,100,500,1,0,0:0:0:0:\nnot an object\n' +
+      '200,200,900,5,0,0:0:0:0:\n300,300,700,1,0,0:0:0:0:\n';
     await page.evaluate((content) => {
       const transfer = new DataTransfer();
       transfer.items.add(new File([content], 'dropped.beatmap'));
       document.body.dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
     }, text);
     await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('dropped.beatmap'));
-    assert.match(await textOf('#object-count'), /^2 hit objects \(2 circles, 0 sliders, 0 spinners\)/);
+    assert.match(await textOf('#object-count'), /^3 hit objects \(3 circles, 0 sliders, 0 spinners\)/);
     assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values/);
     const circleSize = await page.$$eval('#settings tbody tr', (list) => list.map((row) => [...row.cells].map((cell) => cell.textContent)).find(([name]) => name === 'circleSize'));
     assert.deepEqual(circleSize, ['circleSize', '0 (absent or rejected)', 'default']);
-    await page.click('#problems-heading');
+
+    // The reasons come when the panel is first opened, from the diagnostic
+    // module: not fetched before, for this map or the ones before it.
+    assert.ok(!requested.some((url) => url.endsWith(DIAGNOSTIC_MODULE)), requested.join(' '));
+    assert.equal(await page.$$eval('#rejected-list li', (items) => items.length), 0);
+    await page.$eval('#problems-heading', (node) => node.scrollIntoView({ block: 'center' }));
+    await page.focus('#problems-heading');
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#suspicious-list li', { timeout: 20000 });
+    assert.ok(requested.some((url) => url.endsWith(DIAGNOSTIC_MODULE)), requested.join(' '));
+    assert.match(await textOf('#problems-heading'), /^Problems: 2 rejected lines and values, 3 suspicious findings$/);
+    const items = (id) => page.$$eval(`#${id}-list li`, (list) => list.map((item) => ({ text: item.textContent, linked: item.querySelector('button') !== null })));
+    const rejected = await items('rejected');
+    assert.equal(rejected.length, 2);
+    assert.match(rejected[1].text, /^line 6 → 0:00\.9 \(hit_objects, x\): x 'not an object' is not a number from -131072 to 131072 followed by ','not an object$/);
+    const suspicious = await items('suspicious');
+    assert.deepEqual(suspicious.map((item) => [item.text, item.linked]).slice(0, 2),
+      [['the map: no [General] section', false], ['the map: no [TimingPoints] section', false]]);
+    assert.match(suspicious[2].text, /out of time order/);
+
+    // Tab leads from the panel's heading to its first link; each moves the cursor.
+    const time = () => page.evaluate(() => window.zarnViewer.time);
+    await page.keyboard.press('Tab');
+    assert.match(await page.evaluate(() => document.activeElement.textContent), /^line 3 → 0:00\.5$/);
+    await page.keyboard.press('Enter');
+    assert.equal(await time(), 500);
+    await page.click('#rejected-list li:nth-child(2) button');
+    assert.equal(await time(), 900);
+    await assertFitsWindow();
     await shot('viewer-problems');
     assert.deepEqual(problems, []);
   });
