@@ -31,7 +31,7 @@ import threading
 import numpy as np
 import pandas as pd
 
-from . import _abi, _checks, _dtypes
+from . import _abi, _checks, _dtypes, _play
 from ._kind import not_beatmap_reason
 from ._paths import expand
 from ._progress import NoProgress, progress_bar
@@ -49,9 +49,17 @@ RECORD_FRAMES = {
     "breaks": "breaks",
     "combo_colours": "combo_colours",
 }
-FRAME_NAMES = ("maps",) + tuple(RECORD_FRAMES)
+# The frames of the map as played (docs/derived.md), left out with
+# derived=False: a row per point of a slider's path and per tick, repeat
+# and tail of a slider.
+DERIVED_FRAMES = ("slider_paths", "slider_events")
+FRAME_NAMES = ("maps",) + tuple(RECORD_FRAMES) + DERIVED_FRAMES
 # Other spellings of a frame's name, as the section names spell it.
 FRAME_ALIASES = {"colours": "combo_colours", "colors": "combo_colours", "combo_colors": "combo_colours"}
+
+# With the derived values, the hit objects' `end_time` is the end as played
+# and the record's own end time is this column.
+WRITTEN_END_TIME = "written_end_time"
 
 # The column of every record frame that holds the row of its file in `maps`
 # (not "map", which is a method of every pandas frame and series).
@@ -65,6 +73,8 @@ RECORD_TEXT_COLUMNS = {"hit_objects": ("hit_sample",), "sliders": ("edge_sounds"
 _ROW_COLUMNS = {
     "hit_objects": (("slider_index", "sliders"),),
     "sliders": (("first_point", "curve_points"), ("first_segment", "curve_segments")),
+    "slider_paths": (("slider", "sliders"),),
+    "slider_events": (("slider", "sliders"),),
 }
 _FLAG_COLUMNS = {"new_combo", "uninherited", "has_degree"} | set(_abi.BOOL_FIELDS)
 _LETTER_COLUMNS = {"curve_type"}
@@ -75,26 +85,35 @@ _LETTER_COLUMNS = {"curve_type"}
 _ARRAY_NAMES = tuple(name for name, _ in _abi.CALLER_ARRAYS)
 _ELEMENT_SIZES = {name: ctypes.sizeof(element) for name, element in _abi.CALLER_ARRAYS}
 
+# The arenas of the derived arrays, beside those of the caller arrays: the
+# timing states are scratch of one text, the others follow each other from
+# text to text like the records.
+_DERIVED_ARENAS = (("derived:timing_states", _play.TIMING_STATE), ("derived:objects", _play.OBJECT),
+                   ("derived:path_points", _play.PATH_POINT), ("derived:events", _play.EVENT))
+
 
 class Frames:
-    """The frames of a collection: `maps` (one row per file) and one frame
-    per record kind with a `map_id` column, the row of its file in `maps`."""
+    """The frames of a collection: `maps` (one row per file), one frame per
+    record kind with a `map_id` column, the row of its file in `maps`, and
+    (unless derived=False) the slider paths and events of the map as played.
+    `names` lists the frames held."""
 
     names = FRAME_NAMES
 
     def __init__(self, frames):
-        for name in FRAME_NAMES:
+        self.names = tuple(name for name in FRAME_NAMES if name in frames)
+        for name in self.names:
             setattr(self, name, frames[name])
 
     def items(self):
-        return [(name, getattr(self, name)) for name in FRAME_NAMES]
+        return [(name, getattr(self, name)) for name in self.names]
 
     def __iter__(self):
-        return iter(FRAME_NAMES)
+        return iter(self.names)
 
     def __getitem__(self, name):
         name = FRAME_ALIASES.get(name, name)
-        if name not in FRAME_NAMES:
+        if name not in self.names:
             raise KeyError(name)
         return getattr(self, name)
 
@@ -288,8 +307,21 @@ _u64, _address = ctypes.c_uint64, ctypes.c_void_p
 _file_sizes = _native("zarn_frames_sizes", None, _NAMES, _u64, _u64, _address)
 _read_files = _native("zarn_frames_read", _u64, _NAMES, _address, _u64, _u64, _u64, _address, _u64,
                       ctypes.POINTER(_u64), _address, _address, _address)
+
+
+class _After(ctypes.Structure):
+    """What the batch parser of libzarn_frames.so does to each text after
+    its parse: the derivation into the derived arenas (with `play`, the API
+    record of libzarn_play.so) and the map checks (with `check`)."""
+
+    _fields_ = [("play", ctypes.c_void_p), ("timing_states", _ArrayTable), ("objects", _ArrayTable),
+                ("path_points", _ArrayTable), ("events", _ArrayTable), ("summaries", ctypes.c_void_p),
+                ("check", ctypes.c_void_p), ("suspicious", ctypes.c_void_p), ("first_words", ctypes.c_void_p),
+                ("words_capacity", ctypes.c_uint64), ("needed", ctypes.c_uint64 * 4)]
+
+
 _parse_texts = _native("zarn_frames_parse", _u64, _address, _abi.zarn_options, _address, _address, _address,
-                       _address, _u64, _u64, _address, ctypes.POINTER(_ArrayTable), _u64)
+                       _address, _u64, _u64, _address, ctypes.POINTER(_ArrayTable), _u64, ctypes.POINTER(_After))
 _API_ADDRESS = ctypes.addressof(_api)
 
 
@@ -333,8 +365,12 @@ class _Job:
     columns asked for, how files are read (None: from the local file
     system, straight into the batch's buffer)."""
 
-    def __init__(self, flags, template, strings, read, files, local=None, progress=None):
+    def __init__(self, flags, template, strings, read, files, local=None, progress=None, derived=True):
         self.local = local
+        self.derived = derived
+        self.summaries = np.zeros(files if derived else 0, _play.SUMMARY)  # every batch fills its rows
+        self.play = _play.api_address() if derived else None
+        self.check = _checks.summary_address()
         self.progress = progress or NoProgress()
         self.results = np.empty(files, _dtypes.RESULT)  # every batch fills its rows
         self.flags = flags
@@ -366,7 +402,11 @@ class _Batch:
         self.errors = [None] * len(paths)
         starts, lengths = self._read(job, first, paths, space.texts)
         self.results = job.results[first : first + len(paths)]
-        _parse_all(job, space, starts, lengths, self.results)
+        self.summaries = job.summaries[first : first + len(paths)]
+        self.suspicious = np.zeros(len(paths), np.uint64)
+        words = np.zeros((len(paths), _checks.WORDS), np.uint8)
+        _parse_all(job, space, starts, lengths, self.results, self.summaries, self.suspicious, words)
+        self.paths_rows = self.events_rows = None
         texts = space.texts
         self.bases = np.where(lengths > 0, texts.address + starts, 0).astype(np.int64)
         for i, error in enumerate(self.errors):
@@ -381,33 +421,20 @@ class _Batch:
                     self.errors[i] = "not a beatmap: " + reason
         self.texts = views if job.record_strings else []
         self.map_text = {name: self._settings(name, views) for name in job.map_strings}
-        self._check_maps(job, space, texts.address, starts, lengths)
+        self._checked(words)
 
-    def _check_maps(self, job, space, texts_address, starts, lengths):
-        """The map-level checks of zarn check, while the records are in the
-        arenas: how many suspicious findings each map has, and the first."""
-        self.suspicious = np.zeros(len(self.paths), np.int64)
+    def _checked(self, words):
+        """The map-level checks of zarn check, which the batch parser ran
+        on every text: how many suspicious findings each map has, and the
+        first in words; nothing for a file that could not be read or is no
+        beatmap."""
+        self.suspicious = self.suspicious.astype(np.int64)
         self.first_suspicious = [None] * len(self.paths)
-        results = self._results_in_arenas(job, space)
-        record_size = results.dtype.itemsize
-        for i, error in enumerate(self.errors):
-            if error is None:
-                self.suspicious[i], self.first_suspicious[i] = _checks.summary(
-                    texts_address + int(starts[i]), int(lengths[i]), results.ctypes.data + i * record_size,
-                    job.flags)
-
-    def _results_in_arenas(self, job, space):
-        """A copy of the batch's result records whose array pointers lead to
-        the records where they are now: an arena that grew during the parse
-        moved the records of the files parsed before."""
-        results = self.results.copy()
-        raw = results.view(np.uint8).reshape(len(results), results.dtype.itemsize)
-        for name, _, size, _ in job.wanted:
-            counts = results[name + "_count"].astype(np.int64)
-            addresses = (space.arenas[name].address + (np.cumsum(counts) - counts) * size).astype("<u8")
-            at = getattr(_abi.zarn_result, name).offset
-            raw[:, at : at + 8] = addresses.view(np.uint8).reshape(len(results), 8)
-        return results
+        for i in np.flatnonzero(self.suspicious).tolist():
+            if self.errors[i] is None:
+                self.first_suspicious[i] = _checks.words(words[i])
+            else:
+                self.suspicious[i] = 0
 
     def _read(self, job, first, paths, buffer):
         if job.read is None:
@@ -459,23 +486,36 @@ class _Batch:
         return {array: self.results[array + "_count"].astype(np.int64) for array in _ARRAY_NAMES}
 
 
-def _parse_all(job, space, starts, lengths, results):
-    """Parses the texts of a batch into `results` and the arenas, making an
-    arena larger whenever the next text might not fit."""
+def _parse_all(job, space, starts, lengths, results, summaries, suspicious, words):
+    """Parses the texts of a batch into `results` and the arenas, derives
+    and checks each, making an arena larger whenever the next text might
+    not fit."""
     arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
     capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
     table = (_ArrayTable * len(arenas))()
+    after = _After(play=job.play, summaries=summaries.ctypes.data if job.derived else None, check=job.check,
+                   suspicious=suspicious.ctypes.data, first_words=words.ctypes.data, words_capacity=words.shape[1])
+    derived = [(getattr(after, name.split(":")[1]), space.arenas[name], dtype.itemsize)
+               for name, dtype in _DERIVED_ARENAS] if job.derived else []
     first, files = 0, len(lengths)
     while True:
         for entry, arena, capacity, (_, _, size, slot) in zip(table, arenas, capacities, job.wanted):
             entry.base, entry.size, entry.used = arena.address, arena.size, arena.used
             entry.element_size, entry.capacities, entry.slot = size, capacity.ctypes.data, slot
+        for entry, arena, size in derived:
+            entry.base, entry.size, entry.used, entry.element_size = arena.address, arena.size, arena.used, size
+        after.needed[:] = (0, 0, 0, 0)
         first = _parse_texts(_API_ADDRESS, job.options, job.template, space.texts.address, starts.ctypes.data,
-                             lengths.ctypes.data, first, files, results.ctypes.data, table, len(arenas))
+                             lengths.ctypes.data, first, files, results.ctypes.data, table, len(arenas),
+                             ctypes.byref(after))
         for entry, arena, capacity, (_, _, size, _) in zip(table, arenas, capacities, job.wanted):
             arena.used = entry.used
             if first < files:
                 arena.room(int(capacity[first]) * size)
+        for (entry, arena, size), needed in zip(derived, after.needed):
+            arena.used = entry.used
+            if first < files:
+                arena.room(int(needed) * size)
         if first >= files:
             return
 
@@ -516,7 +556,8 @@ class _RowCursor:
 
 def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     """Parses a batch, claims its rows and writes its records into them."""
-    space = _take_workspace([name for name, _, _, _ in job.wanted])
+    space = _take_workspace([name for name, _, _, _ in job.wanted] +
+                            ([name for name, _ in _DERIVED_ARENAS] if job.derived else []))
     try:
         batch = _Batch(job, first_file, paths, space)
         counts = batch.counts()
@@ -551,6 +592,40 @@ def _place(job, batch, arenas, counts, starts, frames, first_map):
         texts = {span: list(zip(batch.texts, batch.bases, counts[array].tolist())) for f, span in job.record_strings
                  if f == frame}
         _write_rows(plan, records, arena.address, starts[array], counts[array], per_file, texts)
+    if job.derived:
+        _place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frames)
+
+
+def _place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frames):
+    """The derived values of a parsed batch: the object columns into the
+    rows of its hit objects; its path points and slider events into frames
+    of the batch's own, their slider the row in `sliders` (the lengths of
+    paths are known only once derived, so these frames are put together
+    from the batches' at the end)."""
+    objects = arenas["derived:objects"]
+    hit_counts = counts["hit_objects"]
+    plan = frames["derived:objects"]
+    rows = objects.used // _play.OBJECT.itemsize
+    if starts["hit_objects"] + rows > plan.capacity:
+        raise _Overgrown(batch.paths)
+    records = objects.records(_play.OBJECT)
+    _write_rows(plan, records, objects.address, starts["hit_objects"], hit_counts, {}, {})
+    file_of = np.repeat(np.arange(len(hit_counts)), hit_counts)
+    hits = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"]) if rows else None
+    sliders = (np.where(hits["slider_index"] >= 0, hits["slider_index"] + file_starts["sliders"][file_of], -1)
+               .astype(np.int32) if rows else None)
+    maps = map_numbers[file_of]
+    out = []
+    for arena, dtype, count, columns in (("derived:path_points", _play.PATH_POINT, "path_point_count",
+                                          ("x", "y", "distance")),
+                                         ("derived:events", _play.EVENT, "event_count", ("kind", "time", "x", "y"))):
+        values = arenas[arena].records(dtype)
+        each = records[count] if rows else np.zeros(0, np.int64)
+        frame = {MAP_COLUMN: np.repeat(maps, each), "slider": np.repeat(sliders, each) if rows else
+                 np.zeros(0, np.int32)}
+        frame.update((column, values[column].copy()) for column in columns)
+        out.append(frame)
+    batch.paths_rows, batch.events_rows = out
 
 
 class _Overgrown(RuntimeError):
@@ -716,7 +791,7 @@ def _empty_columns(layout, rows):
     return columns, store
 
 
-def _maps_frame(paths, batches, results, strings):
+def _maps_frame(paths, batches, results, strings, summaries):
     columns = {"path": [os.fspath(path) for path in paths], "error": [e for c in batches for e in c.errors]}
     span_words = _span_words(_abi.SPAN_FIELDS)
     for name in results.dtype.names:
@@ -728,6 +803,10 @@ def _maps_frame(paths, batches, results, strings):
     columns["suspicious"] = (np.concatenate([c.suspicious for c in batches]) if batches
                              else np.zeros(0, np.int64))
     columns["first_suspicious"] = [words for c in batches for words in c.first_suspicious]
+    if summaries is not None:
+        for name in _play.SUMMARY_COLUMNS:
+            column = summaries[name]
+            columns[name] = column.astype(np.int64) if column.dtype.kind in "iu" else column.copy()
     for name in MAP_TEXT_COLUMNS:
         if name in strings:
             columns[name] = [value for c in batches for value in c.map_text[name]]
@@ -740,7 +819,7 @@ def _maps_frame(paths, batches, results, strings):
 
 
 def collect(paths, flags, template, strings, read=None, workers=1, files_per_batch=64, first_map=0,
-            size=None, progress=None, max_size=None):
+            size=None, progress=None, max_size=None, derived=True):
     """The Frames of `paths`, whose first file is row `first_map` of the
     whole collection; `size(path)` tells a file's length beforehand (0 when
     unknown), `read(path)` reads it (None: a local file, read straight into
@@ -749,7 +828,7 @@ def collect(paths, flags, template, strings, read=None, workers=1, files_per_bat
     try:
         try:
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size,
-                            progress, max_size)
+                            progress, max_size, derived)
         except _Overgrown:
             # A length was unknown, or a file grew after it was taken: the
             # lengths of the texts themselves are certain.
@@ -757,7 +836,7 @@ def collect(paths, flags, template, strings, read=None, workers=1, files_per_bat
                 progress.reset()
             return _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map,
                             lambda path: _text_length(read or (lambda name: read_text(name, max_size)), path),
-                            progress, max_size)
+                            progress, max_size, derived)
     finally:
         _trim_idle_workspaces()
 
@@ -769,7 +848,8 @@ def _text_length(read, path):
         return 0
 
 
-def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress, max_size):
+def _collect(paths, flags, template, strings, read, workers, files_per_batch, first_map, size, progress, max_size,
+             derived):
     local = _LocalFiles(paths, workers, _limit(max_size)) if read is None else None
     if local is not None and size is None:
         sizes = local.sizes.astype(np.int64)
@@ -777,25 +857,55 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         sizes = np.array([(size or file_size)(path) for path in paths], dtype=np.int64)
         if local is not None:
             local.sizes[:] = sizes
-    job = _Job(flags, template, strings, read, len(paths), local, progress)
+    job = _Job(flags, template, strings, read, len(paths), local, progress, derived)
     bounds = dict(_arrays_for(flags))
-    frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings),
-                                               int(sum(bounds[array](sizes))) if array in bounds else 0),
+    rows = {array: int(sum(bounds[array](sizes))) if array in bounds else 0 for array in RECORD_FRAMES.values()}
+    frames = {frame: _FramePlan(_empty_columns(_layout(frame, _dtypes.ELEMENTS[array], job.strings), rows[array]),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}
+    if derived:
+        # The derived values of the hit objects, a record per hit object.
+        layout = {column: ("value", column, _play.OBJECT.fields[column][0]) for column in _play.OBJECT_COLUMNS}
+        frames["derived:objects"] = _FramePlan(_empty_columns(layout, rows["hit_objects"]), _play.OBJECT)
     cursor = _RowCursor(_ARRAY_NAMES)
     chunks = [(index, first, paths[first : first + files_per_batch])
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
     results = job.results
-    out = {"maps": _maps_frame(paths, batches, results, job.strings)}
-    _stores.keep([(plan.store, cursor.ends[RECORD_FRAMES[frame]] * plan.row_bytes) for frame, plan in frames.items()])
-    for frame, plan in frames.items():
-        rows = cursor.ends[RECORD_FRAMES[frame]]
-        out[frame] = pd.DataFrame({column: _letters(values[:rows]) if kind == "letter" else _first_rows(values, rows)
-                                   for column, (kind, _, values) in plan.columns.items()}, copy=False)
+    out = {"maps": _maps_frame(paths, batches, results, job.strings, job.summaries if derived else None)}
+    ends = {frame: cursor.ends[RECORD_FRAMES.get(frame, "hit_objects")] for frame in frames}
+    _stores.keep([(plan.store, ends[frame] * plan.row_bytes) for frame, plan in frames.items()])
+    for frame, array in RECORD_FRAMES.items():
+        plan = frames[frame]
+        columns = {column: _letters(values[: ends[frame]]) if kind == "letter" else _first_rows(values, ends[frame])
+                   for column, (kind, _, values) in plan.columns.items()}
+        if frame == "hit_objects" and derived:
+            # `end_time` is the end as played; the record's own, as written
+            # (spinners and holds), stays as `written_end_time`.
+            columns = {WRITTEN_END_TIME if column == "end_time" else column: values
+                       for column, values in columns.items()}
+            placed = frames["derived:objects"].columns
+            columns.update((column, _play.kinds(values[: ends[frame]], _play.kind_names()) if column == "kind"
+                            else values[: ends[frame]]) for column, (_, _, values) in placed.items())
+        out[frame] = pd.DataFrame(columns, copy=False)
+    if derived:
+        out["slider_paths"] = _joined([batch.paths_rows for batch in batches], _play.PATH_POINT,
+                                      ("x", "y", "distance"))
+        out["slider_events"] = _joined([batch.events_rows for batch in batches], _play.EVENT,
+                                       ("kind", "time", "x", "y"))
+        out["slider_events"]["kind"] = _play.kinds(out["slider_events"]["kind"].to_numpy(), _play.EVENT_KINDS)
     return Frames(out)
+
+
+def _joined(parts, dtype, columns):
+    """The frame of the batches' derived rows, one after the other."""
+    parts = [part for part in parts if part is not None]
+    empty = {MAP_COLUMN: np.zeros(0, np.int64), "slider": np.zeros(0, np.int32)}
+    empty.update((column, np.zeros(0, dtype.fields[column][0])) for column in columns)
+    names = list(empty)
+    return pd.DataFrame({name: np.concatenate([empty[name]] + [part[name] for part in parts]) for name in names},
+                        copy=False)
 
 
 # The curve types, the categories of every letter column, so that the frames
@@ -839,7 +949,7 @@ def _runner(workers, tasks):
 
 
 def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, defaults=None, files_per_batch=None,
-                progress=False, max_size=None):
+                progress=False, max_size=None, derived=True):
     """Parses every file of `paths` (a path, a glob, a folder or a list of
     paths) and returns their records as a Frames of pandas DataFrames; see
     the package documentation."""
@@ -856,7 +966,7 @@ def read_frames(paths, sections="all", workers=None, strings=MAP_TEXT_COLUMNS, d
     bar = progress_bar(len(paths)) if progress else None
     try:
         return collect(paths, flags, template, strings, workers=workers, files_per_batch=size, progress=bar,
-                       max_size=max_size)
+                       max_size=max_size, derived=derived)
     finally:
         if bar is not None:
             bar.close()
