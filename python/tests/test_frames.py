@@ -174,12 +174,16 @@ class FramesAgainstDumpTest(unittest.TestCase):
         from zarn import _frames
 
         expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        empty = _frames._empty_columns
         idle = list(_frames._idle_workspaces)
         _frames._idle_workspaces.clear()
         try:
+            # The slider paths and events start with room for one row.
             with mock.patch.object(_frames._TextBuffer, "first_size", 64), \
-                    mock.patch.object(_frames._Arena, "first_size", 64):
-                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+                    mock.patch.object(_frames._Arena, "first_size", 64), \
+                    mock.patch.dict(_frames._ROWS_PER_SLIDER, {"slider_paths": 0, "slider_events": 0}), \
+                    mock.patch.object(_frames, "_empty_columns", lambda layout, rows: empty(layout, max(rows, 1))):
+                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=2, strings=ALL_TEXT, files_per_batch=2)
         finally:
             _frames._idle_workspaces[:] = idle
         for name, frame in grown.items():

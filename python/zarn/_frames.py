@@ -90,6 +90,17 @@ _ELEMENT_SIZES = {name: ctypes.sizeof(element) for name, element in _abi.CALLER_
 # text to text like the records.
 _DERIVED_ARENAS = (("derived:timing_states", _play.TIMING_STATE), ("derived:objects", _play.OBJECT),
                    ("derived:path_points", _play.PATH_POINT), ("derived:events", _play.EVENT))
+# The derived arrays whose rows are frames of their own.
+_DERIVED_ROWS = ("derived:path_points", "derived:events")
+_DERIVED_FRAME_ARRAYS = {"slider_paths": "derived:path_points", "slider_events": "derived:events"}
+# Their columns: the map, the slider's row in `sliders`, and fields.
+_DERIVED_FRAME_LAYOUTS = {
+    "slider_paths": (_play.PATH_POINT, ("x", "y", "distance")),
+    "slider_events": (_play.EVENT, ("kind", "time", "x", "y")),
+}
+# Rows made before the first batch, per slider the files may hold; more
+# are made when a batch needs them.
+_ROWS_PER_SLIDER = {"slider_paths": 32, "slider_events": 4}
 
 
 class Frames:
@@ -337,7 +348,7 @@ _place_records = _native("zarn_frames_place", None, _address, ctypes.c_size_t, _
 
 # How each kind of column is placed; a copied value keeps its width.
 _COPY_KINDS = {1: 0, 4: 1, 8: 2}
-_PLACEMENT_KINDS = {"flag": 3, "letter": 0, "offset": 5, "row": 6, "slider_row": 7, "map": 8}
+_PLACEMENT_KINDS = {"flag": 3, "letter": 0, "offset": 5, "row": 6, "slider_row": 7, "map": 8, "slider": 9}
 
 
 class _LocalFiles:
@@ -406,7 +417,6 @@ class _Batch:
         self.suspicious = np.zeros(len(paths), np.uint64)
         words = np.zeros((len(paths), _checks.WORDS), np.uint8)
         _parse_all(job, space, starts, lengths, self.results, self.summaries, self.suspicious, words)
-        self.paths_rows = self.events_rows = None
         texts = space.texts
         self.bases = np.where(lengths > 0, texts.address + starts, 0).astype(np.int64)
         for i, error in enumerate(self.errors):
@@ -561,7 +571,11 @@ def _read_batch(job, index, first_file, paths, frames, cursor, first_map):
     try:
         batch = _Batch(job, first_file, paths, space)
         counts = batch.counts()
-        starts = cursor.claim(index, {array: int(count.sum()) for array, count in counts.items()})
+        rows = {array: int(count.sum()) for array, count in counts.items()}
+        if job.derived:
+            rows.update((name, space.arenas[name].used // dtype.itemsize) for name, dtype in _DERIVED_ARENAS
+                        if name in _DERIVED_ROWS)
+        starts = cursor.claim(index, rows)
         _place(job, batch, space.arenas, counts, starts, frames, first_map + first_file)
         job.progress.update(len(paths))
     except BaseException:
@@ -598,38 +612,72 @@ def _place(job, batch, arenas, counts, starts, frames, first_map):
 
 def _place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frames):
     """The derived values of a parsed batch: the object columns into the
-    rows of its hit objects; its path points and slider events into frames
-    of the batch's own, their slider the row in `sliders` (the lengths of
-    paths are known only once derived, so these frames are put together
-    from the batches' at the end)."""
+    rows of its hit objects, and its path points and slider events into
+    theirs, with the map and the slider's row in `sliders` of each (one
+    placement "file" per slider)."""
     objects = arenas["derived:objects"]
     hit_counts = counts["hit_objects"]
     plan = frames["derived:objects"]
     rows = objects.used // _play.OBJECT.itemsize
     if starts["hit_objects"] + rows > plan.capacity:
         raise _Overgrown(batch.paths)
+    if not rows:
+        return
     records = objects.records(_play.OBJECT)
     _write_rows(plan, records, objects.address, starts["hit_objects"], hit_counts, {}, {})
+    hits = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"])
     file_of = np.repeat(np.arange(len(hit_counts)), hit_counts)
-    hits = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"]) if rows else None
-    sliders = (np.where(hits["slider_index"] >= 0, hits["slider_index"] + file_starts["sliders"][file_of], -1)
-               .astype(np.int32) if rows else None)
-    maps = map_numbers[file_of]
-    out = []
-    for arena, dtype, count, columns in (("derived:path_points", _play.PATH_POINT, "path_point_count",
-                                          ("x", "y", "distance")),
-                                         ("derived:events", _play.EVENT, "event_count", ("kind", "time", "x", "y"))):
-        values = arenas[arena].records(dtype)
-        each = records[count] if rows else np.zeros(0, np.int64)
-        frame = {MAP_COLUMN: np.repeat(maps, each), "slider": np.repeat(sliders, each) if rows else
-                 np.zeros(0, np.int32)}
-        frame.update((column, values[column].copy()) for column in columns)
-        out.append(frame)
-    batch.paths_rows, batch.events_rows = out
+    for frame, arena, dtype, count in (("slider_paths", "derived:path_points", _play.PATH_POINT, "path_point_count"),
+                                       ("slider_events", "derived:events", _play.EVENT, "event_count")):
+        each = records[count]
+        having = np.flatnonzero(each)
+        if not len(having):
+            continue
+        files = file_of[having]
+        local = hits["slider_index"][having]
+        per_slider = {"map": map_numbers[files],
+                      "slider": np.where(local >= 0, local + file_starts["sliders"][files], -1)}
+        frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each[having],
+                            per_slider)
 
 
 class _Overgrown(RuntimeError):
     """A batch holds more records than the file lengths told beforehand allow."""
+
+
+class _GrowingPlan:
+    """The columns of a frame whose rows are known only once the batches are
+    derived (slider paths and events): made with room for an estimate, and
+    made larger, under a lock that every writer holds, when a batch's rows
+    go past them."""
+
+    def __init__(self, layout, dtype, rows):
+        self.layout, self.dtype = layout, dtype
+        self.plan = _FramePlan(_empty_columns(layout, rows), dtype)
+        self._lock = threading.Lock()
+
+    def write(self, records, address, start, counts, per_file):
+        with self._lock:
+            end = start + int(np.sum(counts))
+            old = self.plan
+            if end > old.capacity:
+                self.plan = _FramePlan(_empty_columns(self.layout, max(end, 2 * old.capacity)), self.dtype)
+                # Rows of batches that wrote before, in whatever order they came.
+                for column, (_, _, values) in old.columns.items():
+                    self.plan.columns[column][2][: old.capacity] = values
+            _write_rows(self.plan, records, address, start, counts, per_file, {})
+
+    @property
+    def columns(self):
+        return self.plan.columns
+
+    @property
+    def store(self):
+        return self.plan.store
+
+    @property
+    def row_bytes(self):
+        return self.plan.row_bytes
 
 
 class _FramePlan:
@@ -654,7 +702,7 @@ class _FramePlan:
             else:
                 code = _PLACEMENT_KINDS[kind]
                 at = dtype.fields[field + "_offset" if kind == "offset" else field][1] if field else 0
-            per_file = column if kind in ("row", "slider_row") else kind if kind in ("map", "offset") else None
+            per_file = column if kind in ("row", "slider_row") else kind if kind in ("map", "offset", "slider") else None
             address = values.ctypes.data if len(values) else 0
             self.placed.append((address, values.dtype.itemsize, code, at, per_file))
 
@@ -726,26 +774,29 @@ def _layout(frame, dtype, strings):
 
 
 class _Stores:
-    """The column memory of the last call, kept for the next one: a map of
+    """The column memory of the last calls, kept for the next ones: a map of
     the size the frames' bounds need is mostly untouched, but the pages that
     the last frames used are there already, and writing into them costs
     nothing like faulting in new ones. A store is taken again only once
     nothing refers to it any more (its frames are gone) and when it is not
-    far larger than what is asked. Up to KEPT_BYTES of rows are kept, so
+    far larger than what is asked. Up to KEPT_BYTES of rows are kept, the
+    last call's first and then those of earlier calls still unused (calls
+    with and without the derived frames take stores of other sizes), so
     that the frames of a large collection give their memory back once they
     are gone."""
 
     KEPT_BYTES = 256 << 20
+    KEPT_STORES = 64  # also those with hardly a row written
 
     def __init__(self):
         self._lock = threading.Lock()
-        self._kept = []
+        self._kept = []  # (store, bytes of rows written into it)
 
     def take(self, size):
         with self._lock:
             for index in range(len(self._kept)):
-                store = self._kept[index]
-                # References: the list, `store` and the argument of getrefcount.
+                store = self._kept[index][0]
+                # References: the kept pair, `store` and the argument of getrefcount.
                 if size <= len(store) <= 4 * size and sys.getrefcount(store) == 3:
                     del self._kept[index]
                     break
@@ -758,13 +809,14 @@ class _Stores:
 
     def keep(self, stores):
         """Keeps the stores of a call, given with the bytes of rows written
-        into each, for the next call, and lets the others go."""
-        kept, total = [], 0
-        for store, written in stores:
-            if store is not None and total + written <= self.KEPT_BYTES:
-                kept.append(store)
-                total += written
+        into each, for the next calls, then the ones kept before, and lets
+        the others go."""
         with self._lock:
+            kept, total = [], 0
+            for store, written in [pair for pair in stores if pair[0] is not None] + self._kept:
+                if total + written <= self.KEPT_BYTES and len(kept) < self.KEPT_STORES:
+                    kept.append((store, written))
+                    total += written
             self._kept = kept
 
 
@@ -867,14 +919,19 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
         # The derived values of the hit objects, a record per hit object.
         layout = {column: ("value", column, _play.OBJECT.fields[column][0]) for column in _play.OBJECT_COLUMNS}
         frames["derived:objects"] = _FramePlan(_empty_columns(layout, rows["hit_objects"]), _play.OBJECT)
-    cursor = _RowCursor(_ARRAY_NAMES)
+        for frame, (dtype, fields) in _DERIVED_FRAME_LAYOUTS.items():
+            layout = {MAP_COLUMN: ("map", None, np.dtype(np.int64)), "slider": ("slider", None, np.dtype(np.int32))}
+            layout.update((field, ("value", field, dtype.fields[field][0])) for field in fields)
+            frames[frame] = _GrowingPlan(layout, dtype, _ROWS_PER_SLIDER[frame] * rows["sliders"])
+    cursor = _RowCursor(_ARRAY_NAMES + _DERIVED_ROWS)
     chunks = [(index, first, paths[first : first + files_per_batch])
               for index, first in enumerate(range(0, len(paths), files_per_batch))]
     batches = _runner(workers, len(chunks))(
         lambda chunk: _read_batch(job, chunk[0], chunk[1], chunk[2], frames, cursor, first_map), chunks)
     results = job.results
     out = {"maps": _maps_frame(paths, batches, results, job.strings, job.summaries if derived else None)}
-    ends = {frame: cursor.ends[RECORD_FRAMES.get(frame, "hit_objects")] for frame in frames}
+    arrays = dict(RECORD_FRAMES, **_DERIVED_FRAME_ARRAYS)
+    ends = {frame: cursor.ends[arrays.get(frame, "hit_objects")] for frame in frames}
     _stores.keep([(plan.store, ends[frame] * plan.row_bytes) for frame, plan in frames.items()])
     for frame, array in RECORD_FRAMES.items():
         plan = frames[frame]
@@ -889,23 +946,11 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
             columns.update((column, _play.kinds(values[: ends[frame]], _play.kind_names()) if column == "kind"
                             else values[: ends[frame]]) for column, (_, _, values) in placed.items())
         out[frame] = pd.DataFrame(columns, copy=False)
-    if derived:
-        out["slider_paths"] = _joined([batch.paths_rows for batch in batches], _play.PATH_POINT,
-                                      ("x", "y", "distance"))
-        out["slider_events"] = _joined([batch.events_rows for batch in batches], _play.EVENT,
-                                       ("kind", "time", "x", "y"))
-        out["slider_events"]["kind"] = _play.kinds(out["slider_events"]["kind"].to_numpy(), _play.EVENT_KINDS)
+    for frame in DERIVED_FRAMES if derived else ():
+        out[frame] = pd.DataFrame({column: _play.kinds(values[: ends[frame]], _play.EVENT_KINDS) if column == "kind"
+                                   else values[: ends[frame]] for column, (_, _, values) in frames[frame].columns.items()},
+                                  copy=False)
     return Frames(out)
-
-
-def _joined(parts, dtype, columns):
-    """The frame of the batches' derived rows, one after the other."""
-    parts = [part for part in parts if part is not None]
-    empty = {MAP_COLUMN: np.zeros(0, np.int64), "slider": np.zeros(0, np.int32)}
-    empty.update((column, np.zeros(0, dtype.fields[column][0])) for column in columns)
-    names = list(empty)
-    return pd.DataFrame({name: np.concatenate([empty[name]] + [part[name] for part in parts]) for name in names},
-                        copy=False)
 
 
 # The curve types, the categories of every letter column, so that the frames
