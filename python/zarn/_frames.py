@@ -625,24 +625,18 @@ def _place_derived(batch, arenas, counts, starts, file_starts, map_numbers, fram
         return
     records = objects.records(_play.OBJECT)
     _write_rows(plan, records, objects.address, starts["hit_objects"], hit_counts, {}, {})
-    hits = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"])
-    file_of = np.repeat(np.arange(len(hit_counts)), hit_counts)
-    for frame, arena, dtype, count in (("slider_paths", "derived:path_points", _play.PATH_POINT, "path_point_count"),
-                                       ("slider_events", "derived:events", _play.EVENT, "event_count")):
-        each = records[count]
-        having = np.flatnonzero(each)
-        if not len(having):
-            continue
-        files = file_of[having]
-        local = hits["slider_index"][having]
-        per_slider = {"map": map_numbers[files],
-                      "slider": np.where(local >= 0, local + file_starts["sliders"][files], -1)}
+    # The sliders, with their map and their row in `sliders`.
+    points, events = records["path_point_count"], records["event_count"]
+    having = np.flatnonzero(points | events)
+    if not len(having):
+        return
+    files = np.searchsorted(np.cumsum(hit_counts), having, side="right")
+    local = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"])["slider_index"][having]
+    per_slider = {"map": map_numbers[files], "slider": np.where(local >= 0, local + file_starts["sliders"][files], -1)}
+    for frame, arena, dtype, each in (("slider_paths", "derived:path_points", _play.PATH_POINT, points),
+                                      ("slider_events", "derived:events", _play.EVENT, events)):
         frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each[having],
                             per_slider)
-
-
-class _Overgrown(RuntimeError):
-    """A batch holds more records than the file lengths told beforehand allow."""
 
 
 class _GrowingPlan:
