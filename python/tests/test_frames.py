@@ -170,6 +170,19 @@ class FramesAgainstDumpTest(unittest.TestCase):
         gc.collect()
         self.assertIsNone(store())
 
+    def test_lengths_told_too_short_are_taken_from_the_texts(self):
+        """A reader whose lengths are unknown (0) beforehand: the columns
+        have no room, and the collection is read again with the lengths of
+        the texts."""
+        from zarn import _frames, _parse
+
+        expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        told = _frames.collect(self.paths, DUMP_SECTIONS, _parse._template_for(None), frozenset(ALL_TEXT),
+                               read=lambda path: Path(path).read_bytes(), size=lambda path: 0)
+        for name, frame in told.items():
+            with self.subTest(frame=name):
+                pandas.testing.assert_frame_equal(frame, expected[name])
+
     def test_buffers_that_start_too_small_grow_without_losing_records(self):
         from zarn import _frames
 

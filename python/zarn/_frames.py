@@ -639,6 +639,10 @@ def _place_derived(batch, arenas, counts, starts, file_starts, map_numbers, fram
                             per_slider)
 
 
+class _Overgrown(RuntimeError):
+    """A batch holds more records than the file lengths told beforehand allow."""
+
+
 class _GrowingPlan:
     """The columns of a frame whose rows are known only once the batches are
     derived (slider paths and events): made with room for an estimate, and
