@@ -313,8 +313,8 @@ def file_reader(paths):
     interpreter work per file."""
     from zarn import _frames
 
-    local = _frames._LocalFiles(paths, 1, zarn.MAX_SIZE)
-    buffer = _frames._TextBuffer()
+    local = _frames.batch.LocalFiles(paths, 1, zarn.MAX_SIZE)
+    buffer = _frames.workspace.TextBuffer()
     buffer.room(max(1 << 20, int(local.sizes.max(initial=0)) + 1), 0)
     used = ctypes.c_uint64(0)
 
@@ -322,7 +322,7 @@ def file_reader(paths):
         file = 0
         while file < len(paths):
             used.value = 0
-            file = _frames._read_files(local.names, local.sizes.ctypes.data, local.max_size, file, len(paths),
+            file = _frames.native.read_files(local.names, local.sizes.ctypes.data, local.max_size, file, len(paths),
                                        buffer.address,
                                        len(buffer.array), ctypes.byref(used), local.starts.ctypes.data,
                                        local.lengths.ctypes.data, local.codes.ctypes.data)

@@ -163,7 +163,7 @@ class FramesAgainstDumpTest(unittest.TestCase):
                 base = base.base if isinstance(base, np.ndarray) else base.obj
             return weakref.ref(base)
 
-        with mock.patch.object(_frames._Stores, "KEPT_BYTES", 0):
+        with mock.patch.object(_frames.workspace.Stores, "KEPT_BYTES", 0):
             frames = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
         store = store_of(frames.hit_objects["x"])
         del frames
@@ -177,7 +177,7 @@ class FramesAgainstDumpTest(unittest.TestCase):
         from zarn import _frames, _parse
 
         expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
-        told = _frames.collect(self.paths, DUMP_SECTIONS, _parse._template_for(None), frozenset(ALL_TEXT),
+        told = _frames.collect(self.paths, DUMP_SECTIONS, _parse.template_for(None), frozenset(ALL_TEXT),
                                read=lambda path: Path(path).read_bytes(), size=lambda path: 0)
         for name, frame in told.items():
             with self.subTest(frame=name):
@@ -187,18 +187,18 @@ class FramesAgainstDumpTest(unittest.TestCase):
         from zarn import _frames
 
         expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
-        empty = _frames._empty_columns
-        idle = list(_frames._idle_workspaces)
-        _frames._idle_workspaces.clear()
+        empty = _frames.layout.empty_columns
+        idle = list(_frames.workspace.idle_workspaces)
+        _frames.workspace.idle_workspaces.clear()
         try:
             # The slider paths and events start with room for one row.
-            with mock.patch.object(_frames._TextBuffer, "first_size", 64), \
-                    mock.patch.object(_frames._Arena, "first_size", 64), \
-                    mock.patch.dict(_frames._ROWS_PER_SLIDER, {"slider_paths": 0, "slider_events": 0}), \
-                    mock.patch.object(_frames, "_empty_columns", lambda layout, rows: empty(layout, max(rows, 1))):
+            with mock.patch.object(_frames.workspace.TextBuffer, "first_size", 64), \
+                    mock.patch.object(_frames.workspace.Arena, "first_size", 64), \
+                    mock.patch.dict(_frames.layout.ROWS_PER_SLIDER, {"slider_paths": 0, "slider_events": 0}), \
+                    mock.patch.object(_frames.layout, "empty_columns", lambda layout, rows: empty(layout, max(rows, 1))):
                 grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=2, strings=ALL_TEXT, files_per_batch=2)
         finally:
-            _frames._idle_workspaces[:] = idle
+            _frames.workspace.idle_workspaces[:] = idle
         for name, frame in grown.items():
             with self.subTest(frame=name):
                 pandas.testing.assert_frame_equal(frame, expected[name])
@@ -505,19 +505,19 @@ class ProgressAndMemoryTest(unittest.TestCase):
         # beyond what the workspaces may keep together.
         from zarn import _frames
 
-        idle = list(_frames._idle_workspaces)
-        _frames._idle_workspaces.clear()
+        idle = list(_frames.workspace.idle_workspaces)
+        _frames.workspace.idle_workspaces.clear()
         try:
             for _ in range(3):
-                space = _frames._Workspace()
-                space.texts.room(_frames.WORKSPACE_KEPT_BYTES // 2, 0)
-                _frames._idle_workspaces.append(space)
+                space = _frames.workspace.Workspace()
+                space.texts.room(_frames.workspace.WORKSPACE_KEPT_BYTES // 2, 0)
+                _frames.workspace.idle_workspaces.append(space)
             frames = zarn.read_frames([SAMPLE], workers=1)
-            kept = [_frames._workspace_bytes(space) for space in _frames._idle_workspaces]
+            kept = [_frames.workspace.workspace_bytes(space) for space in _frames.workspace.idle_workspaces]
         finally:
-            _frames._idle_workspaces[:] = idle
+            _frames.workspace.idle_workspaces[:] = idle
         self.assertIsNone(frames.maps.error[0])
-        self.assertLessEqual(sum(kept), _frames.WORKSPACE_KEPT_BYTES)
+        self.assertLessEqual(sum(kept), _frames.workspace.WORKSPACE_KEPT_BYTES)
         self.assertGreaterEqual(len(kept), 1)
 
 

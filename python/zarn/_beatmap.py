@@ -6,13 +6,19 @@ objects until it is asked for: settings are read from the record on access,
 and each list of records is built once, on its first access, straight from
 the array bytes.
 """
+from __future__ import annotations
+
 import ctypes
 import struct
 import threading
+from typing import TYPE_CHECKING
 
 from . import _abi
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 from ._records import _text as _decode
+
+if TYPE_CHECKING:
+    from ._play import Derived
 
 # Held while a numpy view is made, so that it is made once.
 _views_lock = threading.Lock()
@@ -172,7 +178,7 @@ class Beatmap:
         values.update((name, getattr(self, name)) for name in _abi.SPAN_FIELDS)
         return values
 
-    def derived(self):
+    def derived(self) -> Derived:
         """The map as played (docs/derived.md), derived on the first call
         by libzarn_play.so: a zarn.Derived with numpy structured arrays
         `objects` (one per hit object), `path_points`, `events`,
@@ -185,7 +191,7 @@ class Beatmap:
                     self._derived = Derived(self.result)
         return self._derived
 
-    def position_at(self, index, time):
+    def position_at(self, index: int, time: float) -> tuple[float, float] | None:
         """(x, y) where hit object `index` is at `time` (a slider's ball),
         or None when the object or its path is not there."""
         return self.derived().position_at(index, time)

@@ -1,6 +1,8 @@
 """The map as played (include/zarn_play.h, docs/derived.md), derived in
 libzarn_play.so: its API record, numpy dtypes over its records, and the
 derivation of one parse result for Beatmap.derived()."""
+from __future__ import annotations
+
 import ctypes
 
 import numpy as np
@@ -100,19 +102,19 @@ class Derived:
         self.events = _view(events, EVENT, record.events_count)
         self.summary = np.frombuffer(bytes(record.summary), SUMMARY)[0]
 
-    def path(self, index):
+    def path(self, index: int) -> np.ndarray:
         """The path points of hit object `index` (empty for any but a slider)."""
         one = self.objects[index]
         first = int(one["first_path_point"])
         return self.path_points[first : first + int(one["path_point_count"])]
 
-    def slider_events(self, index):
+    def slider_events(self, index: int) -> np.ndarray:
         """The ticks, repeats and tail of hit object `index`, in time order."""
         one = self.objects[index]
         first = int(one["first_event"])
         return self.events[first : first + int(one["event_count"])]
 
-    def position_at(self, index, time):
+    def position_at(self, index: int, time: float) -> tuple[float, float] | None:
         """(x, y) of hit object `index` at `time` (for a slider, its ball),
         or None when the object or its path is not there."""
         position = _records.zarn_position()

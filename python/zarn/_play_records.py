@@ -1,6 +1,5 @@
 """Stand-in for the generated mirrors of include/zarn_play.h, until the
 generator writes them; replaced by them."""
-import ctypes
 from ctypes import CFUNCTYPE, POINTER, Structure, c_double, c_float, c_int32, c_uint8, c_uint32, c_uint64, c_void_p
 
 
