@@ -140,7 +140,7 @@ def give_back(space):
 # keep their memory, warm for the next call, up to this many bytes together;
 # the others are dropped, so that the memory a large input (or many
 # threads) took goes back to the system.
-WORKSPACE_KEPT_BYTES = 64 << 20
+WORKSPACE_KEPT_BYTES = 128 << 20
 
 
 def workspace_bytes(space):
