@@ -14,6 +14,7 @@
 
 #include "report.h"
 #include "zarn_play.h"
+#include "zarn_play_fields.h"
 #include "zarn_rules.h"
 
 namespace zarn_fuzz {
@@ -43,17 +44,17 @@ public:
         derived.events = allocate<zarn_slider_event>(derived.events_count);
         capacities = derived;
         api->derive(&result, &derived);
-        if (derived.objects_count > capacities.objects_count || derived.path_points_count > capacities.path_points_count ||
-            derived.events_count > capacities.events_count || derived.timing_states_count > capacities.timing_states_count)
-            fail("derive: a count beyond its capacity");
+#define ZARN_FUZZ_WITHIN(unused, name, element) \
+    if (derived.name##_count > capacities.name##_count) fail("derive: " #name " beyond its capacity");
+        ZARN_DERIVED_ARRAYS(ZARN_FUZZ_WITHIN, -)
+#undef ZARN_FUZZ_WITHIN
     }
     derived_run(const derived_run&) = delete;
     derived_run& operator=(const derived_run&) = delete;
     ~derived_run() {
-        std::free(derived.timing_states);
-        std::free(derived.objects);
-        std::free(derived.path_points);
-        std::free(derived.events);
+#define ZARN_FUZZ_FREE_DERIVED(unused, name, element) std::free(derived.name);
+        ZARN_DERIVED_ARRAYS(ZARN_FUZZ_FREE_DERIVED, -)
+#undef ZARN_FUZZ_FREE_DERIVED
     }
 
     zarn_derived derived{};

@@ -56,19 +56,15 @@ inline kind kind_of(int32_t type) {
 
 inline void check_counts(const parse_run& run, const fuzz_setup& setup) {
     const zarn_result& r = run.result;
-    const uint64_t counts[array_count] = {r.breaks_count,         r.combo_colours_count, r.timing_points_count,
-                                          r.hit_objects_count,    r.sliders_count,       r.curve_segments_count,
-                                          r.curve_points_count,   r.velocity_presets_count};
-    for (size_t i = 0; i < array_count; ++i) ZARN_FUZZ_CHECK(counts[i] <= run.capacity(array_id(i)), i);
-
-    // A section that was not requested is not read.
     const uint32_t flags = setup.flags;
-    if (!has(flags, ZARN_PARSE_EVENTS)) ZARN_FUZZ_CHECK(r.breaks_count == 0, 0);
-    if (!has(flags, ZARN_PARSE_COLOURS)) ZARN_FUZZ_CHECK(r.combo_colours_count == 0, 0);
-    if (!has(flags, ZARN_PARSE_TIMING_POINTS)) ZARN_FUZZ_CHECK(r.timing_points_count == 0, 0);
-    if (!has(flags, ZARN_PARSE_EDITOR)) ZARN_FUZZ_CHECK(r.velocity_presets_count == 0, 0);
+    // Every count within its capacity; an array whose sections were not
+    // requested stays empty, as a section that was not requested is not read.
+#define ZARN_FUZZ_COUNT(r, name, element, sections, number)                       \
+    ZARN_FUZZ_CHECK(r.name##_count <= run.capacity(array_id(number)), number); \
+    if (!has(flags, sections)) ZARN_FUZZ_CHECK(r.name##_count == 0, number);
+    ZARN_CALLER_ARRAYS(ZARN_FUZZ_COUNT, r)
+#undef ZARN_FUZZ_COUNT
     if (!has(flags, ZARN_PARSE_HIT_OBJECTS)) {
-        ZARN_FUZZ_CHECK(r.hit_objects_count + r.sliders_count + r.curve_segments_count + r.curve_points_count == 0, 0);
         ZARN_FUZZ_CHECK(r.fast_hit_objects == setup.counters_start, 0);
         ZARN_FUZZ_CHECK(r.slow_hit_objects == setup.counters_start, 0);
     }

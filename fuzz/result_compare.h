@@ -35,14 +35,9 @@ public:
         const zarn_result& x = a_.result;
         const zarn_result& y = b_.result;
         compare_settings();
-        same("breaks_count", -1, x.breaks_count, y.breaks_count);
-        same("combo_colours_count", -1, x.combo_colours_count, y.combo_colours_count);
-        same("timing_points_count", -1, x.timing_points_count, y.timing_points_count);
-        same("hit_objects_count", -1, x.hit_objects_count, y.hit_objects_count);
-        same("sliders_count", -1, x.sliders_count, y.sliders_count);
-        same("curve_segments_count", -1, x.curve_segments_count, y.curve_segments_count);
-        same("curve_points_count", -1, x.curve_points_count, y.curve_points_count);
-        same("velocity_presets_count", -1, x.velocity_presets_count, y.velocity_presets_count);
+#define ZARN_FUZZ_SAME_COUNT(unused, name, ...) same(#name "_count", -1, x.name##_count, y.name##_count);
+        ZARN_CALLER_ARRAYS(ZARN_FUZZ_SAME_COUNT, -)
+#undef ZARN_FUZZ_SAME_COUNT
         same("dropped_records", -1, x.dropped_records, y.dropped_records);
         compare_path_counters(counters);
         compare_list_records();

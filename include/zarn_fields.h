@@ -1,7 +1,7 @@
 /* The fields of the records of zarn.h as X-macro lists, each in
  * the order of its record: F(c, field, view) is expanded once per field,
  * with the caller's argument `c` passed through. `view` says how the field
- * reads: its C type (i32, u32, i64, u8, f32, f64), text (a span), flag (a
+ * reads: its C type (i32, u32, i64, u64, u8, f32, f64), text (a span), flag (a
  * byte 0 or 1), letter (an ASCII code), single (a double holding a
  * single-precision value), colour (0x00RRGGBB) or type (the type bits of
  * a hit object). The JSON name of a field is its own name.

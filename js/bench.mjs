@@ -1,10 +1,10 @@
 // Throughput of the package in Node against the native engine, in one run
-// on one corpus: the seeded corpus of `zarn bench` (--size MB, default 4),
-// with every section, measured by bench/measure.mjs for the SIMD128 and the
-// scalar module, and by `zarn bench` for the native library. MB is 10^6
-// bytes throughout: `zarn bench` prints MiB/s, converted here.
+// on one corpus: the seeded corpus of `zarn bench` (--size MIB, in 2^20
+// bytes, default 4), with every section, measured by bench/measure.mjs for
+// the SIMD128 and the scalar module, and by `zarn bench` for the native
+// library. MB is 10^6 bytes throughout, as `zarn bench` counts.
 //
-//   node bench.mjs [--size MB] [--rounds N]      ZARN_TOOL names the native tool
+//   node bench.mjs [--size MIB] [--rounds N]      ZARN_TOOL names the native tool
 // The browser test (web/test) runs bench/measure.mjs in Chromium.
 import { execFileSync } from 'node:child_process';
 import { readdirSync, readFileSync } from 'node:fs';
@@ -13,8 +13,6 @@ import { join } from 'node:path';
 import { load } from './src/index.mjs';
 import { findTool, temporaryFolder } from './test/support.mjs';
 import { formatRows, measure } from './bench/measure.mjs';
-
-const MEBIBYTE_IN_MEGABYTES = 1.048576;
 
 function option(name, fallback) {
   const at = process.argv.indexOf(`--${name}`);
@@ -25,7 +23,7 @@ function nativeMegabytesPerSecond(tool, folder, rounds) {
   const report = execFileSync(tool, ['bench', '--rounds', String(rounds), folder]).toString();
   const line = report.split('\n').find((text) => text.startsWith('engine, all sections'));
   if (!line) throw new Error(`no "engine, all sections" line in zarn bench's report:\n${report}`);
-  return Number(line.split(/\s+/)[3]) * MEBIBYTE_IN_MEGABYTES;
+  return Number(line.split(/\s+/)[3]);
 }
 
 const tool = findTool();
@@ -36,7 +34,7 @@ try {
   execFileSync(tool, ['bench', '--write-corpus', folder, '--size', String(option('size', 4))]);
   const texts = readdirSync(folder).sort().map((name) => new Uint8Array(readFileSync(join(folder, name))));
   const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
-  console.log(`corpus: ${texts.length} texts, ${megabytes.toFixed(2)} MB (zarn bench --write-corpus); best of ${rounds} rounds`);
+  console.log(`corpus: ${texts.length} texts, ${megabytes.toFixed(2)} MB (zarn bench --write-corpus); best of ${rounds} rounds; MB = 10^6 bytes`);
   console.log(`node ${process.version}\n`);
 
   const rows = [];

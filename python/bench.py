@@ -196,7 +196,7 @@ def native_bench(tool, folder):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--corpus", help="folder of .beatmap files (default: generated maps)")
-    parser.add_argument("--size", type=int, default=4, help="MB of the zarn tool's corpus")
+    parser.add_argument("--size", type=int, default=4, help="MiB (2^20 bytes) of the zarn tool's corpus")
     parser.add_argument("--maps", type=int, default=40, help="maps of our own when the tool is missing")
     parser.add_argument("--seed", type=int, help="seed of the generated corpus")
     parser.add_argument("--seconds", type=float, default=1.0, help="time per measurement")
@@ -204,7 +204,7 @@ def main():
     parser.add_argument("--cpu-time", action="store_true", help="time in CPU time of this process, not wall time")
     parser.add_argument("--instructions", action="store_true", help="count instructions per map under callgrind")
     parser.add_argument("--instruction-maps", type=int, default=20, help="maps counted by --instructions")
-    parser.add_argument("--big-map", type=int, default=50, help="MB of the map of the memory figures (0: none)")
+    parser.add_argument("--big-map", type=int, default=50, help="MB (10^6 bytes) of the map of the memory figures (0: none)")
     parser.add_argument("--probe", nargs=5, help=argparse.SUPPRESS)
     options = parser.parse_args()
     if options.probe:
@@ -221,7 +221,7 @@ def main():
         if folder is None:
             folder = scratch
             if tool and tool_corpus(tool, folder, options.size, options.seed):
-                print(f"corpus of `zarn bench` ({options.size} MB)")
+                print(f"corpus of `zarn bench` ({options.size} MiB); MB below is 10^6 bytes")
             else:
                 own_corpus(folder, options.maps, options.seed)
                 print("corpus of tests/mapgen.py")

@@ -65,6 +65,7 @@ class Field:
     offset: int = 0
     size: int = 0
     info: dict = field(default_factory=dict)
+    offset32: int = 0  # the offset on a target of 4-byte pointers
 
     @property
     def padding(self):
@@ -86,6 +87,8 @@ class Record:
     fields: list
     size: int = 0
     align: int = 1
+    size32: int = 0  # the size on a target of 4-byte pointers
+    align32: int = 1
 
 
 @dataclass
@@ -102,7 +105,9 @@ class CallerArray:
 
 FIELD_LINE = re.compile(r"^\s*(?:const\s+)?(\w+)\s*(\*?)\s*(\w+)\s*(?:\[(\d+)\])?\s*;")
 STRUCT = re.compile(r"typedef struct (\w+) \{(.*?)\} \1;", re.S)
-DEFINE = re.compile(r"^#define (\w+) (0x[0-9a-fA-F]+|\d+)u?\b", re.M)
+DEFINE = re.compile(r"^#define (\w+) (0x[0-9a-fA-F]+|\d+\.\d+|\d+)u?\b", re.M)
+ENUM = re.compile(r"enum\s*\w*\s*\{(.*?)\}", re.S)
+ENUM_ITEM = re.compile(r"(\w+)\s*=\s*(-?\d+)")
 FUNCTION_POINTER = re.compile(r"typedef (\w+) \(\*(\w+)\)\((.*?)\);", re.S)
 
 
@@ -137,27 +142,41 @@ def read_header(path, wanted, earlier):
     laid_out = {}
     for name in wanted:
         laid_out[name] = lay_out(records[name], {**earlier, **laid_out})
-    defines = {m.group(1): int(m.group(2), 0) for m in DEFINE.finditer(text)}
+    defines = {m.group(1): float(m.group(2)) if "." in m.group(2) else int(m.group(2), 0)
+               for m in DEFINE.finditer(text)}
+    for block in ENUM.finditer(text):
+        defines.update((m.group(1), int(m.group(2))) for m in ENUM_ITEM.finditer(block.group(1)))
     return laid_out, defines, function_pointers
 
 
 def lay_out(record, known):
-    """Offsets by the C rules: each field at the next multiple of its alignment."""
-    offset, align = 0, 1
-    for f in record.fields:
-        if f.ctype == "pointer":
-            size = field_align = POINTER_SIZE
-        elif f.ctype in SCALARS:
-            size = field_align = SCALARS[f.ctype][0]
-        elif f.ctype in known:
-            size, field_align = known[f.ctype].size, known[f.ctype].align
+    """Offsets by the C rules: each field at the next multiple of its alignment;
+    once with 8-byte pointers and once with 4-byte ones (a 32-bit target whose
+    64-bit words keep an alignment of 8, as WebAssembly's do)."""
+    for pointer_size in (POINTER_SIZE, 4):
+        wide = pointer_size == POINTER_SIZE
+        offset, align = 0, 1
+        for f in record.fields:
+            if f.ctype == "pointer":
+                size = field_align = pointer_size
+            elif f.ctype in SCALARS:
+                size = field_align = SCALARS[f.ctype][0]
+            elif f.ctype in known:
+                inner = known[f.ctype]
+                size, field_align = (inner.size, inner.align) if wide else (inner.size32, inner.align32)
+            else:
+                raise SystemExit(f"{record.name}.{f.name}: unknown type {f.ctype} (describe it before {record.name})")
+            offset = -(-offset // field_align) * field_align
+            if wide:
+                f.offset, f.size = offset, size * f.count
+            else:
+                f.offset32 = offset
+            offset += size * f.count
+            align = max(align, field_align)
+        if wide:
+            record.size, record.align = -(-offset // align) * align, align
         else:
-            raise SystemExit(f"{record.name}.{f.name}: unknown type {f.ctype} (describe it before {record.name})")
-        offset = -(-offset // field_align) * field_align
-        f.offset, f.size = offset, size * f.count
-        offset += f.size
-        align = max(align, field_align)
-    record.size, record.align = -(-offset // align) * align, align
+            record.size32, record.align32 = -(-offset // align) * align, align
     return record
 
 
@@ -171,6 +190,8 @@ class Description:
     result: Record
     options_prefix: str
     outputs: dict
+    holder: Record  # the record whose pointer and count-word pairs are caller arrays
+    earlier: dict  # record name -> the description of an earlier header that lays it out
 
     @property
     def sources(self):
@@ -180,8 +201,8 @@ class Description:
         return [r for r in self.records.values() if r.name in {a.element for a in self.arrays()}]
 
     def arrays(self):
-        """The caller arrays of the result record: a pointer and its count word."""
-        fields = self.result.fields
+        """The caller arrays of the holder record: a pointer and its count word."""
+        fields = self.holder.fields
         return [
             CallerArray(f.name, f, fields[i + 1], f.pointee)
             for i, f in enumerate(fields)
@@ -205,8 +226,11 @@ class Description:
 
 
 def describe(entry, side, earlier):
+    """The header of `entry` laid out; `earlier` maps the record names of the
+    headers described before to their descriptions."""
     header = ROOT / entry["path"]
-    records, defines, function_pointers = read_header(header, entry["records"], earlier)
+    records, defines, function_pointers = read_header(
+        header, entry["records"], {name: e.records[name] for name, e in earlier.items()})
     for record in records.values():
         notes = side.get(record.name, {})
         names = {f.name for f in record.fields}
@@ -219,8 +243,9 @@ def describe(entry, side, earlier):
                 raise SystemExit(f"{SIDE_TABLE.name}: {record.name}.{f.name}: unknown view {f.info['view']}")
     # A header without a result record of its own describes element records only.
     result = records[entry["result"]] if "result" in entry else Record("", [])
+    holder = records[entry["arrays"]] if "arrays" in entry else result
     return Description(header, entry["prefix"], records, defines, function_pointers, result,
-                       entry.get("options", entry["prefix"] + "_PARSE_"), entry["outputs"])
+                       entry.get("options", entry["prefix"] + "_PARSE_"), entry["outputs"], holder, dict(earlier))
 
 
 # ---------------------------------------------------------------- C
@@ -246,7 +271,7 @@ def c_fields(d):
     out = [f"/* The fields of the records of {d.header.name} as X-macro lists, each in",
            " * the order of its record: F(c, field, view) is expanded once per field,",
            " * with the caller's argument `c` passed through. `view` says how the field",
-           " * reads: its C type (i32, u32, i64, u8, f32, f64), text (a span), flag (a",
+           " * reads: its C type (i32, u32, i64, u64, u8, f32, f64), text (a span), flag (a",
            " * byte 0 or 1), letter (an ASCII code), single (a double holding a",
            " * single-precision value), colour (0x00RRGGBB) or type (the type bits of",
            " * a hit object). The JSON name of a field is its own name.",
@@ -257,10 +282,10 @@ def c_fields(d):
                            f"Every setting and span of {d.result.name}, before and between the arrays."))
         out.append(x_macro(f"{d.prefix}_COUNTER_FIELDS", value_items(d.counters()),
                            f"The counters of {d.result.name}, which the engine only adds to."))
+    if not d.result.fields:
+        return c_fields_plain(d, out, guard)
     for record in d.element_records():
         out.append(x_macro(macro_name(d, record), value_items(record.fields), f"The fields of {record.name}."))
-    if not d.result.fields:  # element records only
-        return "\n".join(out + ["", f"#endif /* {guard} */", ""])
     out.append(f"/* The caller arrays of {d.result.name}: A(c, name, element type, option bits of the")
     out.append(" * sections that fill it, its number in the enumeration below). */")
     out.append(f"#define {d.prefix}_CALLER_ARRAYS(A, c) \\")
@@ -278,19 +303,56 @@ def c_fields(d):
     return "\n".join(out)
 
 
+def value_records(d):
+    """The records of the header that hold values only: no pointer, no record but a span."""
+    return [r for r in d.records.values()
+            if all(f.ctype in SCALARS or f.ctype == "zarn_span" for f in r.fields)]
+
+
+def holder_short(d):
+    return d.holder.name[len(d.prefix) + 1:]
+
+
+def c_fields_plain(d, out, guard):
+    """A header whose records do not include the engine's result: the fields of
+    every record of values, and the caller arrays of its holder record."""
+    for record in value_records(d):
+        out.append(x_macro(macro_name(d, record), value_items(record.fields), f"The fields of {record.name}."))
+    if d.holder.fields:
+        name = f"{d.prefix}_{holder_short(d).upper()}_ARRAYS"
+        out.append(f"/* The caller arrays of {d.holder.name}, in the order of the record: A(c, name,")
+        out.append(" * element type); the count word of each is `name##_count`. */")
+        out.append(f"#define {name}(A, c) \\")
+        out += [f"    A(c, {a.name}, {a.element}) \\" for a in d.arrays()]
+        out[-1] = out[-1][:-2].rstrip()
+        out.append("")
+    return "\n".join(out + [f"#endif /* {guard} */", ""])
+
+
 def layout_asserts(d):
-    out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
-           "// apart from the engine, the JavaScript package included, which reads them",
-           "// out of a WebAssembly memory by byte offset. Every build checks here that",
-           "// the layout came out as described: on a 32-bit target a pointer takes 4",
-           "// bytes, but the 64-bit word after it (a span's length, an array's count",
-           "// word) keeps each record at the offsets of a 64-bit build.",
-           f"// {GENERATED.format(sources=d.sources)}.",
-           "#include <cstddef>", "", f'#include "{d.header.name}"', ""]
+    if d.result.fields:
+        out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
+               "// apart from the engine, the JavaScript package included, which reads them",
+               "// out of a WebAssembly memory by byte offset. Every build checks here that",
+               "// the layout came out as described: on a 32-bit target a pointer takes 4",
+               "// bytes, but the 64-bit word after it (a span's length, an array's count",
+               "// word) keeps each record at the offsets of a 64-bit build."]
+    else:
+        out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
+               "// apart from this library (ctypes, the JavaScript package). Every build",
+               "// checks here that the layout came out as described. A pointer followed",
+               "// by a 64-bit word sits in an 8-byte slot on every target; where pointers",
+               "// follow each other (an API record's functions) a 32-bit target has the",
+               "// offsets of 4-byte pointers."]
+    out += [f"// {GENERATED.format(sources=d.sources)}.", "#include <cstddef>", "", f'#include "{d.header.name}"', ""]
+
+    def value(wide, narrow):
+        return str(wide) if wide == narrow else f"(sizeof(void *) == 8 ? {wide} : {narrow})"
+
     for record in d.records.values():
-        out.append(f"static_assert(sizeof({record.name}) == {record.size});")
+        out.append(f"static_assert(sizeof({record.name}) == {value(record.size, record.size32)});")
         for f in record.fields:
-            out.append(f"static_assert(offsetof({record.name}, {f.name}) == {f.offset});")
+            out.append(f"static_assert(offsetof({record.name}, {f.name}) == {value(f.offset, f.offset32)});")
     return "\n".join(out) + "\n"
 
 
@@ -345,7 +407,94 @@ def struct_format(d, record):
     return "".join(parts)
 
 
+def python_imports(d, names):
+    """`from .module import ...` lines for the records of earlier headers named in `names`."""
+    by_module = {}
+    for name in sorted(names):
+        if name in d.earlier:
+            module = Path(d.earlier[name].outputs["python"]).stem
+            by_module.setdefault(module, []).append(name)
+    return [f"from .{module} import {', '.join(found)}" for module, found in sorted(by_module.items())]
+
+
+def python_function_types(d, records, emitted):
+    """The CFUNCTYPE of every function pointer of `records` not in `emitted` yet."""
+    out = []
+    for record in records:
+        for f in record.fields:
+            if f.ctype == "pointer" and not f.pointee:
+                fn = _fn_name(d, f)
+                if fn not in emitted:
+                    returns, params = d.function_pointers[fn]
+                    args = ", ".join(ctypes_param(d, p) for p in params.split(","))
+                    result = "None" if returns == "void" else SCALARS[returns][2] if returns in SCALARS else returns
+                    out += ["", "", f"{fn} = CFUNCTYPE({result}, {args})"]
+                    emitted.add(fn)
+    return out
+
+
+def python_layout_tail(d, formatted, what, owner):
+    """STRUCT_FORMATS of the records `formatted`, SIZES of every record and the
+    check of the sizes when the module is imported."""
+    out = ["", f"# {what} for struct.iter_unpack: native order, no implicit alignment,",
+           "# padding spelled out (x), spans as (length, address).", "STRUCT_FORMATS = {"]
+    out += [f'    {r.name}: "{struct_format(d, r)}",' for r in formatted]
+    out.append("}")
+    out += ["", "# The size of every record, checked against ctypes when the module is imported,",
+            "# so that a wrong reading of the header fails loudly.", "SIZES = {"]
+    out += [f"    {r.name}: {r.size}," for r in d.records.values()]
+    out.append("}")
+    out += ["", "", "def _check_layout():", "    for record, size in SIZES.items():",
+            "        actual = ctypes.sizeof(record)",
+            "        if actual != size:  # not an assert statement: it must hold under python -O too",
+            f'            raise AssertionError(f"{{record.__name__}} is {{actual}} bytes, the {owner}\'s record is {{size}}")',
+            "", "", "_check_layout()", ""]
+    return out
+
+
+def python_records_module(d):
+    """The ctypes records of a header without the engine's result record."""
+    text = strip_comments(d.header.read_text())
+    fn_words = set()
+    for returns, params in d.function_pointers.values():
+        fn_words.add(returns)
+        fn_words |= {p.replace("const ", "").replace("*", " ").split()[0] for p in params.split(",")}
+    used = sorted({SCALARS[f.ctype][2] for r in d.records.values() for f in r.fields if f.ctype in SCALARS}
+                  | {SCALARS[w][2] for w in fn_words if w in SCALARS})
+    referenced = {f.ctype for r in d.records.values() for f in r.fields} | {
+        f.pointee for r in d.records.values() for f in r.fields} | fn_words
+    short = {name: name[len(d.prefix) + 1:] for name in d.defines}
+    out = [f'"""The records of {d.header.relative_to(ROOT)} as ctypes records, struct formats and',
+           "field lists.", "", GENERATED.format(sources=d.sources) + ".", '"""',
+           "import ctypes", "from ctypes import CFUNCTYPE, POINTER, Structure, " + ", ".join(used + ["c_void_p"]), ""]
+    out += python_imports(d, referenced)
+    if d.defines:
+        out += ["", "# The constants of the header, without its prefix."]
+        out += [f"{short[name]} = {value}" for name, value in d.defines.items()]
+    emitted = set()
+    for record in d.records.values():
+        out += python_function_types(d, [record], emitted)
+        out += ["", "", f"class {record.name}(Structure):", "    _fields_ = ["]
+        out += [f'        ("{f.name}", {ctypes_of(d, f)}),' for f in record.fields]
+        out.append("    ]")
+    if d.holder.fields:
+        out += ["", "", f"# The caller arrays of {d.holder.name}: (pointer field, element record); the count",
+                "# word of each is the field NAME_count.", f"{holder_short(d).upper()}_ARRAYS = ("]
+        out += [f'    ("{a.name}", {a.element}),' for a in d.arrays()]
+        out.append(")")
+    out += ["", "# The value fields of each record (padding left out) with their views: the C",
+            "# type's short name, text (a span) or a view of records/fields.toml.", "FIELDS = {"]
+    for record in value_records(d):
+        out.append(f"    {record.name}: (")
+        out += [f'        ("{f.name}", "{f.view}"),' for f in record.fields if not f.padding]
+        out.append("    ),")
+    out.append("}")
+    return "\n".join(out + python_layout_tail(d, value_records(d), "Layouts", "library"))
+
+
 def python_module(d):
+    if not d.result.fields:
+        return python_records_module(d)
     used = sorted({SCALARS[f.ctype][2] for r in d.records.values() for f in r.fields if f.ctype in SCALARS}
                   | {SCALARS[a.element][2] for a in d.arrays() if a.element in SCALARS})
     out = ['"""The binary interface of the engine as ctypes records, struct formats and',
@@ -388,21 +537,7 @@ def python_module(d):
         out += ["", f"# {comment}", f"{name} = ("]
         out += [f'    "{f.name}",' for f in fields]
         out.append(")")
-    out += ["", "# Element layouts for struct.iter_unpack: native order, no implicit alignment,",
-            "# padding spelled out (x), spans as (length, address).", "STRUCT_FORMATS = {"]
-    for record in d.element_records():
-        out.append(f'    {record.name}: "{struct_format(d, record)}",')
-    out.append("}")
-    out += ["", "# The size of every record, checked against ctypes when the module is imported,",
-            "# so that a wrong reading of the header fails loudly.", "SIZES = {"]
-    out += [f"    {r.name}: {r.size}," for r in d.records.values()]
-    out.append("}")
-    out += ["", "", "def _check_layout():", "    for record, size in SIZES.items():",
-            "        actual = ctypes.sizeof(record)",
-            "        if actual != size:  # not an assert statement: it must hold under python -O too",
-            '            raise AssertionError(f"{record.__name__} is {actual} bytes, the engine\'s record is {size}")',
-            "", "", "_check_layout()", ""]
-    return "\n".join(out)
+    return "\n".join(out + python_layout_tail(d, d.element_records(), "Element layouts", "engine"))
 
 
 # ---------------------------------------------------------------- JavaScript
@@ -417,7 +552,52 @@ def js_fields(fields):
     return [f for f in fields if not f.padding]
 
 
+def short_camel(d, name):
+    return camel(name[len(d.prefix) + 1:])
+
+
+def js_record_kind(d, f):
+    if f.ctype == "pointer":
+        return "pointer" if f.pointee else "function"
+    if f.ctype in SCALARS or f.ctype == "zarn_span":
+        return js_kind(f)
+    return short_camel(d, f.ctype)
+
+
+def javascript_records_module(d):
+    """The byte layout of a header without the engine's result record."""
+    out = [f"// Where the records of {d.header.relative_to(ROOT)} keep their fields, by byte offset.",
+           "// A pointer followed by a 64-bit word (an array's count word) sits in an",
+           "// 8-byte slot on every target and is read from its low four bytes in a",
+           "// WebAssembly memory.",
+           f"// {GENERATED.format(sources=d.sources)}.", "",
+           "// Field kinds: u8, i32, u32, i64, u64, f32, f64, flag (a byte read as a",
+           "// boolean), text (a span), pointer, function, or the name of the record",
+           "// held in place (a key of LAYOUTS).", ""]
+    if d.defines:
+        out += ["// The constants of the header, without its prefix.", "export const CONSTANTS = Object.freeze({"]
+        out += [f"  {camel(name[len(d.prefix) + 1:].lower())}: {value}," for name, value in d.defines.items()]
+        out += ["});", ""]
+    out += ["// Every record: its size in bytes and its fields [name, offset, kind], padding",
+            "// left out.", "export const LAYOUTS = {"]
+    for record in d.records.values():
+        out += [f"  {short_camel(d, record.name)}: {{", f"    size: {record.size},", "    fields: ["]
+        out += [f"      ['{camel(f.name)}', {f.offset}, '{js_record_kind(d, f)}'],"
+                for f in js_fields(record.fields)]
+        out += ["    ],", "  },"]
+    out += ["};", ""]
+    if d.holder.fields:
+        out += [f"// The caller arrays of {d.holder.name}: [name, offset of the storage pointer",
+                "// (the count word follows 8 bytes later), layout of the element].",
+                f"export const {holder_short(d).upper()}_ARRAYS = ["]
+        out += [f"  ['{camel(a.name)}', {a.pointer.offset}, '{short_camel(d, a.element)}']," for a in d.arrays()]
+        out += ["];", ""]
+    return "\n".join(out)
+
+
 def javascript_module(d):
+    if not d.result.fields:
+        return javascript_records_module(d)
     out = [f"// Where the engine's records keep their fields, by byte offset, as",
            f"// {d.header.relative_to(ROOT)} lays them out. The WebAssembly build has 4-byte pointers,",
            "// but each is followed by a 64-bit word (a span's length, an array's count",
@@ -475,7 +655,27 @@ def ts_member(f, indent="  "):
     return lines
 
 
+def typescript_records_module(d):
+    out = [f"// The records of {d.header.relative_to(ROOT)} as the npm package reads them.",
+           f"// {GENERATED.format(sources=d.sources)}.", ""]
+    for record in value_records(d):
+        out.append(f"/** One {record.name}. */")
+        out.append(f"export interface {pascal(record.name[len(d.prefix) + 1:])} {{")
+        for f in js_fields(record.fields):
+            out += ts_member(f)
+        out += ["}", ""]
+    if d.holder.fields:
+        name = pascal(holder_short(d))
+        out += [f"/** The element of every caller array of {d.holder.name}, by the array's name. */",
+                f"export interface {name}ArrayTypes {{"]
+        out += [f"  {camel(a.name)}: {pascal(a.element[len(d.prefix) + 1:])};" for a in d.arrays()]
+        out += ["}", "", f"export type {name}ArrayName = keyof {name}ArrayTypes;", ""]
+    return "\n".join(out)
+
+
 def typescript_module(d):
+    if not d.result.fields:
+        return typescript_records_module(d)
     out = [f"// The records and settings of {d.header.relative_to(ROOT)} as the npm package reads them.",
            f"// {GENERATED.format(sources=d.sources)}.", "",
            "export type ObjectKind = 'circle' | 'slider' | 'spinner' | 'hold';", "",
@@ -508,6 +708,8 @@ DOC_MARK = re.compile(r"(<!-- fields: (\S+) -->\n)(.*?)(<!-- end of fields -->)"
 
 
 def doc_type(d, f):
+    if f.ctype == "pointer" and not f.pointee:
+        return "function"
     if f.ctype == "pointer":
         return f"array of `{f.pointee}`" if f.pointee not in SCALARS else f"array of {SCALARS[f.pointee][1]}"
     base = "span" if f.ctype == "zarn_span" else SCALARS[f.ctype][1] if f.ctype in SCALARS else f.ctype
@@ -522,23 +724,30 @@ def doc_table(d, fields, with_key):
     for f in fields:
         if f.padding or f.name in words:
             continue
-        name = f"`{f.name}`, `{f.name}_count`" if f.ctype == "pointer" else f"`{f.name}`"
+        name = f"`{f.name}`, `{f.name}_count`" if f.ctype == "pointer" and f.pointee else f"`{f.name}`"
         row = [name, f"`{camel(f.name)}`"] + ([f.info.get("key", "")] if with_key else [])
         row += [doc_type(d, f), str(f.offset), f.info.get("unit", ""), f.info.get("meaning", "").replace("|", "\\|")]
         out.append("| " + " | ".join(row) + " |")
     return "\n".join(out) + "\n"
 
 
+def doc_groups(d):
+    """The marker names this header fills: its records, and the groups of its result's fields."""
+    return set(d.records) | {f.info["group"] for f in d.result.fields if "group" in f.info}
+
+
 def docs_page(d, current):
+    """Fills the markers of this header's records and groups; a page may hold
+    the markers of other headers too, which stay as they are."""
     def table(match):
         group = match.group(2)
         if group in d.records:
             fields, with_key = d.records[group].fields, False
-        else:
+        elif group in doc_groups(d):
             fields = [f for f in d.result.fields if f.info.get("group") == group]
             with_key = any("key" in f.info for f in fields)
-            if not fields:
-                raise SystemExit(f"docs: no field of {d.result.name} in the group {group}")
+        else:
+            return match.group(0)
         return match.group(1) + doc_table(d, fields, with_key) + match.group(4)
 
     return DOC_MARK.sub(table, current)
@@ -565,20 +774,28 @@ def main():
     parser.add_argument("--check", action="store_true", help="fail when a generated file is stale; write nothing")
     args = parser.parse_args()
     side = tomllib.loads(SIDE_TABLE.read_text())
-    stale = []
-    earlier = {}
+    earlier, wanted, docs_groups = {}, {}, {}
     for entry in side["header"]:
         d = describe(entry, side, earlier)
-        earlier.update(d.records)
+        earlier.update({name: d for name in d.records})
         for path, write in outputs(d):
-            current = path.read_text() if path.exists() else ""
-            wanted = write(current)
-            if wanted == current:
-                continue
-            stale.append(path.relative_to(ROOT))
-            if not args.check:
-                path.parent.mkdir(parents=True, exist_ok=True)
-                path.write_text(wanted)
+            if path not in wanted:
+                wanted[path] = path.read_text() if path.exists() else ""
+            wanted[path] = write(wanted[path])
+            if "docs" in d.outputs and path == ROOT / d.outputs["docs"]:
+                docs_groups.setdefault(path, set()).update(doc_groups(d))
+    for path, groups in docs_groups.items():
+        unknown = {m.group(2) for m in DOC_MARK.finditer(wanted[path])} - groups
+        if unknown:
+            raise SystemExit(f"{path.relative_to(ROOT)}: no record or group {', '.join(sorted(unknown))}")
+    stale = []
+    for path, text in wanted.items():
+        if (path.read_text() if path.exists() else "") == text:
+            continue
+        stale.append(path.relative_to(ROOT))
+        if not args.check:
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
     if args.check and stale:
         print("stale generated files (run records/generate.py):", *stale, sep="\n  ", file=sys.stderr)
         return 1

@@ -4,14 +4,11 @@ namespace zarn_tool {
 
 zarn_derived derived_storage::fresh() const {
     zarn_derived d{};
-    d.timing_states = timing_states_.data();
-    d.timing_states_count = timing_states_.capacity();
-    d.objects = objects_.data();
-    d.objects_count = objects_.capacity();
-    d.path_points = path_points_.data();
-    d.path_points_count = path_points_.capacity();
-    d.events = events_.data();
-    d.events_count = events_.capacity();
+#define ZARN_DERIVED_ATTACH(d, name, element) \
+    d.name = name##_.data();                  \
+    d.name##_count = name##_.capacity();
+    ZARN_DERIVED_ARRAYS(ZARN_DERIVED_ATTACH, d)
+#undef ZARN_DERIVED_ATTACH
     return d;
 }
 
@@ -21,9 +18,10 @@ void derived_storage::fit(const zarn_result& result) {
     zarn_derived scratch = fresh();
     zarn_play_sizes sizes{};
     api->sizes(&result, &scratch, &sizes);
-    objects_.reserve(sizes.objects);
-    path_points_.reserve(sizes.path_points);
-    events_.reserve(sizes.events);
+    // Each array has a capacity of zarn_play_sizes under its own name.
+#define ZARN_DERIVED_RESERVE(sizes, name, element) name##_.reserve(sizes.name);
+    ZARN_DERIVED_ARRAYS(ZARN_DERIVED_RESERVE, sizes)
+#undef ZARN_DERIVED_RESERVE
 }
 
 const zarn_derived& derived_storage::derive(const zarn_result& result) {

@@ -4,6 +4,7 @@
 
 #include "result_storage.h"
 #include "zarn_play.h"
+#include "zarn_play_fields.h"
 
 namespace zarn_tool {
 
@@ -20,10 +21,9 @@ public:
     zarn_derived fresh() const;
 
 private:
-    caller_array<zarn_timing_state> timing_states_;
-    caller_array<zarn_derived_object> objects_;
-    caller_array<zarn_path_point> path_points_;
-    caller_array<zarn_slider_event> events_;
+#define ZARN_DERIVED_MEMBER(unused, name, element) caller_array<element> name##_;
+    ZARN_DERIVED_ARRAYS(ZARN_DERIVED_MEMBER, -)
+#undef ZARN_DERIVED_MEMBER
     zarn_derived derived_{};
 };
 

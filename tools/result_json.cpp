@@ -8,6 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "zarn_play_fields.h"
+
 namespace zarn_tool {
 
 namespace {
@@ -22,6 +24,7 @@ json letter_to_json(uint8_t code) {
 void add_i32(json& out, const char* name, int32_t value) { out[name] = value; }
 void add_u32(json& out, const char* name, uint32_t value) { out[name] = value; }
 void add_i64(json& out, const char* name, int64_t value) { out[name] = value; }
+void add_u64(json& out, const char* name, uint64_t value) { out[name] = value; }
 void add_u8(json& out, const char* name, uint8_t value) { out[name] = value; }
 void add_f32(json& out, const char* name, float value) { out[name] = float_to_json(value); }
 void add_f64(json& out, const char* name, double value) { out[name] = double_to_json(value); }
@@ -248,30 +251,16 @@ json derived_object_to_json(const zarn_derived& derived, uint64_t object) {
 }
 
 json derived_map_to_json(const zarn_derived& derived) {
-    const zarn_map_summary& s = derived.summary;
     json timing = json::array();
     for (uint64_t i = 0; i < derived.timing_states_count; ++i) {
-        const zarn_timing_state& t = derived.timing_states[i];
-        timing.push_back(json{{"time", double_to_json(t.time)},
-                              {"beat_length", double_to_json(t.beat_length)},
-                              {"velocity", double_to_json(t.velocity)},
-                              {"timing_point", t.timing_point}});
+        json out = json::object();
+        ZARN_TIMING_STATE_FIELDS(ZARN_JSON_FIELD, derived.timing_states[i])
+        timing.push_back(std::move(out));
     }
-    return json{
-        {"first_time", double_to_json(s.first_time)},
-        {"last_time", double_to_json(s.last_time)},
-        {"drain_time", double_to_json(s.drain_time)},
-        {"bpm_min", double_to_json(s.bpm_min)},
-        {"bpm_max", double_to_json(s.bpm_max)},
-        {"bpm_main", double_to_json(s.bpm_main)},
-        {"max_combo", s.max_combo},
-        {"circles", s.circles},
-        {"sliders", s.sliders},
-        {"spinners", s.spinners},
-        {"holds", s.holds},
-        {"underived", s.underived},
-        {"timing", std::move(timing)},
-    };
+    json out = json::object();
+    ZARN_MAP_SUMMARY_FIELDS(ZARN_JSON_FIELD, derived.summary)
+    out["timing"] = std::move(timing);
+    return out;
 }
 
 std::string to_text(const json& value, int indent) {

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Instructions per byte and per line of every bench configuration, counted
 # by callgrind over the same corpus the bench times.
-# usage: bench/instructions/bench_callgrind.sh PATH/TO/zarn [bench arguments, e.g. FILE|DIR or --size MB]
+# usage: bench/instructions/bench_callgrind.sh PATH/TO/zarn [bench arguments, e.g. FILE|DIR or --size MIB]
 set -eu
 if [ $# -lt 1 ]; then
   echo "usage: $0 PATH/TO/zarn [bench arguments]" >&2

@@ -54,10 +54,11 @@ int usage(FILE* out) {
     std::fprintf(out,
                  "usage: zarn bench [OPTIONS] [FILE|DIR...]\n\n"
                  "Without FILE or DIR a seeded corpus of beatmaps is generated in memory.\n"
-                 "DIRs are searched recursively for *.beatmap files.\n\n"
+                 "DIRs are searched recursively for *.beatmap files. Throughput is in MB/s,\n"
+                 "MB = 10^6 bytes, and so are the sizes it prints.\n\n"
                  "  --rounds N          timed rounds per configuration, the best counts (default 7)\n"
                  "  --seed N            seed of the generated corpus\n"
-                 "  --size MB           size of the generated corpus (default 4)\n"
+                 "  --size MIB          size of the generated corpus in MiB, 2^20 bytes (default 4)\n"
                  "  --engine PATH       the engine library to load (else the linked-in engine)\n"
                  "  --general PATH      the general-path engine library to load\n"
                  "  --baseline PATH     another engine library (an earlier release, say), timed\n"

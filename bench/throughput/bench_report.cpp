@@ -20,12 +20,14 @@ constexpr const char* row_labels[measure_count] = {
     "engine, all sections, then derive",
 };
 
-constexpr double mebibyte = 1024.0 * 1024.0;
+// Every size and throughput the bench prints: MB = 10^6 bytes, as zarn check
+// and the Python and JavaScript benches count.
+constexpr double megabyte = 1e6;
 
 bool measured(const bench_measurements& m, measure_id id) { return m.seconds[id] > 0; }
 
 double megabytes_per_second(const bench_measurements& m, measure_id id) {
-    return static_cast<double>(m.corpus.bytes) / mebibyte / m.seconds[id];
+    return static_cast<double>(m.corpus.bytes) / megabyte / m.seconds[id];
 }
 
 // How many times faster `fast` is than `slow`; negative when either is missing.
@@ -83,9 +85,9 @@ void print_records(const bench_measurements& m, FILE* out) {
 
 void print_memory(const bench_measurements& m, FILE* out) {
     std::fprintf(out, "memory: peak resident %.1f MB; corpus %.2f MB + caller arrays %.2f MB = %.2f MB\n",
-                 static_cast<double>(m.peak_resident_kib) / 1024.0, static_cast<double>(m.corpus.bytes) / mebibyte,
-                 static_cast<double>(m.caller_array_bytes) / mebibyte,
-                 static_cast<double>(m.corpus.bytes + m.caller_array_bytes) / mebibyte);
+                 static_cast<double>(m.peak_resident_kib) * 1024.0 / megabyte,
+                 static_cast<double>(m.corpus.bytes) / megabyte, static_cast<double>(m.caller_array_bytes) / megabyte,
+                 static_cast<double>(m.corpus.bytes + m.caller_array_bytes) / megabyte);
 }
 
 struct target {
@@ -126,8 +128,9 @@ bool engine_parses_everything(const bench_measurements& m) {
 }
 
 void print_report(const bench_measurements& m, FILE* out) {
-    std::fprintf(out, "zarn bench: %s; %zu texts, %.2f MB, %zu lines; best of %d rounds\n", m.source.c_str(),
-                 m.corpus.texts, static_cast<double>(m.corpus.bytes) / mebibyte, m.corpus.lines, m.rounds);
+    std::fprintf(out, "zarn bench: %s; %zu texts, %.2f MB, %zu lines; best of %d rounds; MB = 10^6 bytes\n",
+                 m.source.c_str(), m.corpus.texts, static_cast<double>(m.corpus.bytes) / megabyte, m.corpus.lines,
+                 m.rounds);
     std::fprintf(out, "engine: %s\n", m.engine_name.c_str());
     if (!m.baseline_name.empty()) std::fprintf(out, "baseline: %s\n", m.baseline_name.c_str());
     std::fprintf(out, "\n");

@@ -1,10 +1,11 @@
-"""The ctypes records against the public C header: same fields, same order,
-same widths, same offsets."""
+"""The ctypes records against the public C headers (the engine's, the derived
+values' and the map checks'): same fields, same order, same widths, same
+offsets."""
 import ctypes
 import re
 import unittest
 
-from zarn import _abi
+from zarn import _abi, _checks_abi, _play_abi
 
 from .support import REPOSITORY
 
@@ -18,16 +19,22 @@ _C_WIDTHS = {
     "double": 8,
     "zarn_span": 16,
     "zarn_parse_fn": 8,
+    "zarn_play_sizes_fn": 8,
+    "zarn_play_derive_fn": 8,
+    "zarn_play_position_fn": 8,
+    "zarn_map_summary": 96,
 }
+# Each header with the module of its records.
+_HEADERS = (("zarn.h", _abi), ("zarn_play.h", _play_abi), ("zarn_checks.h", _checks_abi))
 _POINTER_WIDTH = 8
 
 _STRUCT = re.compile(r"typedef struct (\w+) \{(.*?)\} \1;", re.S)
 _FIELD = re.compile(r"^\s*(?:const\s+)?(\w+)\s*(\*?)\s*(\w+)(?:\[(\d+)\])?;", re.M)
 
 
-def header_records():
-    """{record name: [(field, width in bytes), ...]} as declared in zarn.h."""
-    text = (REPOSITORY / "include" / "zarn.h").read_text()
+def header_records(header="zarn.h"):
+    """{record name: [(field, width in bytes), ...]} as declared in `header`."""
+    text = (REPOSITORY / "include" / header).read_text()
     records = {}
     for name, body in _STRUCT.findall(text):
         fields = []
@@ -49,17 +56,17 @@ def natural_offsets(fields, alignments):
 
 class HeaderLayoutTest(unittest.TestCase):
     def test_every_record_matches_the_header(self):
-        records = header_records()
-        self.assertGreaterEqual(set(records), {"zarn_result", "zarn_hit_object", "zarn_slider", "zarn_span"})
-        for name, fields in records.items():
-            with self.subTest(record=name):
-                record = getattr(_abi, name)
-                ours = [(field, ctypes.sizeof(kind)) for field, kind in record._fields_]
-                self.assertEqual(ours, fields)
-                alignments = [ctypes.alignment(kind) for _, kind in record._fields_]
-                self.assertEqual(
-                    [getattr(record, field).offset for field, _ in fields], natural_offsets(fields, alignments)
-                )
+        self.assertGreaterEqual(set(header_records()), {"zarn_result", "zarn_hit_object", "zarn_slider", "zarn_span"})
+        for header, module in _HEADERS:
+            for name, fields in header_records(header).items():
+                with self.subTest(header=header, record=name):
+                    self.check_record(getattr(module, name), fields)
+
+    def check_record(self, record, fields):
+        ours = [(field, ctypes.sizeof(kind)) for field, kind in record._fields_]
+        self.assertEqual(ours, fields)
+        alignments = [ctypes.alignment(kind) for _, kind in record._fields_]
+        self.assertEqual([getattr(record, field).offset for field, _ in fields], natural_offsets(fields, alignments))
 
     def test_sizes_of_the_binary_interface(self):
         sizes = {

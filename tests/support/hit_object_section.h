@@ -47,8 +47,12 @@ public:
     zarn::zarn_hit_object_counts counts{};
 
 private:
+    // No room in the arrays that sections other than [HitObjects] fill.
     static capacities hit_object_arrays_only(capacities caps) {
-        caps.breaks = caps.combo_colours = caps.timing_points = caps.velocity_presets = 0;
+#define ZARN_TEST_OTHER_SECTIONS(unused, name, element, sections, number) \
+    if ((sections) != ZARN_PARSE_HIT_OBJECTS) caps.name = 0;
+        ZARN_CALLER_ARRAYS(ZARN_TEST_OTHER_SECTIONS, -)
+#undef ZARN_TEST_OTHER_SECTIONS
         return caps;
     }
 

@@ -8,15 +8,16 @@
 #include "support/api_run.h"
 #include "support/guard_buffer.h"
 #include "zarn_play.h"
+#include "zarn_play_fields.h"
 
 namespace zarn_test {
 
 // The derived arrays of one result, sized by the library.
+// Each array has one element more than asked for, which derive must leave alone.
 struct derivation {
-    std::vector<zarn_timing_state> timing_states;
-    std::vector<zarn_derived_object> objects;
-    std::vector<zarn_path_point> path_points;
-    std::vector<zarn_slider_event> events;
+#define ZARN_TEST_DERIVED_MEMBER(unused, name, element) std::vector<element> name;
+    ZARN_DERIVED_ARRAYS(ZARN_TEST_DERIVED_MEMBER, -)
+#undef ZARN_TEST_DERIVED_MEMBER
     zarn_play_sizes sizes{};
     zarn_derived derived{};
 
@@ -26,11 +27,13 @@ struct derivation {
         derived.timing_states = timing_states.data();
         derived.timing_states_count = timing_states.size();
         api->sizes(&result, &derived, &sizes);
-        objects.resize(sizes.objects + 1);
-        path_points.resize(sizes.path_points + 1);
-        events.resize(sizes.events + 1);
-        derived = {timing_states.data(), timing_states.size(), objects.data(), objects.size(),
-                   path_points.data(), path_points.size(), events.data(), events.size(), {}};
+        derived = {};
+#define ZARN_TEST_DERIVED_ATTACH(d, name, element) \
+    name.resize(sizes.name + 1);                  \
+    d.name = name.data();                         \
+    d.name##_count = name.size();
+        ZARN_DERIVED_ARRAYS(ZARN_TEST_DERIVED_ATTACH, derived)
+#undef ZARN_TEST_DERIVED_ATTACH
         api->derive(&result, &derived);
     }
 

@@ -100,31 +100,11 @@ inline result_difference compare_results(const zarn_result& a, const zarn_result
     if (where.empty() && (a_lines < b_lines || a_lines - b_lines > a.dropped_records)) {
         where = "fast_hit_objects + slow_hit_objects";
     }
-    if (where.empty()) where = compare_array(a.breaks, a.breaks_count, b.breaks, b.breaks_count, "breaks");
-    if (where.empty()) {
-        where = compare_array(a.combo_colours, a.combo_colours_count, b.combo_colours, b.combo_colours_count,
-                              "combo_colours");
-    }
-    if (where.empty()) {
-        where = compare_array(a.timing_points, a.timing_points_count, b.timing_points, b.timing_points_count,
-                              "timing_points");
-    }
-    if (where.empty()) {
-        where = compare_array(a.hit_objects, a.hit_objects_count, b.hit_objects, b.hit_objects_count, "hit_objects");
-    }
-    if (where.empty()) where = compare_array(a.sliders, a.sliders_count, b.sliders, b.sliders_count, "sliders");
-    if (where.empty()) {
-        where = compare_array(a.curve_segments, a.curve_segments_count, b.curve_segments, b.curve_segments_count,
-                              "curve_segments");
-    }
-    if (where.empty()) {
-        where = compare_array(a.curve_points, a.curve_points_count, b.curve_points, b.curve_points_count,
-                              "curve_points");
-    }
-    if (where.empty()) {
-        where = compare_array(a.velocity_presets, a.velocity_presets_count, b.velocity_presets,
-                              b.velocity_presets_count, "velocity_presets");
-    }
+    // Every caller array in the order of the record; the first difference counts.
+#define ZARN_COMPARE_ARRAY(unused, name, ...) \
+    if (where.empty()) where = compare_array(a.name, a.name##_count, b.name, b.name##_count, #name);
+    ZARN_CALLER_ARRAYS(ZARN_COMPARE_ARRAY, -)
+#undef ZARN_COMPARE_ARRAY
     return {where};
 }
 
