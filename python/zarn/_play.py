@@ -7,17 +7,17 @@ import ctypes
 
 import numpy as np
 
-from . import _play_records as _records
+from . import _play_abi as _abi_play
 from ._dtypes import record_dtype
 from ._loader import load_beside
 
 PLAY_LIBRARY_NAME = "libzarn_play.so"
 
-TIMING_STATE = record_dtype(_records.zarn_timing_state)
-OBJECT = record_dtype(_records.zarn_derived_object)
-PATH_POINT = record_dtype(_records.zarn_path_point)
-EVENT = record_dtype(_records.zarn_slider_event)
-SUMMARY = record_dtype(_records.zarn_map_summary)
+TIMING_STATE = record_dtype(_abi_play.zarn_timing_state)
+OBJECT = record_dtype(_abi_play.zarn_derived_object)
+PATH_POINT = record_dtype(_abi_play.zarn_path_point)
+EVENT = record_dtype(_abi_play.zarn_slider_event)
+SUMMARY = record_dtype(_abi_play.zarn_map_summary)
 
 # The derived columns of the hit objects and of the maps, in frame order.
 OBJECT_COLUMNS = ("kind", "end_time", "duration", "end_x", "end_y", "beat_length", "bpm", "velocity", "combo",
@@ -26,7 +26,7 @@ SUMMARY_COLUMNS = ("first_time", "last_time", "drain_time", "bpm_min", "bpm_max"
 
 # The names of a slider event's kind, by its number less one.
 EVENT_KINDS = ("tick", "repeat", "tail")
-assert (_records.EVENT_TICK, _records.EVENT_REPEAT, _records.EVENT_TAIL) == (1, 2, 3)
+assert (_abi_play.EVENT_TICK, _abi_play.EVENT_REPEAT, _abi_play.EVENT_TAIL) == (1, 2, 3)
 
 _api = None
 
@@ -39,11 +39,11 @@ def api():
 
         library = load_beside(library_path, PLAY_LIBRARY_NAME, "the derived values of zarn", "zarn_play")
         entry = library.zarn_play_v1
-        entry.restype, entry.argtypes = ctypes.POINTER(_records.zarn_play_api), []
+        entry.restype, entry.argtypes = ctypes.POINTER(_abi_play.zarn_play_api), []
         record = entry().contents
-        if record.version != _records.PLAY_API_VERSION:
+        if record.version != _abi_play.PLAY_API_VERSION:
             raise ImportError(f"{PLAY_LIBRARY_NAME} speaks version {record.version}, "
-                              f"this binding needs {_records.PLAY_API_VERSION}")
+                              f"this binding needs {_abi_play.PLAY_API_VERSION}")
         _api = (library, record, ctypes.addressof(record))
     return _api[1]
 
@@ -82,19 +82,19 @@ class Derived:
 
     def __init__(self, result):
         play = api()
-        record = _records.zarn_derived()
-        states = (_records.zarn_timing_state * max(result.timing_points_count, 1))()
+        record = _abi_play.zarn_derived()
+        states = (_abi_play.zarn_timing_state * max(result.timing_points_count, 1))()
         record.timing_states = states
         record.timing_states_count = result.timing_points_count
-        sizes = _records.zarn_play_sizes()
-        play.sizes(ctypes.addressof(result), ctypes.byref(record), ctypes.byref(sizes))
-        objects = (_records.zarn_derived_object * max(sizes.objects, 1))()
-        points = (_records.zarn_path_point * max(sizes.path_points, 1))()
-        events = (_records.zarn_slider_event * max(sizes.events, 1))()
+        sizes = _abi_play.zarn_play_sizes()
+        play.sizes(ctypes.byref(result), ctypes.byref(record), ctypes.byref(sizes))
+        objects = (_abi_play.zarn_derived_object * max(sizes.objects, 1))()
+        points = (_abi_play.zarn_path_point * max(sizes.path_points, 1))()
+        events = (_abi_play.zarn_slider_event * max(sizes.events, 1))()
         record.objects, record.objects_count = objects, sizes.objects
         record.path_points, record.path_points_count = points, sizes.path_points
         record.events, record.events_count = events, sizes.events
-        play.derive(ctypes.addressof(result), ctypes.byref(record))
+        play.derive(ctypes.byref(result), ctypes.byref(record))
         self._record, self._result, self._keep = record, result, (states, objects, points, events)
         self.timing_states = _view(states, TIMING_STATE, record.timing_states_count)
         self.objects = _view(objects, OBJECT, record.objects_count)
@@ -117,8 +117,8 @@ class Derived:
     def position_at(self, index: int, time: float) -> tuple[float, float] | None:
         """(x, y) of hit object `index` at `time` (for a slider, its ball),
         or None when the object or its path is not there."""
-        position = _records.zarn_position()
-        found = api().position_at(ctypes.addressof(self._result), ctypes.byref(self._record), index, time,
+        position = _abi_play.zarn_position()
+        found = api().position_at(ctypes.byref(self._result), ctypes.byref(self._record), index, time,
                                   ctypes.byref(position))
         return (position.x, position.y) if found else None
 
