@@ -140,6 +140,35 @@ TEST(play_geometry, bezier_within_tolerance_of_the_dense_curve_and_through_its_e
     }
 }
 
+// Control points spread over 20000 px: the power basis of such a curve of
+// high degree rounds too much, and its points come from the Bernstein
+// weights instead; a small curve far from the origin keeps the power basis
+// (its differences are small). Both within the tolerance all along.
+TEST(play_geometry, bezier_far_out_and_widely_spread_within_tolerance) {
+    std::mt19937_64 random(5);
+    struct shape {
+        double offset, spread;
+        size_t n;
+    };
+    const shape shapes[] = {{-10000, 20000, 12}, {-10000, 20000, 32}, {-100000, 200000, 32}, {-100000, 200000, 24}, {100000, 400, 9}, {-100000, 300, 16}};
+    for (const shape& sh : shapes) {
+        std::uniform_real_distribution<double> coordinate(sh.offset, sh.offset + sh.spread);
+        std::vector<xy> p(sh.n);
+        for (xy& q : p) q = {std::round(coordinate(random)), std::round(coordinate(random))};
+        const one_slider s('B', p[0], std::vector<xy>(p.begin() + 1, p.end()), 0);
+        const derivation d(s.result);
+        const zarn_derived_object& o = d.object(0);
+        ASSERT_GE(o.path_point_count, 2u);
+        const std::vector<xy> q = stored(p[0], std::vector<xy>(p.begin() + 1, p.end()));
+        double worst = 0;
+        for (int k = 0; k <= 3000; ++k)
+            worst = std::fmax(worst, distance_to_path(d.path_of(0), o.path_point_count, reference_bezier(q, k / 3000.0)));
+        // The stored floats are 2^-10 px apart at 20000 px and 2^-7 at 100000.
+        EXPECT_LE(worst, 0.1 + std::fabs(sh.offset + sh.spread) * 1e-7) << sh.n << " points at " << sh.offset;
+        EXPECT_LE(o.path_point_count, d.sizes.path_points);
+    }
+}
+
 TEST(play_geometry, bezier_segments_start_and_end_at_their_end_points) {
     // B3 over the head and three points, then L to a fifth: the corner at
     // the shared point lies on the path, and the Bézier ends there.

@@ -30,21 +30,19 @@ bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc) {
                       (aa * (c.x - b.x) + bb * (a.x - c.x) + cc * (b.x - a.x)) / d};
     const double radius = length(a - centre);
     if (!isfinite(radius) || !isfinite(centre.x) || !isfinite(centre.y)) return false;
-    const double start = atan2(a.y - centre.y, a.x - centre.x);
-    double end = atan2(c.y - centre.y, c.x - centre.x);
-    // Turning from a toward b: the way the three points wind.
-    if (area2 > 0) {
-        while (end < start) end += two_pi;
-    } else {
-        while (end > start) end -= two_pi;
-    }
-    arc = {centre, radius, start, end - start, arc_pieces(radius, end - start)};
+    // The angle from a to c about the centre, turning from a toward b: the
+    // way the three points wind.
+    const vec2 from = a - centre, to = c - centre;
+    double sweep = atan2(cross(from, to), dot(from, to));
+    if (area2 > 0 && sweep < 0) sweep += two_pi;
+    if (area2 < 0 && sweep > 0) sweep -= two_pi;
+    arc = {centre, radius, from, sweep, arc_pieces(radius, sweep)};
     return true;
 }
 
 arc_walk::arc_walk(const circle_arc& arc)
     : centre_(arc.centre),
-      offset_{arc.radius * cos(arc.start_angle), arc.radius * sin(arc.start_angle)},
+      offset_(arc.start),
       turn_{cos(arc.sweep / static_cast<double>(arc.pieces)), sin(arc.sweep / static_cast<double>(arc.pieces))} {}
 
 vec2 arc_walk::next() {

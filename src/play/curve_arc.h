@@ -11,7 +11,7 @@ namespace zarn_play {
 struct circle_arc {
     vec2 centre;
     double radius;
-    double start_angle;
+    vec2 start;    // the first point less the centre
     double sweep;  // signed: positive turns from +x toward +y
     uint64_t pieces;
 };

@@ -1,15 +1,21 @@
-// Bézier curves of any degree, flattened by halving: a piece whose control
-// points all lie within the tolerance of its chord is taken as its chord
-// (the curve stays inside the hull of its control points), any other piece
-// is cut in two at its middle.
+// Bézier curves of any degree, flattened into chords of equal parameter
+// width, their number fixed beforehand from the control points.
 //
-// A piece of parameter width h has second differences of its control
-// points at most h² times the largest of the whole curve (M), and a control
-// point of an n-point polygon lies at most n²/8 times its largest second
-// difference from the chord. So after k halvings with n²/8·M·4^-k within
-// the tolerance every piece is flat: 2^k chords bound the count, computed
-// from the control points alone (bezier_depth), and they bound the halving
-// depth as well.
+// The bound: over a parameter interval of width h a curve stays within
+// h²/8 times its largest second derivative of the chord between its ends,
+// and the second derivative of a curve of degree d is d(d−1) times the
+// Bézier curve over the second differences of its control points, which
+// stays inside their hull. So an interval of width w cut into m equal
+// pieces is within the tolerance once w²/m² · d(d−1)/8 · M ≤ tolerance, M
+// the largest second difference over the interval. M comes from the
+// second-difference polygon halved down to the interval (de Casteljau):
+// an interval that needs many chords is halved, as long as the curve is
+// short enough to be copied, so that a bend in one place does not make
+// the whole curve fine.
+//
+// The chords' end points are evaluated in the power basis about the first
+// point (Horner) when its rounding is known to stay below a millionth of
+// a pixel there, else from the Bernstein weights.
 #pragma once
 
 #include <stdint.h>
@@ -24,30 +30,33 @@ namespace zarn_play {
 
 namespace bezier_detail {
 
-inline constexpr int max_depth = 14;  // 2^14 = ZARN_PLAY_MAX_PIECES
-static_assert((1 << max_depth) == max_pieces);
-// Curves of up to this many points are halved on the stack; longer ones are
-// sampled at the 2^depth parameters, whose pieces are the same.
-inline constexpr uint64_t max_halved_points = 32;
+// Curves of up to this many points are copied, their intervals halved and
+// their points evaluated by Horner; longer ones are cut into equal pieces
+// over the whole curve.
+inline constexpr uint64_t max_copied_points = 32;
+inline constexpr int max_halvings = 4;
+// An interval that needs more chords than this is halved.
+inline constexpr uint64_t halve_above = 16;
+// Horner's rounding is used when its bound stays below this (px).
+inline constexpr double horner_rounding = 1e-6;
 
-template <typename Points>
-inline double largest_second_difference(const Points& p, uint64_t n) {
-    double largest = 0;
-    for (uint64_t i = 2; i < n; ++i) {
-        const double d = length(p[i] - p[i - 1] * 2 + p[i - 2]);
-        if (!(d <= largest)) largest = d;  // NaN wins, and gives the deepest bound
-    }
-    return largest;
+// The chords an interval of width `width` (2^-depth) needs, held to the
+// interval's share of ZARN_PLAY_MAX_PIECES; `factor` is d(d−1)/8 and
+// `largest` the squared largest second difference over the interval.
+inline uint64_t chords_for(double factor, double largest_squared, double width, int depth) {
+    const double cap = static_cast<double>(max_pieces >> depth);
+    const double m = ceil(width * sqrt(factor * sqrt(largest_squared) / tolerance));
+    return !(m <= cap) ? static_cast<uint64_t>(cap) : m < 1 ? 1 : static_cast<uint64_t>(m);
 }
 
-inline bool flat(const vec2* q, uint64_t n) {
-    const vec2 chord = q[n - 1] - q[0];
-    const double step = 1.0 / static_cast<double>(n - 1);
-    for (uint64_t i = 1; i + 1 < n; ++i) {
-        const vec2 off = q[i] - (q[0] + chord * (step * static_cast<double>(i)));
-        if (!(dot(off, off) <= tolerance * tolerance)) return false;
+// The largest squared length among n vectors; NaN wins.
+inline double largest_squared(const vec2* v, uint64_t n) {
+    double largest = 0;
+    for (uint64_t i = 0; i < n; ++i) {
+        const double d = dot(v[i], v[i]);
+        if (!(d <= largest)) largest = d;
     }
-    return true;
+    return largest;
 }
 
 // De Casteljau at 1/2, in place: `q` becomes its right half and `left`
@@ -60,41 +69,71 @@ inline void halve(vec2* q, uint64_t n, vec2* left) {
     }
 }
 
-// Depth first, left before right: a stack of control polygons, each
-// halving leaving its right half where it was and its left half on top.
-template <typename Points>
-void halve_into_sink(const Points& points, uint64_t n, int depth_limit, path_sink& sink) {
-    vec2 stack[max_depth + 1][max_halved_points];
-    int depth[max_depth + 1];
-    for (uint64_t i = 0; i < n; ++i) stack[0][i] = points[i];
+// Calls visit(start, width, chords) for the intervals of the curve through
+// q[0..n) (3 ≤ n ≤ max_copied_points) in order, until it returns false.
+// Depth first, left before right: a stack of second-difference polygons,
+// each halving leaving its right half where it was and its left half on top.
+template <typename Visit>
+void for_each_interval(const vec2* q, uint64_t n, Visit visit) {
+    const uint64_t k = n - 2;
+    const double factor = static_cast<double>(n - 1) * static_cast<double>(n - 2) / 8;
+    vec2 stack[max_halvings + 1][max_copied_points - 2];
+    double start[max_halvings + 1];
+    int depth[max_halvings + 1];
+    for (uint64_t i = 0; i < k; ++i) stack[0][i] = q[i] - q[i + 1] * 2 + q[i + 2];
+    start[0] = 0;
     depth[0] = 0;
     int top = 0;
-    while (top >= 0 && !sink.done()) {
-        vec2* current = stack[top];
-        if (depth[top] >= depth_limit || flat(current, n)) {
-            sink.add(current[n - 1]);
-            --top;
+    while (top >= 0) {
+        const int level = depth[top];
+        const double width = 1.0 / static_cast<double>(1 << level);
+        const uint64_t m = chords_for(factor, largest_squared(stack[top], k), width, level);
+        if (m > halve_above && level < max_halvings && k >= 2) {
+            // A curve of degree 2 has one second difference: halving gains nothing.
+            halve(stack[top], k, stack[top + 1]);
+            depth[top + 1] = depth[top] = level + 1;
+            start[top + 1] = start[top];
+            start[top] += width / 2;
+            ++top;
             continue;
         }
-        halve(current, n, stack[top + 1]);
-        depth[top + 1] = ++depth[top];
-        ++top;
+        if (!visit(start[top], width, m)) return;
+        --top;
     }
 }
 
-}  // namespace bezier_detail
+// The curve through q[0..n) in the power basis about q[0]: c[j] is
+// binomial(d, j) times the j-th forward difference of the points.
+struct power_basis {
+    vec2 origin;
+    vec2 c[max_copied_points];
+    uint64_t degree;
 
-// The number of halvings after which every piece of the curve through
-// `points` (n of them) is flat; at most the depth of ZARN_PLAY_MAX_PIECES.
-template <typename Points>
-int bezier_depth(const Points& points, uint64_t n) {
-    if (n < 3) return 0;
-    const double nn = static_cast<double>(n);
-    const double needed = nn * nn / 8 * bezier_detail::largest_second_difference(points, n) / tolerance;
-    int depth = 0;
-    for (double reach = 1; depth < bezier_detail::max_depth && !(reach >= needed); reach *= 4) ++depth;
-    return depth;
-}
+    // False when Horner's rounding could exceed horner_rounding.
+    bool set(const vec2* q, uint64_t n) {
+        vec2 diff[max_copied_points];
+        for (uint64_t i = 0; i < n; ++i) diff[i] = q[i];
+        degree = n - 1;
+        origin = q[0];
+        double binomial = 1, magnitude = 0;
+        for (uint64_t j = 1; j <= degree; ++j) {
+            for (uint64_t i = 0; i + j <= degree; ++i) diff[i] = diff[i + 1] - diff[i];
+            binomial = binomial * static_cast<double>(degree - j + 1) / static_cast<double>(j);
+            c[j] = diff[0] * binomial;
+            magnitude += fabs(c[j].x) + fabs(c[j].y);
+        }
+        // Horner over 2d operations is at most 2d·u·Σ|c_j| off (u = 2^-53 < 1.2e-16).
+        return 2 * static_cast<double>(degree) * magnitude * 1.2e-16 <= horner_rounding;
+    }
+
+    vec2 at(double t) const {
+        vec2 sum = c[degree];
+        for (uint64_t j = degree - 1; j >= 1; --j) sum = sum * t + c[j];
+        return origin + sum * t;
+    }
+};
+
+}  // namespace bezier_detail
 
 // The point at parameter t in [0, 1], for any number of points.
 template <typename Points>
@@ -119,17 +158,65 @@ vec2 bezier_at(const Points& p, uint64_t n, double t) {
     return sum * (1 / total);
 }
 
-// Adds the curve's points after its first to `sink`.
+// The chords of a curve too long to copy: equal pieces over the whole curve.
+template <typename Points>
+uint64_t long_bezier_chords(const Points& p, uint64_t n) {
+    double largest = 0;
+    for (uint64_t i = 2; i < n; ++i) {
+        const vec2 d = p[i] - p[i - 1] * 2 + p[i - 2];
+        if (!(dot(d, d) <= largest)) largest = dot(d, d);
+    }
+    const double nn = static_cast<double>(n);
+    return bezier_detail::chords_for((nn - 1) * (nn - 2) / 8, largest, 1, 0);
+}
+
+// The number of chords the curve through `points` (n of them) is cut into.
+template <typename Points>
+uint64_t bezier_chords(const Points& points, uint64_t n) {
+    if (n < 3) return n < 2 ? 0 : 1;
+    if (n > bezier_detail::max_copied_points) return long_bezier_chords(points, n);
+    vec2 q[bezier_detail::max_copied_points];
+    for (uint64_t i = 0; i < n; ++i) q[i] = points[i];
+    uint64_t chords = 0;
+    bezier_detail::for_each_interval(q, n, [&](double, double, uint64_t m) {
+        chords += m;
+        return true;
+    });
+    return chords;
+}
+
+// Adds the curve's points after its first to `sink`; the last is the last
+// control point itself.
 template <typename Points>
 void flatten_bezier(const Points& points, uint64_t n, path_sink& sink) {
     if (n < 2) return;
     if (n == 2) return sink.add(points[1]);
-    const int depth = bezier_depth(points, n);
-    if (n <= bezier_detail::max_halved_points) return bezier_detail::halve_into_sink(points, n, depth, sink);
-    const uint64_t pieces = uint64_t{1} << depth;
-    for (uint64_t k = 1; k <= pieces && !sink.done(); ++k) {
-        sink.add(k == pieces ? points[n - 1] : bezier_at(points, n, static_cast<double>(k) / static_cast<double>(pieces)));
+    if (n > bezier_detail::max_copied_points) {
+        const uint64_t pieces = long_bezier_chords(points, n);
+        for (uint64_t k = 1; k <= pieces && !sink.done(); ++k) {
+            sink.add(k == pieces ? points[n - 1]
+                                 : bezier_at(points, n, static_cast<double>(k) / static_cast<double>(pieces)));
+        }
+        return;
     }
+    vec2 q[bezier_detail::max_copied_points];
+    for (uint64_t i = 0; i < n; ++i) q[i] = points[i];
+    bezier_detail::power_basis basis;
+    const bool horner = basis.set(q, n);
+    bezier_detail::for_each_interval(q, n, [&](double start, double width, uint64_t m) {
+        const double end = start + width;  // both are multiples of 2^-max_halvings: exact
+        const double step = width / static_cast<double>(m);
+        for (uint64_t k = 1; k <= m; ++k) {
+            if (sink.done()) return false;
+            if (k == m && end == 1) {
+                sink.add(q[n - 1]);
+                return false;
+            }
+            const double t = k == m ? end : start + step * static_cast<double>(k);
+            sink.add(horner ? basis.at(t) : bezier_at(q, n, t));
+        }
+        return true;
+    });
 }
 
 }  // namespace zarn_play

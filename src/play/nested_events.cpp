@@ -48,15 +48,19 @@ uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint6
     const uint64_t ticks = ticks_per_slide(m);
     const vec2 head{path[0].x, path[0].y};
     const vec2 end = point_at_distance(path, n, m.length);
+    path_walker walk(path, n);
     for (int64_t span = 0; span < m.slides && !w.full(); ++span) {
         const double span_start = m.start + static_cast<double>(span) * m.span_duration;
         const bool forward = span % 2 == 0;
         for (uint64_t j = 0; j < ticks && !w.full(); ++j) {
-            // Backward slides pass the same ticks in the other order.
-            const double d = static_cast<double>(forward ? j + 1 : ticks - j) * m.tick_distance;
+            // Backward slides pass the same ticks in the other order. The
+            // first slide finds each tick's place on the path; a later one
+            // is written only once the first slide's are, and takes them.
+            const uint64_t k = forward ? j + 1 : ticks - j;
+            const double d = static_cast<double>(k) * m.tick_distance;
             const double travelled = forward ? d : m.length - d;
-            w.put(span_start + travelled / m.length * m.span_duration, point_at_distance(path, n, d),
-                  ZARN_EVENT_TICK, span);
+            const vec2 at = span == 0 ? walk.at(d) : vec2{out[k - 1].x, out[k - 1].y};
+            w.put(span_start + travelled / m.length * m.span_duration, at, ZARN_EVENT_TICK, span);
         }
         const bool last = span + 1 == m.slides;
         // The tail's time is the slider's end time, reckoned the same way.

@@ -80,14 +80,14 @@ uint64_t segment_bound(const control_list& list, const segment_range& r) {
             [[fallthrough]];
         case 'B':
             for_each_bezier_run(list, r, [&](uint64_t start, uint64_t n) {
-                if (n >= 2) bound = saturating_add(bound, uint64_t{1} << bezier_depth(list_slice{&list, start}, n));
+                bound = saturating_add(bound, bezier_chords(list_slice{&list, start}, n));
             });
             return bound;
         case 'C':
             for (uint64_t i = r.first; i < r.last; ++i) {
                 vec2 cubic[4];
                 catmull_piece(list, r.first, r.last, i, cubic);
-                bound = saturating_add(bound, uint64_t{1} << bezier_depth(cubic, 4));
+                bound = saturating_add(bound, bezier_chords(cubic, 4));
             }
             return bound;
         default:

@@ -31,16 +31,16 @@ public:
             done_ = true;
             return put(last_ + step * part);
         }
-        direction_ = step * (1 / d);
-        has_direction_ = true;
+        last_step_ = step;
+        last_step_length_ = d;
         distance_ += d;
         put(p);
     }
 
     // Extends a path that ended short of its length, in the direction of its last step.
     void finish() {
-        if (done_ || !(target_ > distance_) || target_ == INFINITY || !has_direction_) return;
-        const vec2 end = last_ + direction_ * (target_ - distance_);
+        if (done_ || !(target_ > distance_) || target_ == INFINITY || last_step_length_ == 0) return;
+        const vec2 end = last_ + last_step_ * ((target_ - distance_) / last_step_length_);
         distance_ = target_;
         done_ = true;
         put(end);
@@ -68,8 +68,8 @@ private:
     uint64_t count_ = 0;
     double distance_ = 0;
     vec2 last_{0, 0};
-    vec2 direction_{0, 0};
-    bool has_direction_ = false;
+    vec2 last_step_{0, 0};
+    double last_step_length_ = 0;  // 0 while the path has not left its head
     bool done_ = false;
 };
 

@@ -12,6 +12,19 @@ namespace zarn_play {
 // it, the last point beyond it, else between the two points around d.
 vec2 point_at_distance(const zarn_path_point* path, uint64_t n, double d);
 
+// The same points at distances that never decrease, each found by walking
+// on from the one before instead of searching the whole path.
+class path_walker {
+public:
+    path_walker(const zarn_path_point* path, uint64_t n) : path_(path), n_(n) {}
+    vec2 at(double d);
+
+private:
+    const zarn_path_point* path_;
+    uint64_t n_;
+    uint64_t next_ = 1;  // no point before it is at or beyond the last distance asked
+};
+
 // Where the ball of a slider is `elapsed` ms after its start.
 vec2 ball_at(const zarn_path_point* path, uint64_t n, double elapsed, double span_duration, double length,
              int64_t slides);

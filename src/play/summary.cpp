@@ -16,9 +16,12 @@ void summary_builder::add(int32_t kind, double time, double end_time, bool deriv
     if (kind == ZARN_KIND_HOLD) ++s_.holds;
     if (!derived) ++s_.underived;
     s_.max_combo = s_.max_combo + combo < combo ? UINT64_MAX : s_.max_combo + combo;
-    // fmin and fmax pass over NaN, so unusable times fall out.
-    if (usable_time(time)) s_.first_time = fmin(s_.first_time, time), s_.last_time = fmax(s_.last_time, time);
-    if (usable_time(end_time)) s_.last_time = fmax(s_.last_time, end_time);
+    // The first usable time replaces the NaN the figures start with.
+    if (usable_time(time)) {
+        if (!(time >= s_.first_time)) s_.first_time = time;
+        if (!(time <= s_.last_time)) s_.last_time = time;
+    }
+    if (usable_time(end_time) && !(end_time <= s_.last_time)) s_.last_time = end_time;
 }
 
 namespace {
