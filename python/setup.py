@@ -2,7 +2,8 @@
 
 The library is taken from ZARN_LIBRARY when set, else from the developer
 build of this repository (build/native/); libzarn_rules.so (the rules every
-surface shares) and libzarn_frames.so (which the frames need) from the same
+surface shares), libzarn_frames.so, libzarn_map_checks.so and libzarn_play.so
+(which the frames need) from the same
 folder. Without either the package installs
 without it and finds the engine at run time (ZARN_LIBRARY, the system loader).
 """
@@ -14,7 +15,7 @@ from setuptools import setup
 from setuptools.command.build_py import build_py
 
 LIBRARY_NAME = "libzarn_engine_neon.so"
-HELPER_LIBRARY_NAMES = ("libzarn_frames.so", "libzarn_rules.so", "libzarn_map_checks.so")  # built beside the engine
+HELPER_LIBRARY_NAMES = ("libzarn_frames.so", "libzarn_rules.so", "libzarn_map_checks.so", "libzarn_play.so")  # built beside the engine
 HERE = Path(__file__).resolve().parent
 
 

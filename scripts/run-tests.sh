@@ -110,7 +110,7 @@ job_hosts() {
 job_python() {
   local dir=$root/build/native
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
-  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn_play zarn || return 1
   (cd "$root/python" &&
     ZARN_LIBRARY="$dir/libzarn_engine_neon.so" ZARN_TOOL="$dir/tools/zarn" /usr/bin/python3 -m unittest -v 2>&1) ||
     return 1
@@ -127,7 +127,7 @@ job_python() {
 job_faults() {
   local dir=$root/build/native
   logged cmake -S "$root" -B "$dir" -DCMAKE_BUILD_TYPE=Release || return 1
-  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn || return 1
+  logged cmake --build "$dir" -j"$jobs" --target zarn_engine_neon zarn_frames zarn_rules zarn_map_checks zarn_play zarn || return 1
   "$root/tests/faults/run.sh" "$dir"
 }
 

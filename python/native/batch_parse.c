@@ -4,12 +4,17 @@
    interpreter work per file (the result record, the array words, the counts
    read back), which on a collection of small maps is a fifth of the parse,
    and holds the interpreter's lock. Here a batch of texts is parsed in one
-   call, their records written back to back into the caller's arrays. */
+   call, their records written back to back into the caller's arrays; and
+   right after its parse, while its records are where the result record
+   names them, each text is derived (the map as played, zarn_play.h) and
+   checked (zarn_checks.h) by the libraries whose entry points the caller
+   hands down. */
 #include <stddef.h>
 #include <stdint.h>
 #include <string.h>
 
 #include "zarn.h"
+#include "zarn_play.h"
 
 /* One caller array of the batch: its records follow each other from `base`. */
 struct zarn_frames_array {
@@ -39,15 +44,78 @@ static uint64_t written_count(zarn_result* result, uint64_t slot) {
     return count;
 }
 
+/* The signature of zarn_check_map_summary (zarn_checks.h), which the
+   caller passes from libzarn_map_checks.so. */
+typedef uint64_t (*zarn_frames_check_fn)(const char* text, uint64_t length, const zarn_result* result,
+                                         uint32_t flags, char* first, size_t capacity);
+
+/* What is done to each text after its parse, each part left out when its
+   library is NULL. The derived arrays of consecutive texts follow each
+   other like the records; the timing states are scratch, reused from text
+   to text. When an array has no room for a text, `needed` holds the
+   elements it needs (timing states, objects, path points, events) and the
+   text is parsed again once the caller made room. */
+struct zarn_frames_after {
+    const zarn_play_api* play;
+    struct zarn_frames_array timing_states, objects, path_points, events;
+    zarn_map_summary* summaries;          /* one per text */
+    zarn_frames_check_fn check;
+    uint64_t* suspicious;                 /* one per text: how many findings */
+    char* first_words;                    /* one slot of `words_capacity` bytes per text */
+    uint64_t words_capacity;
+    uint64_t needed[4];
+};
+
+static int has_room(const struct zarn_frames_array* array, uint64_t elements) {
+    return elements <= (array->size - array->used) / array->element_size;
+}
+
+static void* free_end(const struct zarn_frames_array* array) { return array->base + array->used; }
+
+/* Derives the parsed text `file` into the free ends of the derived arrays;
+   0 (and what is needed) when they lack room. */
+static int derive(struct zarn_frames_after* after, const zarn_result* result, uint64_t file) {
+    zarn_derived derived;
+    memset(&derived, 0, sizeof derived);
+    derived.timing_states = (zarn_timing_state*)after->timing_states.base;
+    derived.timing_states_count = result->timing_points_count;
+    if (!has_room(&after->timing_states, result->timing_points_count)) {
+        after->needed[0] = result->timing_points_count;
+        return 0;
+    }
+    zarn_play_sizes sizes;
+    after->play->sizes(result, &derived, &sizes);
+    if (!has_room(&after->objects, sizes.objects) || !has_room(&after->path_points, sizes.path_points) ||
+        !has_room(&after->events, sizes.events)) {
+        after->needed[1] = sizes.objects;
+        after->needed[2] = sizes.path_points;
+        after->needed[3] = sizes.events;
+        return 0;
+    }
+    derived.objects = (zarn_derived_object*)free_end(&after->objects);
+    derived.objects_count = sizes.objects;
+    derived.path_points = (zarn_path_point*)free_end(&after->path_points);
+    derived.path_points_count = sizes.path_points;
+    derived.events = (zarn_slider_event*)free_end(&after->events);
+    derived.events_count = sizes.events;
+    after->play->derive(result, &derived);
+    after->objects.used += derived.objects_count * after->objects.element_size;
+    after->path_points.used += derived.path_points_count * after->path_points.element_size;
+    after->events.used += derived.events_count * after->events.element_size;
+    after->summaries[file] = derived.summary;
+    return 1;
+}
+
 /* Parses texts `first`.. of the batch, text i at `texts + starts[i]`, with
    `lengths[i]` bytes, into `results[i]` (first set to `start_record`) and
    the arrays. Returns the index of the first text not parsed: `files`, or
    the text whose records would not fit in an array; the caller makes that
-   array larger and calls again from there. */
+   array larger and calls again from there. `after` (or NULL) says what is
+   done to each text after its parse. */
 __attribute__((visibility("default"))) uint64_t zarn_frames_parse(
     const zarn_api* api, zarn_options options, const zarn_result* start_record, const uint8_t* texts,
     const uint64_t* starts, const uint64_t* lengths, uint64_t first, uint64_t files, zarn_result* results,
-    struct zarn_frames_array* arrays, uint64_t array_count) {
+    struct zarn_frames_array* arrays, uint64_t array_count, struct zarn_frames_after* after) {
     for (uint64_t file = first; file < files; ++file) {
         for (uint64_t a = 0; a < array_count; ++a) {
             const struct zarn_frames_array* array = &arrays[a];
@@ -57,7 +125,14 @@ __attribute__((visibility("default"))) uint64_t zarn_frames_parse(
         *result = *start_record;
         for (uint64_t a = 0; a < array_count; ++a)
             set_array(result, arrays[a].slot, arrays[a].base + arrays[a].used, arrays[a].capacities[file]);
-        api->parse((const char*)texts + starts[file], lengths[file], result, options);
+        const char* text = (const char*)texts + starts[file];
+        api->parse(text, lengths[file], result, options);
+        if (after != NULL && after->play != NULL && !derive(after, result, file)) return file;
+        if (after != NULL && after->check != NULL) {
+            char* words = after->first_words + file * after->words_capacity;
+            after->suspicious[file] = after->check(text, lengths[file], result, options.flags, words,
+                                                   after->words_capacity);
+        }
         for (uint64_t a = 0; a < array_count; ++a)
             arrays[a].used += written_count(result, arrays[a].slot) * arrays[a].element_size;
     }

@@ -23,13 +23,14 @@ enum zarn_frames_kind {
     ZARN_FRAMES_ROW = 6,        /* a 4-byte row number within the file, plus the file's first row */
     ZARN_FRAMES_OPTIONAL_ROW = 7, /* the same, where a negative number stays as it is */
     ZARN_FRAMES_MAP = 8,        /* the file's own value, an 8-byte word */
+    ZARN_FRAMES_MAP4 = 9,       /* the file's own value, a 4-byte word */
 };
 
 struct zarn_frames_column {
     void* out;               /* the column at the batch's first row */
     uint32_t kind;
     uint32_t field;          /* byte offset of the field in a record */
-    const int64_t* per_file; /* OFFSET: text address; ROW: first row; MAP: map number */
+    const int64_t* per_file; /* OFFSET: text address; ROW: first row; MAP, MAP4: the value */
 };
 
 /* Rows placed per step: their records (at most 64 bytes each) stay in the
@@ -100,13 +101,19 @@ static void place_chunk(const uint8_t* records, size_t stride, size_t first, siz
             for (i = 0; i < rows; ++i) out[i] = file_value;
             break;
         }
+        case ZARN_FRAMES_MAP4: {
+            int32_t* out = (int32_t*)column->out + first;
+            for (i = 0; i < rows; ++i) out[i] = (int32_t)file_value;
+            break;
+        }
         default:
             break;
     }
 }
 
 /* Places the records of `files` consecutive files, `rows_per_file[f]` each,
-   into rows 0.. of every column. */
+   into rows 0.. of every column. A "file" is any run of consecutive records
+   that shares its per-file values: the points of one slider's path, say. */
 __attribute__((visibility("default"))) void zarn_frames_place(const uint8_t* records, size_t stride, const int64_t* rows_per_file, size_t files,
                        const struct zarn_frames_column* columns, size_t column_count) {
     size_t first = 0, file, c;

@@ -27,15 +27,15 @@ class ToolMissing(Exception):
     pass
 
 
-def dump(path, sections=None):
-    """The JSON of `zarn dump [--sections FLAGS] PATH`, parsed."""
+def dump(path, sections=None, derived=False):
+    """The JSON of `zarn dump [--derived] [--sections FLAGS] PATH`, parsed."""
     tool = find_tool()
     if tool is None:
         raise ToolMissing(
             "the zarn tool is not built (build/native/tools/zarn); build it with "
             "'cmake --build build/native --target zarn' or name it with ZARN_TOOL=..."
         )
-    options = [] if sections is None else ["--sections", hex(sections)]
+    options = ([] if sections is None else ["--sections", hex(sections)]) + (["--derived"] if derived else [])
     run = subprocess.run([tool, "dump", "--compact", *options, str(path)], capture_output=True, timeout=120)
     if run.returncode != 0:
         message = run.stderr.decode(errors="replace").strip()

@@ -12,14 +12,15 @@ from pathlib import Path
 
 try:
     import numpy as np
-    import pandas  # noqa: F401
+    import pandas
 except ImportError:  # the plain binding runs without them
     np = None
 
 import zarn
 
 from . import mapgen
-from .support import SAMPLE, ToolMissing, dump, dump_real, find_tool, single_precision_fields
+from .fixtures import PLAYED_MAP, PLAYED_UNTIMED_MAP, SEGMENTED_SLIDERS, SMALL_MAP
+from .support import SAMPLE, ToolMissing, dump, dump_real, find_tool, single, single_precision_fields
 
 DUMP_SECTIONS = zarn.PARSE_ALL_SECTIONS | zarn.PARSE_PAST_UNRECOGNISED
 RECORD_TEXT = ("hit_sample", "edge_sounds", "edge_sets")
@@ -35,6 +36,14 @@ RECORD_FRAMES = {
     "breaks": ("breaks", {}),
     "combo_colours": ("combo_colours", {}),
 }
+
+# The columns of the map as played, by frame (docs/derived.md).
+DERIVED_COLUMNS = {
+    "hit_objects": ("kind", "end_time", "duration", "end_x", "end_y", "beat_length", "bpm", "velocity", "combo",
+                    "combo_number", "colour_index"),
+    "maps": ("first_time", "last_time", "drain_time", "bpm_min", "bpm_max", "bpm_main", "max_combo"),
+}
+SINGLE_COLUMNS = {"end_x", "end_y", "x", "y"}
 
 
 def plain(value):
@@ -98,7 +107,7 @@ class FramesAgainstDumpTest(unittest.TestCase):
                 with self.subTest(path=Path(path).name, frame=frame):
                     rows = frames[frame].iloc[groups[frame].get(row, [])]
                     self.assertEqual(len(rows), len(expected[array]))
-                    for column in rows.columns.drop("map_id"):
+                    for column in rows.columns.drop(["map_id", *DERIVED_COLUMNS.get(frame, ())]):
                         values = [plain(v) for v in rows[column]]
                         if column in row_columns:  # back to an index within the file
                             start = first_rows[row_columns[column]][row]
@@ -106,7 +115,8 @@ class FramesAgainstDumpTest(unittest.TestCase):
                         if frame == "combo_colours":
                             self.assertEqual([f"0x{v:08X}" for v in values], expected[array])
                         else:
-                            self.assertEqual(values, [record[column] for record in expected[array]], column)
+                            field = "end_time" if column == "written_end_time" else column
+                            self.assertEqual(values, [record[field] for record in expected[array]], column)
 
     def test_spans_as_offsets_name_the_same_text(self):
         raw = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=())
@@ -153,28 +163,173 @@ class FramesAgainstDumpTest(unittest.TestCase):
                 base = base.base if isinstance(base, np.ndarray) else base.obj
             return weakref.ref(base)
 
-        with mock.patch.object(_frames._Stores, "KEPT_BYTES", 0):
+        with mock.patch.object(_frames.workspace.Stores, "KEPT_BYTES", 0):
             frames = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1)
         store = store_of(frames.hit_objects["x"])
         del frames
         gc.collect()
         self.assertIsNone(store())
 
+    def test_lengths_told_too_short_are_taken_from_the_texts(self):
+        """A reader whose lengths are unknown (0) beforehand: the columns
+        have no room, and the collection is read again with the lengths of
+        the texts."""
+        from zarn import _frames, _parse
+
+        expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+        told = _frames.collect(self.paths, DUMP_SECTIONS, _parse.template_for(None), frozenset(ALL_TEXT),
+                               read=lambda path: Path(path).read_bytes(), size=lambda path: 0)
+        for name, frame in told.items():
+            with self.subTest(frame=name):
+                pandas.testing.assert_frame_equal(frame, expected[name])
+
     def test_buffers_that_start_too_small_grow_without_losing_records(self):
         from zarn import _frames
 
         expected = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
-        idle = list(_frames._idle_workspaces)
-        _frames._idle_workspaces.clear()
+        empty = _frames.layout.empty_columns
+        idle = list(_frames.workspace.idle_workspaces)
+        _frames.workspace.idle_workspaces.clear()
         try:
-            with mock.patch.object(_frames._TextBuffer, "first_size", 64), \
-                    mock.patch.object(_frames._Arena, "first_size", 64):
-                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=1, strings=ALL_TEXT)
+            # The slider paths and events start with room for one row.
+            with mock.patch.object(_frames.workspace.TextBuffer, "first_size", 64), \
+                    mock.patch.object(_frames.workspace.Arena, "first_size", 64), \
+                    mock.patch.dict(_frames.layout.ROWS_PER_SLIDER, {"slider_paths": 0, "slider_events": 0}), \
+                    mock.patch.object(_frames.layout, "empty_columns", lambda layout, rows: empty(layout, max(rows, 1))):
+                grown = zarn.read_frames(self.paths, DUMP_SECTIONS, workers=2, strings=ALL_TEXT, files_per_batch=2)
         finally:
-            _frames._idle_workspaces[:] = idle
+            _frames.workspace.idle_workspaces[:] = idle
         for name, frame in grown.items():
             with self.subTest(frame=name):
                 pandas.testing.assert_frame_equal(frame, expected[name])
+
+
+@unittest.skipIf(np is None, "numpy and pandas are not installed")
+class DerivedFramesTest(unittest.TestCase):
+    """The map as played: the derived columns and frames against
+    `zarn dump --derived`, against Beatmap.derived(), and derived=False."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        documents = {"played": PLAYED_MAP, "untimed": PLAYED_UNTIMED_MAP, "segmented": SEGMENTED_SLIDERS,
+                     "small": SMALL_MAP, "empty": b"", "gen_0": mapgen.generate(0, hit_objects=80),
+                     "gen_5": mapgen.generate(5, hit_objects=200)}
+        cls.paths = [str(SAMPLE)] if SAMPLE.exists() else []
+        for name, text in documents.items():
+            Path(cls.folder.name, name + ".beatmap").write_bytes(text)
+            cls.paths.append(str(Path(cls.folder.name, name + ".beatmap")))
+        cls.frames = zarn.read_frames(cls.paths, workers=2, files_per_batch=2)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def expected_value(self, column, value):
+        return single(value) if column in SINGLE_COLUMNS and value is not None else value
+
+    def rows_of(self, frame, row):
+        return frame[frame["map_id"] == row]
+
+    def test_columns_and_frames_equal_the_dump(self):
+        frames = self.frames
+        slider_starts = np.cumsum(frames.maps["sliders_count"]) - frames.maps["sliders_count"]
+        for row, path in enumerate(self.paths):
+            if frames.maps["error"][row] is not None:  # the empty file: no rows, nothing to dump
+                for name in ("hit_objects", "slider_paths", "slider_events"):
+                    self.assertEqual(len(self.rows_of(frames[name], row)), 0, name)
+                continue
+            try:
+                expected = dump(path, derived=True)
+            except ToolMissing as missing:
+                self.skipTest(str(missing))
+            name = Path(path).name
+            with self.subTest(path=name, frame="maps"):
+                summary = frames.maps.iloc[row]
+                for column in DERIVED_COLUMNS["maps"]:
+                    self.assertEqual(plain(summary[column]), expected["derived"][column], column)
+            objects = [record["derived"] for record in expected["hit_objects"]]
+            with self.subTest(path=name, frame="hit_objects"):
+                rows = self.rows_of(frames.hit_objects, row)
+                self.assertEqual(len(rows), len(objects))
+                for column in DERIVED_COLUMNS["hit_objects"]:
+                    values = [None if isinstance(v, float) and column == "kind" else plain(v) for v in rows[column]]
+                    self.assertEqual(values, [self.expected_value(column, o[column]) for o in objects], column)
+            sliders = [(record["slider_index"], o) for record, o in zip(expected["hit_objects"], objects)
+                       if o["kind"] == "slider"]
+            with self.subTest(path=name, frame="slider_paths"):
+                rows = self.rows_of(frames.slider_paths, row)
+                want = [(index, single(x), single(y), distance) for index, o in sliders for x, y, distance in o["path"]]
+                got = [(s - slider_starts[row], plain(x), plain(y), plain(d))
+                       for s, x, y, d in zip(rows["slider"], rows["x"], rows["y"], rows["distance"])]
+                self.assertEqual(got, want)
+            with self.subTest(path=name, frame="slider_events"):
+                rows = self.rows_of(frames.slider_events, row)
+                want = [(index, e["kind"], e["time"], single(e["x"]), single(e["y"])) for index, o in sliders
+                        for e in o["events"]]
+                got = [(s - slider_starts[row], kind, plain(t), plain(x), plain(y))
+                       for s, kind, t, x, y in zip(rows["slider"], rows["kind"], rows["time"], rows["x"], rows["y"])]
+                self.assertEqual(got, want)
+
+    def test_the_fixtures_reach_every_kind_and_curve(self):
+        """The fixture maps hold what the comparisons must cover."""
+        frames = self.frames
+        self.assertEqual(set(frames.hit_objects["kind"].dropna()), {"circle", "slider", "spinner", "hold"})
+        self.assertEqual(set(frames.sliders["curve_type"]), {"B", "C", "L", "P"})
+        self.assertEqual(set(frames.slider_events["kind"]), {"tick", "repeat", "tail"})
+        self.assertIn(-1, set(frames.hit_objects["colour_index"]))
+        self.assertTrue(frames.maps["bpm_min"].isna().any())
+
+    def test_derived_false_gives_the_frames_without_the_derived_values(self):
+        plain_frames = zarn.read_frames(self.paths, workers=1, derived=False)
+        self.assertEqual(plain_frames.names, tuple(n for n in zarn.Frames.names if not n.startswith("slider_")))
+        for name, frame in plain_frames.items():
+            with self.subTest(frame=name):
+                derived = DERIVED_COLUMNS.get(name, ())
+                with_derived = self.frames[name]
+                if name == "hit_objects":  # the written end time is `end_time` again
+                    self.assertNotIn("written_end_time", frame.columns)
+                    with_derived = with_derived.drop(columns="end_time").rename(
+                        columns={"written_end_time": "end_time"})
+                self.assertFalse((set(derived) - {"end_time"}) & set(frame.columns))
+                self.assertEqual(sorted(with_derived.columns.drop(list(set(derived) - {"end_time"}))),
+                                 sorted(frame.columns))
+                pandas.testing.assert_frame_equal(with_derived[frame.columns], frame)
+
+    def test_beatmap_derived_equals_the_frames(self):
+        frames = self.frames
+        slider_starts = np.cumsum(frames.maps["sliders_count"]) - frames.maps["sliders_count"]
+        kinds = ("circle", "slider", "spinner", "hold")
+        for row, path in enumerate(self.paths):
+            with self.subTest(path=Path(path).name):
+                beatmap = zarn.parse_file(path)
+                derived = beatmap.derived()
+                self.assertIs(beatmap.derived(), derived)
+                rows = self.rows_of(frames.hit_objects, row)
+                for column in DERIVED_COLUMNS["hit_objects"]:
+                    values = derived.objects[column]
+                    if column == "kind":
+                        values = [kinds[k - 1] if 1 <= k <= 4 else None for k in values]
+                        self.assertEqual(values, [None if isinstance(v, float) else v for v in rows[column]])
+                    else:
+                        np.testing.assert_array_equal(values, rows[column].to_numpy(), column)
+                summary = frames.maps.iloc[row]
+                for column in DERIVED_COLUMNS["maps"]:
+                    self.assertEqual(plain(derived.summary[column]), plain(summary[column]), column)
+                paths = self.rows_of(frames.slider_paths, row)
+                for column in ("x", "y", "distance"):
+                    np.testing.assert_array_equal(derived.path_points[column], paths[column].to_numpy())
+                events = self.rows_of(frames.slider_events, row)
+                for column in ("time", "x", "y"):
+                    np.testing.assert_array_equal(derived.events[column], events[column].to_numpy())
+                for index, record in enumerate(beatmap.hit_objects):
+                    points = derived.path(index)
+                    if record.slider_index >= 0 and len(points) and derived.objects["timing_derived"][index]:
+                        self.assertIn(slider_starts[row] + record.slider_index, set(paths["slider"]))
+                        head = beatmap.position_at(index, record.time)
+                        self.assertEqual(head, (points["x"][0], points["y"][0]))
+                        self.assertEqual(len(derived.slider_events(index)), derived.objects["event_count"][index])
+                self.assertIsNone(beatmap.position_at(len(beatmap.hit_objects), 0.0))
 
 
 @unittest.skipIf(np is None, "numpy and pandas are not installed")
@@ -350,19 +505,19 @@ class ProgressAndMemoryTest(unittest.TestCase):
         # beyond what the workspaces may keep together.
         from zarn import _frames
 
-        idle = list(_frames._idle_workspaces)
-        _frames._idle_workspaces.clear()
+        idle = list(_frames.workspace.idle_workspaces)
+        _frames.workspace.idle_workspaces.clear()
         try:
             for _ in range(3):
-                space = _frames._Workspace()
-                space.texts.room(_frames.WORKSPACE_KEPT_BYTES // 2, 0)
-                _frames._idle_workspaces.append(space)
+                space = _frames.workspace.Workspace()
+                space.texts.room(_frames.workspace.WORKSPACE_KEPT_BYTES // 2, 0)
+                _frames.workspace.idle_workspaces.append(space)
             frames = zarn.read_frames([SAMPLE], workers=1)
-            kept = [_frames._workspace_bytes(space) for space in _frames._idle_workspaces]
+            kept = [_frames.workspace.workspace_bytes(space) for space in _frames.workspace.idle_workspaces]
         finally:
-            _frames._idle_workspaces[:] = idle
+            _frames.workspace.idle_workspaces[:] = idle
         self.assertIsNone(frames.maps.error[0])
-        self.assertLessEqual(sum(kept), _frames.WORKSPACE_KEPT_BYTES)
+        self.assertLessEqual(sum(kept), _frames.workspace.WORKSPACE_KEPT_BYTES)
         self.assertGreaterEqual(len(kept), 1)
 
 

@@ -7,6 +7,10 @@
 The engine (libzarn_engine_neon.so) is loaded with ctypes when this package is
 imported; set ZARN_LIBRARY=/path/to/libzarn_engine_neon.so to choose the file.
 """
+from __future__ import annotations
+
+from typing import TYPE_CHECKING
+
 from . import _abi
 from ._abi import (
     PARSE_ALL_SECTIONS,
@@ -26,12 +30,16 @@ from . import _parse
 from ._parse import DEFAULT_FIELDS, SECTION_FLAGS, library_path, parse, parse_file, section_flags
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 from ._kind import is_beatmap
+from ._types import Paths, Sections
+
+if TYPE_CHECKING:
+    from ._frames import Frames
 
 __version__ = "2.0.0"
-API_VERSION = _parse._api.version  # of the loaded engine's API record (checked at import)
+API_VERSION = _parse.engine_api.version  # of the loaded engine's API record (checked at import)
 
 
-def read_frames(paths, sections="all", workers=None, **options):
+def read_frames(paths: Paths, sections: Sections = "all", workers: int | None = None, **options) -> Frames:
     """Parses many files on `workers` threads into a `Frames` of pandas
     DataFrames (needs numpy and pandas). `paths` is a folder (the beatmaps
     below it), a glob, a file or a list of paths; the options are `strings`,
@@ -46,10 +54,15 @@ def __getattr__(name):
         from ._frames import Frames
 
         return Frames
+    if name == "Derived":
+        from ._play import Derived
+
+        return Derived
     raise AttributeError(f"module 'zarn' has no attribute {name!r}")
 
 __all__ = [
     "API_VERSION",
+    "Derived",
     "Frames",
     "read_frames",
     "Arrays",

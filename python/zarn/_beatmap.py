@@ -6,13 +6,19 @@ objects until it is asked for: settings are read from the record on access,
 and each list of records is built once, on its first access, straight from
 the array bytes.
 """
+from __future__ import annotations
+
 import ctypes
 import struct
 import threading
+from typing import TYPE_CHECKING
 
 from . import _abi
 from ._records import Break, CurvePoint, CurveSegment, HitObject, Slider, TimingPoint
 from ._records import _text as _decode
+
+if TYPE_CHECKING:
+    from ._play import Derived
 
 # Held while a numpy view is made, so that it is made once.
 _views_lock = threading.Lock()
@@ -46,7 +52,7 @@ for _name, _element in _abi.CALLER_ARRAYS:
 class Beatmap:
     """One parsed document. See the package documentation for the fields."""
 
-    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "_views", "flags")
+    __slots__ = ("_result", "_text", "_base", "_arrays", "_lists", "_record_ready", "_views", "_derived", "flags")
 
     def __init__(self, result, text, kept, flags):
         self._result = result
@@ -56,6 +62,7 @@ class Beatmap:
         self._lists = {}
         self._record_ready = False
         self._views = {}  # numpy views made so far, by array name
+        self._derived = None
         self.flags = flags
 
     # -- numpy, pickling, copies ---------------------------------------------
@@ -170,6 +177,24 @@ class Beatmap:
         values = {name: getattr(self, name) for name in _abi.NUMBER_FIELDS}
         values.update((name, getattr(self, name)) for name in _abi.SPAN_FIELDS)
         return values
+
+    def derived(self) -> Derived:
+        """The map as played (docs/derived.md), derived on the first call
+        by libzarn_play.so: a zarn.Derived with numpy structured arrays
+        `objects` (one per hit object), `path_points`, `events`,
+        `timing_states` and the map's `summary`."""
+        if self._derived is None:
+            from ._play import Derived
+
+            with _views_lock:
+                if self._derived is None:
+                    self._derived = Derived(self.result)
+        return self._derived
+
+    def position_at(self, index: int, time: float) -> tuple[float, float] | None:
+        """(x, y) where hit object `index` is at `time` (a slider's ball),
+        or None when the object or its path is not there."""
+        return self.derived().position_at(index, time)
 
     def counters(self):
         return {name: getattr(self._result, name) for name in _abi.COUNTERS}

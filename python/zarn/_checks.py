@@ -1,12 +1,14 @@
 """The map-level checks of zarn lint and zarn check (include/zarn_checks.h),
-called in libzarn_map_checks.so: how many suspicious findings a parsed text
-has, and the first of them in words."""
+in libzarn_map_checks.so: how many suspicious findings a parsed text has,
+and the first of them in words. zarn.read_frames hands the entry point to
+its batch parser, which checks every text right after its parse."""
 import ctypes
 
 from ._loader import load_beside
 
 CHECKS_LIBRARY_NAME = "libzarn_map_checks.so"
-_WORDS = 512
+# The room for the words of the first finding of a map.
+WORDS = 512
 
 _library = None
 
@@ -25,9 +27,12 @@ def _checks():
     return _library
 
 
-def summary(text_address: int, length: int, result_address: int, flags: int):
-    """(count, first finding's words or None) of the text at `text_address`
-    that the engine read into the result record at `result_address`."""
-    words = ctypes.create_string_buffer(_WORDS)
-    count = _checks().zarn_check_map_summary(text_address, length, result_address, flags, words, _WORDS)
-    return int(count), (words.value.decode("utf-8", "replace") if count else None)
+def summary_address() -> int:
+    """The address of zarn_check_map_summary, for the batch parser."""
+    return ctypes.cast(_checks().zarn_check_map_summary, ctypes.c_void_p).value
+
+
+def words(slot) -> str:
+    """The words of a finding in `slot` (bytes, NUL-terminated)."""
+    raw = bytes(slot)
+    return raw[: raw.find(b"\0") if b"\0" in raw else len(raw)].decode("utf-8", "replace")

@@ -27,7 +27,7 @@ _SCALARS = {
 }
 
 
-def _record_dtype(record):
+def record_dtype(record):
     names, formats, offsets = [], [], []
     for name, kind in record._fields_:
         if name.startswith("padding") or name == "reserved":
@@ -45,11 +45,11 @@ def _record_dtype(record):
     return np.dtype({"names": names, "formats": formats, "offsets": offsets, "itemsize": ctypes.sizeof(record)})
 
 
-RESULT = _record_dtype(_abi.zarn_result)
+RESULT = record_dtype(_abi.zarn_result)
 
 # Element dtype of every caller array, by the array's name.
 ELEMENTS = {
-    name: np.dtype(_SCALARS[element]) if element in _SCALARS else _record_dtype(element)
+    name: np.dtype(_SCALARS[element]) if element in _SCALARS else record_dtype(element)
     for name, element in _abi.CALLER_ARRAYS
 }
 

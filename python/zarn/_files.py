@@ -33,7 +33,7 @@ _FIRST_PROBLEM = 4096
 _TOO_LARGE = _FIRST_PROBLEM + 5
 
 
-def _limit(max_size):
+def size_limit(max_size):
     if max_size is None:
         return MAX_SIZE
     if isinstance(max_size, bool) or not isinstance(max_size, int) or max_size < 0:
@@ -86,7 +86,7 @@ _new_bytes.restype, _new_bytes.argtypes = ctypes.py_object, [ctypes.c_void_p, ct
 
 def read_text(path, max_size=None):
     """The bytes of the regular file at `path`, by the rule above."""
-    limit = _limit(max_size)
+    limit = size_limit(max_size)
     name = os.fsencode(path)
     if b"\0" in name:
         raise ValueError("embedded null byte")

@@ -1,4 +1,6 @@
 """Calling the engine: section flags, caller arrays, the parse itself."""
+from __future__ import annotations
+
 import ctypes
 import functools
 import mmap
@@ -8,9 +10,10 @@ from . import _abi, _rules
 from ._beatmap import Beatmap
 from ._files import read_text
 from ._loader import load
+from ._types import Defaults, PathLike, Sections
 
-_library, _api, library_path = load()
-_engine_parse = _api.parse
+_library, engine_api, library_path = load()
+_engine_parse = engine_api.parse
 
 # The section names of the zarn tool, from the shared rules: "hit_objects",
 # "hitobjects" and "Hit-Objects" are one name (case, "_", "-" and " " do
@@ -18,7 +21,7 @@ _engine_parse = _api.parse
 SECTION_FLAGS = {name: _rules.section_bits(name) for name in _rules.section_names()}
 
 
-def section_flags(sections) -> int:
+def section_flags(sections: Sections) -> int:
     """Turns a section name, a list of names or an int into option flags."""
     if isinstance(sections, bool):
         raise TypeError("sections must be a name, a list of names or the flag int")
@@ -60,7 +63,7 @@ def _template(defaults):
     return bytes(record)
 
 
-def _template_for(defaults):
+def template_for(defaults):
     if not defaults:
         return _template(())
     unknown = set(defaults) - set(DEFAULT_FIELDS)
@@ -98,13 +101,13 @@ _ELEMENT_TYPES = dict(_abi.CALLER_ARRAYS)
 
 
 @functools.lru_cache(maxsize=64)
-def _arrays_for(flags):
+def arrays_for(flags):
     """(name, bound) of every array that the sections in `flags` can fill."""
     return tuple(array for bit, arrays in _SECTION_ARRAYS if flags & bit for array in arrays)
 
 
 @functools.lru_cache(maxsize=64)
-def _options(flags):
+def options_for(flags):
     return _abi.zarn_options(flags)
 
 
@@ -140,7 +143,7 @@ class _Scratch:
         self.armed = {}
 
     def arm(self, template, flags, text_length):
-        wanted = _arrays_for(flags)
+        wanted = arrays_for(flags)
         for name, bound in wanted:
             capacity = bound(text_length)
             array = self.arrays.get(name)
@@ -179,7 +182,8 @@ def _as_bytes(data):
     raise TypeError(f"zarn.parse takes bytes, bytearray or memoryview, not {type(data).__name__}")
 
 
-def parse(data, sections="all", defaults=None):
+def parse(data: bytes | bytearray | memoryview, sections: Sections = "all",
+          defaults: Defaults | None = None) -> Beatmap:
     """Parses one document (bytes, bytearray or memoryview) and returns a Beatmap.
 
     `sections` is a section name, a list of names ("general", "editor",
@@ -192,7 +196,7 @@ def parse(data, sections="all", defaults=None):
     """
     text = _as_bytes(data)
     flags = section_flags(sections)
-    template = _template_for(defaults)
+    template = template_for(defaults)
     if len(text) > SCRATCH_TEXT_BYTES:
         return _parse_in_place(text, flags, template)
     try:
@@ -202,7 +206,7 @@ def parse(data, sections="all", defaults=None):
     try:
         armed, wanted = scratch.arm(template, flags, len(text))
         result = _from_template(armed)
-        _engine_parse(text, len(text), result, _options(flags))
+        _engine_parse(text, len(text), result, options_for(flags))
         kept = _keep_written(result, wanted, scratch.arrays)
     finally:
         _idle_scratch.append(scratch)
@@ -227,12 +231,12 @@ def _parse_in_place(text, flags, template):
     of exactly the elements written, over the same memory."""
     result = _from_template(template)
     arrays = {}
-    for name, bound in _arrays_for(flags):
+    for name, bound in arrays_for(flags):
         array = untouched_array(_ELEMENT_TYPES[name], bound(len(text)))
         setattr(result, name, array)
         setattr(result, name + "_count", len(array))
         arrays[name] = array
-    _engine_parse(text, len(text), result, _options(flags))
+    _engine_parse(text, len(text), result, options_for(flags))
     kept = {}
     for name, array in arrays.items():
         count = getattr(result, name + "_count")
@@ -241,7 +245,8 @@ def _parse_in_place(text, flags, template):
     return Beatmap(result, text, kept, flags)
 
 
-def parse_file(path, sections="all", defaults=None, max_size=None):
+def parse_file(path: PathLike, sections: Sections = "all", defaults: Defaults | None = None,
+               max_size: int | None = None) -> Beatmap:
     """Reads a regular file and parses it. A missing file raises
     FileNotFoundError (any OSError of opening it); a pipe, a device, a file
     longer than `max_size` bytes (default zarn.MAX_SIZE, 1 GiB) or one that

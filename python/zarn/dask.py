@@ -14,6 +14,8 @@ the engine themselves (ZARN_LIBRARY or the library bundled with the
 package), and read the files through fsspec, so a path may name any store
 the workers can reach ("s3://...", "file://...").
 """
+from __future__ import annotations
+
 import dask
 import dask.dataframe as dd
 import fsspec
@@ -21,9 +23,10 @@ from fsspec.implementations.local import LocalFileSystem
 import numpy as np
 import pandas as pd
 
-from ._frames import FRAME_NAMES, MAP_TEXT_COLUMNS, _ROW_COLUMNS, RECORD_FRAMES, Frames
+from ._frames import FRAME_NAMES, MAP_TEXT_COLUMNS, RECORD_FRAMES, ROW_COLUMNS, Frames
 from ._paths import expand as expand_local
 from ._progress import progress_bar
+from ._types import Defaults, Paths, Sections, Strings
 
 
 class DaskFrames(Frames):
@@ -38,16 +41,16 @@ class DaskFrames(Frames):
 
     def __repr__(self):
         partitions = getattr(self, FRAME_NAMES[0]).npartitions
-        return f"DaskFrames({sum(self._files)} files in {partitions} partitions, frames: {', '.join(FRAME_NAMES)})"
+        return f"DaskFrames({sum(self._files)} files in {partitions} partitions, frames: {', '.join(self.names)})"
 
-    def compute(self, progress=None, **options):
+    def compute(self, progress: bool | None = None, **options) -> Frames:
         """All frames at once, as a `zarn.Frames` of pandas DataFrames.
         With `progress` (by default as given to `read_frames`), the files
         parsed are counted on standard error as their partitions finish."""
         progress = self.progress if progress is None else progress
-        frames = [getattr(self, name) for name in FRAME_NAMES]
+        frames = [getattr(self, name) for name in self.names]
         if not (progress and self._parts):
-            return Frames(dict(zip(FRAME_NAMES, dask.compute(*frames, **options))))
+            return Frames(dict(zip(self.names, dask.compute(*frames, **options))))
         bar = progress_bar(sum(self._files), description="parsed")
         try:
             client = _distributed_client()
@@ -67,7 +70,7 @@ class DaskFrames(Frames):
                     computed = dask.compute(*frames, **options)
         finally:
             bar.close()
-        return Frames(dict(zip(FRAME_NAMES, computed)))
+        return Frames(dict(zip(self.names, computed)))
 
 
 def _counting(bar, files):
@@ -94,7 +97,7 @@ def _distributed_client():
         return None
 
 
-def expand(paths_or_glob, storage_options=None):
+def expand(paths_or_glob: Paths, storage_options: dict | None = None) -> list[str]:
     """The files of a path, a glob, a folder or a list: local paths as
     zarn.read_frames takes them (a folder stands for the beatmaps below
     it), other stores ("s3://...") through fsspec."""
@@ -108,8 +111,9 @@ def expand(paths_or_glob, storage_options=None):
     return sorted(fs.unstrip_protocol(path) for path in paths)
 
 
-def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, defaults=None, files_per_partition=64,
-                storage_options=None, progress=False):
+def read_frames(paths_or_glob: Paths, sections: Sections = "all", strings: Strings = MAP_TEXT_COLUMNS,
+                defaults: Defaults | None = None, files_per_partition: int = 64,
+                storage_options: dict | None = None, progress: bool = False, derived: bool = True) -> DaskFrames:
     """Dask DataFrames equal to `zarn.read_frames` on the same files: the
     same columns and values, the index the row number in the whole frame.
     `progress` counts the files parsed when the DaskFrames are computed."""
@@ -117,13 +121,13 @@ def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, default
     chunks = [paths[i : i + files_per_partition] for i in range(0, len(paths), files_per_partition)] or [[]]
     first_maps = np.cumsum([0] + [len(chunk) for chunk in chunks[:-1]]).tolist()
     options = (sections, tuple(sorted(strings)) if not isinstance(strings, str) else strings, defaults,
-               storage_options)
+               storage_options, derived)
     parts = [dask.delayed(_parse_partition, pure=True)(chunk, first, options) for chunk, first in zip(chunks, first_maps)]
     counts = [dask.delayed(_counts, pure=True)(part) for part in parts]
     starts = dask.delayed(_starts, pure=True)(counts)
     meta = _parse_partition([], 0, options)
     frames = {}
-    for name in FRAME_NAMES:
+    for name in meta.names:
         pieces = [dask.delayed(_placed, pure=True)(part, starts, index, name) for index, part in enumerate(parts)]
         frames[name] = dd.from_delayed(pieces, meta=meta[name], verify_meta=False)
     return DaskFrames(frames, parts, [len(chunk) for chunk in chunks], progress)
@@ -132,9 +136,9 @@ def read_frames(paths_or_glob, sections="all", strings=MAP_TEXT_COLUMNS, default
 # ------------------------------------------------------------ on the workers
 def _parse_partition(paths, first_map, options):
     from ._frames import collect
-    from ._parse import _template_for, section_flags
+    from ._parse import template_for, section_flags
 
-    sections, strings, defaults, storage_options = options
+    sections, strings, defaults, storage_options, derived = options
     storage_options = storage_options or {}
 
     def read(path):
@@ -150,19 +154,20 @@ def _parse_partition(paths, first_map, options):
 
     flags = section_flags(sections)
     strings = {strings} if isinstance(strings, str) else set(strings)
-    return collect(paths, flags, _template_for(defaults), frozenset(strings), read, first_map=first_map, size=size)
+    return collect(paths, flags, template_for(defaults), frozenset(strings), read, first_map=first_map, size=size,
+                   derived=derived)
 
 
 def _counts(frames):
-    return {name: len(frames[name]) for name in FRAME_NAMES}
+    return {name: len(frames[name]) for name in frames.names}
 
 
 def _starts(counts):
     """Row of the first record of each partition, per frame."""
-    starts, running = [], {name: 0 for name in FRAME_NAMES}
+    starts, running = [], dict.fromkeys(counts[0] if counts else (), 0)
     for partition in counts:
         starts.append(dict(running))
-        for name in FRAME_NAMES:
+        for name in partition:
             running[name] += partition[name]
     return starts
 
@@ -170,9 +175,9 @@ def _starts(counts):
 def _placed(frames, starts, index, name):
     """One partition's frame with its row columns and index made global."""
     frame = frames[name].copy()
-    for column, target in _ROW_COLUMNS.get(name, ()):
+    for column, target in ROW_COLUMNS.get(name, ()):
         shift = starts[index][target]
-        if column == "slider_index":
+        if column in ("slider_index", "slider"):  # -1: no slider
             frame[column] = np.where(frame[column] >= 0, frame[column] + shift, frame[column]).astype(frame[column].dtype)
         else:
             frame[column] = frame[column] + shift
