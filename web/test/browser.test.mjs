@@ -94,6 +94,13 @@ async function openByKeyboard(path) {
 
 // Watches the page's main thread while `work` runs: the longest task
 // (PerformanceObserver) and the longest gap between 10 ms heartbeats.
+// The long task is the measure of the page's own work. The heartbeat only
+// catches a stall the observer would miss: a machine shared with other
+// builds delays a timer by a few hundred ms with the page idle (gaps of
+// 150-310 ms were seen with no long task at all), while a page that parsed
+// on its main thread missed heartbeats for whole seconds.
+const LONGEST_TASK_MS = 100;
+const LONGEST_HEARTBEAT_GAP_MS = 1000;
 async function responsiveness(work) {
   await page.evaluate(() => {
     window.watch = { longest: 0, gap: 0, last: performance.now() };
@@ -202,7 +209,7 @@ describe('the viewer', () => {
     assert.equal(await textOf('#error'), '');
     assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.five.count.toLocaleString('en'));
     assert.match(await textOf('#map-title'), new RegExp(CJK_TITLE));
-    assert.ok(longest < 100 && gap < 150, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
+    assert.ok(longest < LONGEST_TASK_MS && gap < LONGEST_HEARTBEAT_GAP_MS, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
 
     // Scrub to a time with objects and hover the first one drawn.
     await page.focus('#timeline');
@@ -239,7 +246,7 @@ describe('the viewer', () => {
     console.log(`50 MB map (${files.fifty.bytes} bytes, ${files.fifty.count} objects): first drawn after ${firstDraw} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
     writeFileSync(join(SHOTS, 'first-drawing.txt'), `50 MB: ${firstDraw} ms\n`, { flag: 'a' });
     assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.fifty.count.toLocaleString('en'));
-    assert.ok(longest < 100 && gap < 150, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
+    assert.ok(longest < LONGEST_TASK_MS && gap < LONGEST_HEARTBEAT_GAP_MS, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
     await page.focus('#timeline');
     await page.keyboard.press('PageUp');
     assert.ok((await page.evaluate(() => window.zarnViewer.visibleObjects())).length > 0);
