@@ -498,6 +498,11 @@ def python_records_module(d):
     return "\n".join(out + python_layout_tail(d, value_records(d), "Layouts", "library"))
 
 
+def element_view(d, view):
+    """The fields of the element records read with `view`, in record order."""
+    return [f for r in d.element_records() for f in r.fields if f.view == view]
+
+
 def python_module(d):
     if not d.result.fields:
         return python_records_module(d)
@@ -538,11 +543,21 @@ def python_module(d):
         "Flag settings (a byte read as a boolean).": ("BOOL_FIELDS", [f for f in settings if f.view == "flag"]),
         "Numeric and flag settings, in field order.": ("NUMBER_FIELDS", [f for f in settings if f.view != "text"]),
         "The counters, which the engine only adds to.": ("COUNTERS", d.counters()),
+        "Flag fields of the element records (a byte read as a boolean).": ("ELEMENT_BOOL_FIELDS", element_view(d, "flag")),
+        "Letter fields of the element records (a byte holding an ASCII letter).":
+            ("ELEMENT_LETTER_FIELDS", element_view(d, "letter")),
     }
     for comment, (name, fields) in groups.items():
         out += ["", f"# {comment}", f"{name} = ("]
-        out += [f'    "{f.name}",' for f in fields]
+        out += [f'    "{f}",' for f in dict.fromkeys(f.name for f in fields)]
         out.append(")")
+    out += ["", "# The text fields (spans) of each caller array's element record.", "ELEMENT_SPAN_FIELDS = {"]
+    for a in d.arrays():
+        spans = [f.name for f in d.records[a.element].fields if f.view == "text"] if a.element in d.records else []
+        if spans:
+            names = ", ".join(f'"{n}"' for n in spans) + ("," if len(spans) == 1 else "")
+            out.append(f'    "{a.name}": ({names}),')
+    out.append("}")
     return "\n".join(out + python_layout_tail(d, d.element_records(), "Element layouts", "engine"))
 
 
