@@ -648,6 +648,9 @@ def javascript_module(d):
     out += [f"  {camel(name)}: {value:#x}," for name, value in d.option_bits().items()]
     out += ["});", "", f"// The settings of {d.result.name}: [name, offset, kind].", "export const SETTINGS = ["]
     out += [f"  ['{camel(f.name)}', {f.offset32}, '{js_kind(f)}']," for f in d.settings()]
+    out += ["];", "", "// The settings the engine reads at single precision and widens to a double.",
+            "export const SINGLE_SETTINGS = ["]
+    out += [f"  '{camel(f.name)}'," for f in d.settings() if f.view == "single"]
     out += ["];", "", "export const COUNTERS = ["]
     out += [f"  ['{camel(f.name)}', {f.offset32}, '{js_kind(f)}']," for f in d.counters()]
     out += ["];", "", "// The element records: size in bytes and fields. A kind without fields",

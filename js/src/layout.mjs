@@ -78,6 +78,15 @@ export const SETTINGS = [
   ['videoFile', 352, 'text'],
 ];
 
+// The settings the engine reads at single precision and widens to a double.
+export const SINGLE_SETTINGS = [
+  'stackLeniency',
+  'hpDrainRate',
+  'circleSize',
+  'overallDifficulty',
+  'approachRate',
+];
+
 export const COUNTERS = [
   ['fastHitObjects', 544, 'u32'],
   ['slowHitObjects', 548, 'u32'],
