@@ -766,7 +766,8 @@ def doc_table(d, fields, with_key):
             continue
         name = f"`{f.name}`, `{f.name}_count`" if f.ctype == "pointer" and f.pointee else f"`{f.name}`"
         row = [name, f"`{camel(f.name)}`"] + ([f.info.get("key", "")] if with_key else [])
-        row += [doc_type(d, f), str(f.offset), f.info.get("unit", ""), f.info.get("meaning", "").replace("|", "\\|")]
+        offset = str(f.offset) if f.offset == f.offset32 else f"{f.offset} (wasm32: {f.offset32})"
+        row += [doc_type(d, f), offset, f.info.get("unit", ""), f.info.get("meaning", "").replace("|", "\\|")]
         out.append("| " + " | ".join(row) + " |")
     return "\n".join(out) + "\n"
 
