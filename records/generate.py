@@ -38,7 +38,7 @@ SCALARS = {
     "float": (4, "f32", "c_float", "f"),
     "double": (8, "f64", "c_double", "d"),
 }
-POINTER_SIZE = 8  # the slot of a pointer: a 32-bit target pads it by the 64-bit word that follows
+POINTER_SIZE = 8  # on a 64-bit target; wasm32's are 4 (offset32, size32)
 VIEWS = {"flag", "letter", "single", "colour", "type"}
 # The JavaScript package's reading of each view and scalar.
 JS_KINDS = {"flag": "flag", "letter": "letter", "single": "f64", "colour": "u32", "type": "i32", "text": "text"}
@@ -65,7 +65,7 @@ class Field:
     offset: int = 0
     size: int = 0
     info: dict = field(default_factory=dict)
-    offset32: int = 0  # the offset on a target of 4-byte pointers
+    offset32: int = 0  # the offset on wasm32
 
     @property
     def padding(self):
@@ -87,7 +87,7 @@ class Record:
     fields: list
     size: int = 0
     align: int = 1
-    size32: int = 0  # the size on a target of 4-byte pointers
+    size32: int = 0  # the size and alignment on wasm32
     align32: int = 1
 
 
@@ -151,8 +151,8 @@ def read_header(path, wanted, earlier):
 
 def lay_out(record, known):
     """Offsets by the C rules: each field at the next multiple of its alignment;
-    once with 8-byte pointers and once with 4-byte ones (a 32-bit target whose
-    64-bit words keep an alignment of 8, as WebAssembly's do)."""
+    once for a 64-bit target and once for wasm32 (4-byte pointers and function
+    pointers, 64-bit words and doubles aligned to 8)."""
     for pointer_size in (POINTER_SIZE, 4):
         wide = pointer_size == POINTER_SIZE
         offset, align = 0, 1
@@ -330,27 +330,33 @@ def c_fields_plain(d, out, guard):
 
 
 def layout_asserts(d):
-    if d.result.fields:
-        out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
-               "// apart from the engine, the JavaScript package included, which reads them",
-               "// out of a WebAssembly memory by byte offset. Every build checks here that",
-               "// the layout came out as described: on a 32-bit target a pointer takes 4",
-               "// bytes, but the 64-bit word after it (a span's length, an array's count",
-               "// word) keeps each record at the offsets of a 64-bit build."]
-    else:
-        out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
-               "// apart from this library (ctypes, the JavaScript package). Every build",
-               "// checks here that the layout came out as described. A pointer followed",
-               "// by a 64-bit word sits in an 8-byte slot on every target; where pointers",
-               "// follow each other (an API record's functions) a 32-bit target has the",
-               "// offsets of 4-byte pointers."]
-    out += [f"// {GENERATED.format(sources=d.sources)}.", "#include <cstddef>", "", f'#include "{d.header.name}"', ""]
+    owner = "engine" if d.result.fields else "library"
+    out = [f"// The records of {d.header.name} are a binary interface read by hosts built",
+           f"// apart from the {owner}: ctypes, and the JavaScript package, which reads",
+           "// them out of a WebAssembly memory by byte offset. Every build checks here",
+           "// that the layout came out as described: a 64-bit target has the offsets",
+           "// of 8-byte pointers, wasm32 those of 4-byte pointers with its 64-bit words",
+           "// aligned to 8 (the offsets of the JavaScript mirrors).",
+           f"// {GENERATED.format(sources=d.sources)}.", "#include <cstddef>", "", f'#include "{d.header.name}"', ""]
+    target = ["namespace {",
+              "#if defined(__wasm32__)",
+              "constexpr bool wasm32 = true;",
+              "#else",
+              "constexpr bool wasm32 = false;",
+              'static_assert(sizeof(void *) == 8, "the records are laid out for 64-bit targets and wasm32");',
+              "#endif",
+              "}  // namespace", ""]
+    wide = [(r.size, r.align) + tuple(f.offset for f in r.fields) for r in d.records.values()]
+    narrow = [(r.size32, r.align32) + tuple(f.offset32 for f in r.fields) for r in d.records.values()]
+    if wide != narrow:
+        out += target
 
     def value(wide, narrow):
-        return str(wide) if wide == narrow else f"(sizeof(void *) == 8 ? {wide} : {narrow})"
+        return str(wide) if wide == narrow else f"(wasm32 ? {narrow} : {wide})"
 
     for record in d.records.values():
         out.append(f"static_assert(sizeof({record.name}) == {value(record.size, record.size32)});")
+        out.append(f"static_assert(alignof({record.name}) == {value(record.align, record.align32)});")
         for f in record.fields:
             out.append(f"static_assert(offsetof({record.name}, {f.name}) == {value(f.offset, f.offset32)});")
     return "\n".join(out) + "\n"
@@ -492,6 +498,11 @@ def python_records_module(d):
     return "\n".join(out + python_layout_tail(d, value_records(d), "Layouts", "library"))
 
 
+def element_view(d, view):
+    """The fields of the element records read with `view`, in record order."""
+    return [f for r in d.element_records() for f in r.fields if f.view == view]
+
+
 def python_module(d):
     if not d.result.fields:
         return python_records_module(d)
@@ -532,11 +543,21 @@ def python_module(d):
         "Flag settings (a byte read as a boolean).": ("BOOL_FIELDS", [f for f in settings if f.view == "flag"]),
         "Numeric and flag settings, in field order.": ("NUMBER_FIELDS", [f for f in settings if f.view != "text"]),
         "The counters, which the engine only adds to.": ("COUNTERS", d.counters()),
+        "Flag fields of the element records (a byte read as a boolean).": ("ELEMENT_BOOL_FIELDS", element_view(d, "flag")),
+        "Letter fields of the element records (a byte holding an ASCII letter).":
+            ("ELEMENT_LETTER_FIELDS", element_view(d, "letter")),
     }
     for comment, (name, fields) in groups.items():
         out += ["", f"# {comment}", f"{name} = ("]
-        out += [f'    "{f.name}",' for f in fields]
+        out += [f'    "{f}",' for f in dict.fromkeys(f.name for f in fields)]
         out.append(")")
+    out += ["", "# The text fields (spans) of each caller array's element record.", "ELEMENT_SPAN_FIELDS = {"]
+    for a in d.arrays():
+        spans = [f.name for f in d.records[a.element].fields if f.view == "text"] if a.element in d.records else []
+        if spans:
+            names = ", ".join(f'"{n}"' for n in spans) + ("," if len(spans) == 1 else "")
+            out.append(f'    "{a.name}": ({names}),')
+    out.append("}")
     return "\n".join(out + python_layout_tail(d, d.element_records(), "Element layouts", "engine"))
 
 
@@ -566,10 +587,10 @@ def js_record_kind(d, f):
 
 def javascript_records_module(d):
     """The byte layout of a header without the engine's result record."""
-    out = [f"// Where the records of {d.header.relative_to(ROOT)} keep their fields, by byte offset.",
-           "// A pointer followed by a 64-bit word (an array's count word) sits in an",
-           "// 8-byte slot on every target and is read from its low four bytes in a",
-           "// WebAssembly memory.",
+    out = [f"// Where the records of {d.header.relative_to(ROOT)} keep their fields in a WebAssembly",
+           "// memory, by byte offset: the wasm32 layout (4-byte pointers and function",
+           "// pointers, 64-bit words aligned to 8), which the record layout checks",
+           "// compiled into the module hold it to.",
            f"// {GENERATED.format(sources=d.sources)}.", "",
            "// Field kinds: u8, i32, u32, i64, u64, f32, f64, flag (a byte read as a",
            "// boolean), text (a span), pointer, function, or the name of the record",
@@ -581,40 +602,57 @@ def javascript_records_module(d):
     out += ["// Every record: its size in bytes and its fields [name, offset, kind], padding",
             "// left out.", "export const LAYOUTS = {"]
     for record in d.records.values():
-        out += [f"  {short_camel(d, record.name)}: {{", f"    size: {record.size},", "    fields: ["]
-        out += [f"      ['{camel(f.name)}', {f.offset}, '{js_record_kind(d, f)}'],"
+        out += [f"  {short_camel(d, record.name)}: {{", f"    size: {record.size32},", "    fields: ["]
+        out += [f"      ['{camel(f.name)}', {f.offset32}, '{js_record_kind(d, f)}'],"
                 for f in js_fields(record.fields)]
         out += ["    ],", "  },"]
     out += ["};", ""]
     if d.holder.fields:
-        out += [f"// The caller arrays of {d.holder.name}: [name, offset of the storage pointer",
-                "// (the count word follows 8 bytes later), layout of the element].",
+        out += [f"// The caller arrays of {d.holder.name}: [name, offset of the storage pointer,",
+                "// offset of the count word, layout of the element].",
                 f"export const {holder_short(d).upper()}_ARRAYS = ["]
-        out += [f"  ['{camel(a.name)}', {a.pointer.offset}, '{short_camel(d, a.element)}']," for a in d.arrays()]
+        out += [f"  ['{camel(a.name)}', {a.pointer.offset32}, {a.count.offset32}, '{short_camel(d, a.element)}']," for a in d.arrays()]
         out += ["];", ""]
     return "\n".join(out)
+
+
+def member_offsets(d, name):
+    """`{ size, member: offset, ... }` of a record in a WebAssembly memory."""
+    record = d.records[name]
+    members = ", ".join(f"{camel(f.name)}: {f.offset32}" for f in js_fields(record.fields))
+    return f"Object.freeze({{ size: {record.size32}, {members} }})"
 
 
 def javascript_module(d):
     if not d.result.fields:
         return javascript_records_module(d)
-    out = [f"// Where the engine's records keep their fields, by byte offset, as",
-           f"// {d.header.relative_to(ROOT)} lays them out. The WebAssembly build has 4-byte pointers,",
-           "// but each is followed by a 64-bit word (a span's length, an array's count",
-           "// word) and so sits in an 8-byte slot: the offsets are those of a 64-bit",
-           "// build, which src/engine/record_layout.cpp checks on every target. A",
-           "// pointer is read from the low four bytes of its slot.",
+    api = d.prefix.lower() + "_api"
+    out = [f"// Where the engine's records keep their fields in a WebAssembly memory, by",
+           f"// byte offset, as {d.header.relative_to(ROOT)} lays them out for wasm32 (4-byte",
+           "// pointers and function pointers, 64-bit words aligned to 8), which the",
+           "// record layout checks compiled into the module hold it to. A pointer",
+           "// followed by a 64-bit word (a span's length, an array's count word) is",
+           "// padded to 8 bytes, so most offsets are those of a 64-bit build too.",
            f"// {GENERATED.format(sources=d.sources)}.", "",
-           f"export const RESULT_SIZE = {d.result.size};",
-           f"export const OPTIONS_SIZE = {d.records[d.prefix.lower() + '_options'].size};", "",
-           "// Field kinds: u8, i32, u32, i64, f32, f64, flag (a byte read as a boolean),",
-           "// letter (a byte read as a one-letter string) and text (a span).", "",
-           "// The option bits of the sections, by name.", "export const OPTION_BITS = Object.freeze({"]
+           f"export const RESULT_SIZE = {d.result.size32};",
+           f"export const OPTIONS_SIZE = {d.records[d.prefix.lower() + '_options'].size32};", "",
+           "// A span (a text field): where its length and its data pointer lie.",
+           f"export const SPAN = {member_offsets(d, d.prefix.lower() + '_span')};", ""]
+    if api in d.records:
+        out += [f"// The members of {api}: the version word and the functions (each an index",
+                "// into the module's function table).",
+                f"export const API = {member_offsets(d, api)};", ""]
+    out += ["// Field kinds: u8, i32, u32, i64, f32, f64, flag (a byte read as a boolean),",
+            "// letter (a byte read as a one-letter string) and text (a span).", "",
+            "// The option bits of the sections, by name.", "export const OPTION_BITS = Object.freeze({"]
     out += [f"  {camel(name)}: {value:#x}," for name, value in d.option_bits().items()]
     out += ["});", "", f"// The settings of {d.result.name}: [name, offset, kind].", "export const SETTINGS = ["]
-    out += [f"  ['{camel(f.name)}', {f.offset}, '{js_kind(f)}']," for f in d.settings()]
+    out += [f"  ['{camel(f.name)}', {f.offset32}, '{js_kind(f)}']," for f in d.settings()]
+    out += ["];", "", "// The settings the engine reads at single precision and widens to a double.",
+            "export const SINGLE_SETTINGS = ["]
+    out += [f"  '{camel(f.name)}'," for f in d.settings() if f.view == "single"]
     out += ["];", "", "export const COUNTERS = ["]
-    out += [f"  ['{camel(f.name)}', {f.offset}, '{js_kind(f)}']," for f in d.counters()]
+    out += [f"  ['{camel(f.name)}', {f.offset32}, '{js_kind(f)}']," for f in d.counters()]
     out += ["];", "", "// The element records: size in bytes and fields. A kind without fields",
             "// holds one number per element.", "export const RECORDS = {"]
     for a in d.arrays():
@@ -624,16 +662,18 @@ def javascript_module(d):
             continue
         record = d.records[a.element]
         out.append(f"  {camel(a.name)}: {{")
-        out.append(f"    size: {record.size},")
+        out.append(f"    size: {record.size32},")
         out.append("    fields: [")
-        out += [f"      ['{camel(f.name)}', {f.offset}, '{js_kind(f)}']," for f in js_fields(record.fields)]
+        out += [f"      ['{camel(f.name)}', {f.offset32}, '{js_kind(f)}']," for f in js_fields(record.fields)]
         out += ["    ],", "  },"]
     out += ["};", "", f"// The caller arrays of {d.result.name} by number: [name, option bits of the",
             "// sections that fill it].", "export const CALLER_ARRAYS = ["]
     out += [f"  ['{camel(a.name)}', {d.defines[a.info['sections']]:#x}]," for a in d.arrays()]
-    out += ["];", "", f"// The caller arrays of {d.result.name}: the storage pointer's offset (the count",
-            "// word follows 8 bytes later).", "export const ARRAY_POINTERS = {"]
-    out += [f"  {camel(a.name)}: {a.pointer.offset}," for a in d.arrays()]
+    out += ["];", "", f"// The caller arrays of {d.result.name}: the offsets of the storage pointer",
+            "// and of the count word (capacity in, elements written out).", "export const ARRAY_POINTERS = {"]
+    out += [f"  {camel(a.name)}: {a.pointer.offset32}," for a in d.arrays()]
+    out += ["};", "", "export const ARRAY_COUNTS = {"]
+    out += [f"  {camel(a.name)}: {a.count.offset32}," for a in d.arrays()]
     out += ["};", ""]
     return "\n".join(out)
 
@@ -726,7 +766,8 @@ def doc_table(d, fields, with_key):
             continue
         name = f"`{f.name}`, `{f.name}_count`" if f.ctype == "pointer" and f.pointee else f"`{f.name}`"
         row = [name, f"`{camel(f.name)}`"] + ([f.info.get("key", "")] if with_key else [])
-        row += [doc_type(d, f), str(f.offset), f.info.get("unit", ""), f.info.get("meaning", "").replace("|", "\\|")]
+        offset = str(f.offset) if f.offset == f.offset32 else f"{f.offset} (wasm32: {f.offset32})"
+        row += [doc_type(d, f), offset, f.info.get("unit", ""), f.info.get("meaning", "").replace("|", "\\|")]
         out.append("| " + " | ".join(row) + " |")
     return "\n".join(out) + "\n"
 

@@ -6,6 +6,7 @@
 import { fieldTransform, objectAt, Playfield } from './playfield.mjs';
 import { Scene } from './scene.mjs';
 import { formatTime, Timeline } from './timeline.mjs';
+import { SINGLE_SETTINGS } from '../js/src/layout.mjs';
 
 const SAMPLE_URL = new URL('../samples/sample.beatmap', import.meta.url);
 const element = (id) => document.getElementById(id);
@@ -163,7 +164,7 @@ function playerKey(event) {
 }
 
 // ------------------------------------------------------------ details
-const SINGLE_PRECISION = new Set(['stackLeniency', 'hpDrainRate', 'circleSize', 'overallDifficulty', 'approachRate']);
+const SINGLE_PRECISION = new Set(SINGLE_SETTINGS);
 
 // Settings the engine reads at single precision and widens are shown by the
 // shortest text that reads back to the same float ("0.6", not 0.60000002).

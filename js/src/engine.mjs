@@ -12,7 +12,7 @@
 // module (well under a millisecond), so a large text's memory is returned
 // to the system as soon as the map no longer needs it and the next texts
 // run in what they need.
-import { ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
+import { API, ARRAY_COUNTS, ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
 import { ARRAY_NAMES, Beatmap, emptyArray } from './beatmap.mjs';
 import { Rules } from './rules.mjs';
 import { SECTION_FLAGS, sectionFlags } from './sections.mjs';
@@ -140,29 +140,13 @@ function parseOptions(options, rules) {
 function parseFunction(exports) {
   const view = new DataView(exports.memory.buffer);
   const api = exports.zarn_engine_v2();
-  const version = view.getBigUint64(api, true);
+  const version = view.getBigUint64(api + API.version, true);
   if (version !== API_VERSION) {
     throw new Error(`the module's engine has interface version ${version}; this package reads version ${API_VERSION}`);
   }
   // The API record's parse member is an index into the function table.
-  return exports.__indirect_function_table.get(view.getUint32(api + 8, true));
+  return exports.__indirect_function_table.get(view.getUint32(api + API.parse, true));
 }
-
-// Where the API record's members lie in a WebAssembly memory. The layout's
-// offsets are those of a 64-bit build; a function pointer there is an
-// index into the function table, 4 bytes, so the members are laid out
-// again in order with that width (every other field keeps its own).
-const WIDTHS = { u8: 1, flag: 1, i32: 4, u32: 4, f32: 4, function: 4, i64: 8, u64: 8, f64: 8 };
-const API_MEMBERS = (() => {
-  const out = {};
-  let end = 0;
-  for (const [name, , kind] of LAYOUTS.playApi.fields) {
-    const at = align(end, WIDTHS[kind]);
-    out[name] = at;
-    end = at + WIDTHS[kind];
-  }
-  return out;
-})();
 
 // The functions of the map as played (include/zarn_play.h) in an instance,
 // after checking their interface version; null for a module built without
@@ -171,11 +155,11 @@ function playFunctions(exports) {
   if (!exports.zarn_play_v1) return null;
   const view = new DataView(exports.memory.buffer);
   const api = exports.zarn_play_v1();
-  const version = Number(view.getBigUint64(api, true));
+  const version = Number(view.getBigUint64(api + fieldOffset('playApi', 'version'), true));
   if (version !== CONSTANTS.playApiVersion) {
     throw new Error(`the module's derived values have interface version ${version}; this package reads version ${CONSTANTS.playApiVersion}`);
   }
-  const fn = (name) => exports.__indirect_function_table.get(view.getUint32(api + API_MEMBERS[name], true));
+  const fn = (name) => exports.__indirect_function_table.get(view.getUint32(api + fieldOffset('playApi', name), true));
   return { sizes: fn('sizes'), derive: fn('derive'), positionAt: fn('positionAt') };
 }
 
@@ -188,11 +172,10 @@ const POSITION_X = fieldOffset('position', 'x');
 const POSITION_Y = fieldOffset('position', 'y');
 
 // Sets an array's storage pointer and count word (capacity in, count out)
-// in a record of the module's memory.
-function setArray(view, pointer, address, count) {
-  view.setUint32(pointer, address, true);
-  view.setUint32(pointer + 4, 0, true);
-  view.setBigUint64(pointer + 8, BigInt(count), true);
+// in a record at `at` of the module's memory.
+function setArray(view, at, pointer, countWord, address, count) {
+  view.setUint32(at + pointer, address, true);
+  view.setBigUint64(at + countWord, BigInt(count), true);
 }
 
 export class Engine {
@@ -366,9 +349,7 @@ export class Engine {
     const view = new DataView(buffer);
     view.setUint32(this._options, plan.flags, true);
     for (const { name, address, capacity } of plan.arrays) {
-      const pointer = this._result + ARRAY_POINTERS[name];
-      view.setUint32(pointer, address, true);
-      view.setUint32(pointer + 8, capacity, true); // the high word stays 0
+      setArray(view, this._result, ARRAY_POINTERS[name], ARRAY_COUNTS[name], address, capacity);
     }
     this._parse(this._text, BigInt(plan.length), this._result, this._options);
   }
@@ -376,7 +357,7 @@ export class Engine {
   // The count word of every array of the plan, in its order.
   _counts(plan) {
     const view = new DataView(this._memory.buffer);
-    return plan.arrays.map(({ name }) => view.getUint32(this._result + ARRAY_POINTERS[name] + 8, true));
+    return plan.arrays.map(({ name }) => view.getUint32(this._result + ARRAY_COUNTS[name], true));
   }
 
   _dropped() {
@@ -443,7 +424,7 @@ export class Engine {
     const view = new DataView(this._memory.buffer);
     for (const [name, address] of placed) {
       memory.set(map[name].bytes, address);
-      setArray(view, result + ARRAY_POINTERS[name], address, map[name].length);
+      setArray(view, result, ARRAY_POINTERS[name], ARRAY_COUNTS[name], address, map[name].length);
     }
     new Uint8Array(this._memory.buffer, derived, DERIVED_SIZE).fill(0);
     return { result, derived, sizes, position, end };
@@ -453,10 +434,10 @@ export class Engine {
   // order of DERIVED_ARRAYS.
   _armDerived(at, arrays) {
     const view = new DataView(this._memory.buffer);
-    for (const [, offset] of DERIVED_ARRAYS) setArray(view, at.derived + offset, 0, 0);
+    for (const [, pointer, countWord] of DERIVED_ARRAYS) setArray(view, at.derived, pointer, countWord, 0, 0);
     for (const [name, address, capacity] of arrays) {
-      const [, offset] = DERIVED_ARRAYS.find(([array]) => array === name);
-      setArray(view, at.derived + offset, address, capacity);
+      const [, pointer, countWord] = DERIVED_ARRAYS.find(([array]) => array === name);
+      setArray(view, at.derived, pointer, countWord, address, capacity);
     }
   }
 
@@ -466,7 +447,7 @@ export class Engine {
     this._begin();
     const play = this._playing();
     const at = this._placeMap(map);
-    const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
+    const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , , layout]) => [name, LAYOUTS[layout]]));
     const timingStates = align(at.end, 8);
     const timingCount = map.timingPoints.length;
     let end = timingStates + timingCount * layouts.timingStates.size;
@@ -489,8 +470,8 @@ export class Engine {
     play.derive(at.result, at.derived);
     view = new DataView(this._memory.buffer);
     const written = arrays.map(([name, address]) => {
-      const [, offset] = DERIVED_ARRAYS.find(([array]) => array === name);
-      return [name, address, Number(view.getBigUint64(at.derived + offset + 8, true))];
+      const [, , countWord] = DERIVED_ARRAYS.find(([array]) => array === name);
+      return [name, address, Number(view.getBigUint64(at.derived + countWord, true))];
     });
     // One buffer: each array's written records, then the summary.
     const parts = {};
@@ -530,7 +511,7 @@ export class Engine {
     if (this._resident?.owner.deref() !== derivedMap) {
       this._begin();
       const at = this._placeMap(map);
-      const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , layout]) => [name, LAYOUTS[layout]]));
+      const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , , layout]) => [name, LAYOUTS[layout]]));
       let end = at.end;
       const arrays = DERIVED_ARRAYS.map(([name]) => {
         const [offset, count] = derivedMap._parts[name];

@@ -1,7 +1,7 @@
 // The records of one parse, as views over bytes that the map owns: a copy
 // of what the engine wrote, so the module's memory can serve the next parse
 // at once.
-import { RECORDS } from './layout.mjs';
+import { RECORDS, SPAN } from './layout.mjs';
 
 const decoder = new TextDecoder();
 const SHORT_SPAN = 32;
@@ -32,9 +32,9 @@ export function readField(view, offset, kind, text, textAddress) {
     case 'flag': return view.getUint8(offset) !== 0;
     case 'letter': return letter(view.getUint8(offset));
     case 'text': {
-      const address = view.getUint32(offset + 8, true);
+      const address = view.getUint32(offset + SPAN.data, true);
       if (address === 0) return null;
-      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset, true)));
+      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset + SPAN.length, true)));
     }
     default: throw new Error(`unknown field kind ${kind}`);
   }
@@ -61,17 +61,17 @@ function fieldExpression(offset, kind) {
   }
 }
 
-// A span field: its address in the low word of the pointer slot, the
-// length in the word before. Short spans repeat (most hit samples read
-// "0:0:0:0:"): a small table keyed by a hash of the bytes hands out the
-// string made for the same bytes before, after comparing them.
+// A span field: its data pointer and the low word of its length. Short
+// spans repeat (most hit samples read "0:0:0:0:"): a small table keyed by
+// a hash of the bytes hands out the string made for the same bytes
+// before, after comparing them.
 const SPAN_SLOTS = 256;
 
 function span(a, at) {
-  const address = a.u32[(at + 8) >> 2];
+  const address = a.u32[(at + SPAN.data) >> 2];
   if (address === 0) return null;
   const start = address - a.textAddress;
-  const length = a.u32[at >> 2];
+  const length = a.u32[(at + SPAN.length) >> 2];
   const text = a.text;
   if (length > SHORT_SPAN) return decodeSpan(text, start, length);
   let hash = length;
@@ -309,7 +309,7 @@ export class RecordArray {
     if (!field) throw new RangeError(`${self.kind} have no text field ${JSON.stringify(name)}`);
     const words = self._access.u32;
     const out = new Int32Array(self.length);
-    for (let i = 0, at = (field[1] + 8) >> 2, step = self.stride >> 2; i < self.length; ++i, at += step) {
+    for (let i = 0, at = (field[1] + SPAN.data) >> 2, step = self.stride >> 2; i < self.length; ++i, at += step) {
       out[i] = words[at] === 0 ? -1 : words[at] - self._textAddress;
     }
     return out;

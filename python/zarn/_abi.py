@@ -273,6 +273,24 @@ COUNTERS = (
     "ignored_event_lines",
 )
 
+# Flag fields of the element records (a byte read as a boolean).
+ELEMENT_BOOL_FIELDS = (
+    "uninherited",
+    "new_combo",
+    "has_degree",
+)
+
+# Letter fields of the element records (a byte holding an ASCII letter).
+ELEMENT_LETTER_FIELDS = (
+    "curve_type",
+)
+
+# The text fields (spans) of each caller array's element record.
+ELEMENT_SPAN_FIELDS = {
+    "hit_objects": ("hit_sample",),
+    "sliders": ("edge_sounds", "edge_sets"),
+}
+
 # Element layouts for struct.iter_unpack: native order, no implicit alignment,
 # padding spelled out (x), spans as (length, address).
 STRUCT_FORMATS = {

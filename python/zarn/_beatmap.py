@@ -359,7 +359,7 @@ def _restore(text, flags, record, arrays, old_base, offset_arrays=()):
             span = getattr(beatmap._result, name)  # shares the record's memory
             if span.data:
                 span.data += delta
-    for name, spans in (("hit_objects", ("hit_sample",)), ("sliders", ("edge_sounds", "edge_sets"))):
+    for name, spans in _abi.ELEMENT_SPAN_FIELDS.items():
         if name in kept:
             if name in offset_arrays:
                 _offsets_to_addresses(kept[name], spans, new_base)

@@ -36,7 +36,7 @@ def record_dtype(record):
         if kind is _abi.zarn_span:
             names += [name + "_length", name + "_offset"]
             formats += ["<i8", "<i8"]
-            offsets += [offset, offset + 8]
+            offsets += [offset + _abi.zarn_span.length.offset, offset + _abi.zarn_span.data.offset]
         elif kind in _SCALARS:
             names.append(name)
             formats.append(_SCALARS[kind])

@@ -39,7 +39,7 @@ MAP_COLUMN = "map_id"
 
 # Text columns: settings of the maps frame, record spans of the others.
 MAP_TEXT_COLUMNS = _abi.SPAN_FIELDS
-RECORD_TEXT_COLUMNS = {"hit_objects": ("hit_sample",), "sliders": ("edge_sounds", "edge_sets")}
+RECORD_TEXT_COLUMNS = _abi.ELEMENT_SPAN_FIELDS
 
 # Columns that hold a row number of another frame, and the frame.
 ROW_COLUMNS = {
@@ -48,8 +48,8 @@ ROW_COLUMNS = {
     "slider_paths": (("slider", "sliders"),),
     "slider_events": (("slider", "sliders"),),
 }
-FLAG_COLUMNS = {"new_combo", "uninherited", "has_degree"} | set(_abi.BOOL_FIELDS)
-LETTER_COLUMNS = {"curve_type"}
+FLAG_COLUMNS = set(_abi.ELEMENT_BOOL_FIELDS) | set(_abi.BOOL_FIELDS)
+LETTER_COLUMNS = set(_abi.ELEMENT_LETTER_FIELDS)
 
 # The pointer and count words of the caller arrays lie side by side in the
 # result record, in the order of CALLER_ARRAYS; an array's place in it is its
