@@ -337,7 +337,7 @@ void check_integer_scanners(guarded_slot& slot, std::string_view text) {
     compare<int64_t>(
         "zarn_scan_int", text, p, [&](int64_t* out) { return zarn::zarn_scan_int(p, end, out); },
         ref_scan_int(p, end));
-    const zarn::zarn_int_field field = zarn::zarn_parse_int_field(p, text.size());
+    const zarn::zarn_int_field field = zarn::zarn_parse_int_field(text.size(), p);
     const ref_result<int64_t> whole = ref_scan_int(p, end);
     const bool whole_ok = whole.ok && whole.consumed == text.size();
     EXPECT_EQ(field.ok, whole_ok) << "zarn_parse_int_field on '" << text << "'";

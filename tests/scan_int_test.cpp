@@ -93,7 +93,7 @@ TEST(ParseIntField, Table) {
     };
     for (const field_case& c : cases) {
         const guard_buffer text(c.text);
-        const zarn::zarn_int_field field = zarn::zarn_parse_int_field(text.bytes(), text.size());
+        const zarn::zarn_int_field field = zarn::zarn_parse_int_field(text.size(), text.bytes());
         EXPECT_EQ(field.ok, c.ok) << c.text;
         if (c.ok) EXPECT_EQ(field.value, c.value) << c.text;
     }

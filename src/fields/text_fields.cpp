@@ -8,7 +8,7 @@ namespace zarn {
 namespace {
 
 bool store_span(zarn_span& field, size_t length, const uint8_t* value) {
-    field = zarn_span_of(value, length);
+    field = zarn_span_of(length, value);
     return true;
 }
 

@@ -80,7 +80,7 @@ const uint8_t* zarn_scan_int(const uint8_t* p, const uint8_t* end, int64_t* out)
     return scan_int_general(p, end, out);
 }
 
-zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length) {
+zarn_int_field zarn_parse_int_field(size_t length, const uint8_t* text) {
     const uint8_t* const end = text + length;
     const uint8_t* const start = skip_blanks(text, end);
     if (start == end) return {false, 0};

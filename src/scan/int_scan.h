@@ -19,7 +19,7 @@ struct zarn_int_field {
 };
 
 // A whole value: blanks, the number, blanks, nothing else.
-zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length);
+zarn_int_field zarn_parse_int_field(size_t length, const uint8_t* text);
 
 // A colon list of integers: two numbers when `short_form`, else four (a file
 // name may follow the fourth ':').

@@ -19,7 +19,7 @@ bool read_data_line(const zarn_line_window& window, const zarn_line& line, const
     // goes to the general reading.
     if constexpr (zarn_fast_paths) {
         if (data == line.start &&
-            zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
+            zarn_read_timing_point_fast(window, line.length, line.start, text_end, time_offset, record)) {
             return true;
         }
     }
