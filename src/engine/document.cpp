@@ -5,7 +5,7 @@
 
 #include "base/lines.h"
 #include "base/name_tables.h"
-#include "base/parse_state.h"
+#include "sections/hit_objects/counts.h"
 #include "engine/dispatch.h"
 #include "engine/format_header.h"
 #include "sections/sections.h"

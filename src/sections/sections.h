@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/parse_state.h"
+#include "sections/hit_objects/counts.h"
 #include "zarn.h"
 
 namespace zarn {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/parse_state.h"
+#include "sections/hit_objects/counts.h"
 #include "sections/sections.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
