@@ -10,7 +10,7 @@
 #include "base/name_tables.h"
 #include "engine/key_tables.h"
 #include "fields/enum_words.h"
-#include "sections/event_kinds.h"
+#include "sections/events/event_kinds.h"
 #include "support/guard_buffer.h"
 
 namespace {

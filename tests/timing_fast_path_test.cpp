@@ -10,9 +10,9 @@
 
 #include "base/config.h"
 #include "base/lines.h"
-#include "sections/fast/timing_point_fast.h"
-#include "sections/line_window.h"
-#include "sections/timing_point_line.h"
+#include "sections/timing_points/fast/timing_point_fast.h"
+#include "sections/timing_points/line_window.h"
+#include "sections/timing_points/timing_point_line.h"
 #include "support/guard_buffer.h"
 #include "support/result_comparison.h"
 

@@ -5,10 +5,13 @@
 
 #include "base/lines.h"
 #include "base/name_tables.h"
-#include "sections/hit_objects/counts.h"
 #include "engine/dispatch.h"
 #include "engine/format_header.h"
-#include "sections/sections.h"
+#include "sections/colours.h"
+#include "sections/events/line_walk.h"
+#include "sections/hit_objects/counts.h"
+#include "sections/hit_objects/line_walk.h"
+#include "sections/timing_points/line_walk.h"
 
 namespace zarn {
 

@@ -1,6 +1,8 @@
 // One [Colours] line: key, colon, three colour components (an optional
 // fourth is accepted and dropped). Only the keys Combo1 to Combo8 store their
 // colour, in text order; a malformed colour is counted whatever its key.
+#include "sections/colours.h"
+
 #include <bit>
 #include <cstring>
 
@@ -8,7 +10,6 @@
 #include "base/lines.h"
 #include "base/spans.h"
 #include "scan/int_scan.h"
-#include "sections/sections.h"
 #include "simd/block.h"
 
 namespace zarn {

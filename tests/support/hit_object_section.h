@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sections/hit_objects/counts.h"
-#include "sections/sections.h"
+#include "sections/hit_objects/line_walk.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
 #include "zarn.h"

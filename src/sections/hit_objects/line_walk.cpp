@@ -3,6 +3,8 @@
 // block when the fast decoder takes the line, or else read by the general
 // path after the line was classified. The kind-specific parameters follow,
 // then the record is completed and appended.
+#include "sections/hit_objects/line_walk.h"
+
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/lines.h"
@@ -14,7 +16,6 @@
 #include "sections/hit_objects/object_params.h"
 #include "sections/hit_objects/record.h"
 #include "sections/hit_objects/slider_params.h"
-#include "sections/sections.h"
 #include "simd/attributes.h"
 
 namespace zarn {

@@ -12,7 +12,7 @@
 #include "base/limits.h"
 #include "scan/decimal_scan.h"
 #include "scan/plain_decimal.h"
-#include "sections/fast/timing_point_fast.h"
+#include "sections/timing_points/fast/timing_point_fast.h"
 #include "simd/attributes.h"
 #include "simd/block.h"
 #include "simd/swar.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sections/line_window.h"
+#include "sections/timing_points/line_window.h"
 #include "zarn.h"
 
 namespace zarn {

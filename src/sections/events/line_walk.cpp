@@ -1,6 +1,8 @@
 // The [Events] section: background and video file names, break periods, and
 // a count of every other event line (storyboard objects and commands,
 // unknown kinds).
+#include "sections/events/line_walk.h"
+
 #include <array>
 #include <cstring>
 
@@ -8,10 +10,9 @@
 #include "base/diagnostics.h"
 #include "base/lines.h"
 #include "base/spans.h"
-#include "sections/event_kinds.h"
-#include "sections/event_lines.h"
-#include "sections/line_end_walk.h"
-#include "sections/sections.h"
+#include "sections/events/event_kinds.h"
+#include "sections/events/event_lines.h"
+#include "sections/events/line_end_walk.h"
 #include "simd/attributes.h"
 #include "simd/swar.h"
 

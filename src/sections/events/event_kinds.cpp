@@ -1,5 +1,5 @@
 // The [Events] line table: five keys for three kinds of decoded events.
-#include "sections/event_kinds.h"
+#include "sections/events/event_kinds.h"
 
 #include "base/lookup_table.h"
 
