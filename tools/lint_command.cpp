@@ -1,5 +1,7 @@
 // zarn lint FILE...: prints every rejected value and line (and, with
 // --ignored, every line passed over) of each beatmap, then a summary.
+#include "lint_command.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "arguments.h"
 #include "beatmap_kind.h"
 #include "check_report.h"
-#include "commands.h"
 #include "file_names.h"
 #include "lint_output.h"
 #include "map_findings.h"
@@ -98,16 +99,6 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
     return -1;
 }
 
-void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
-    for (const lint_finding& f : findings) {
-        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", printable_name(path).c_str(), f.line, f.column,
-                    f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
-                    f.reason.c_str(), f.text.c_str());
-        if (f.text_length > f.text.size()) std::printf("... (%zu bytes in all)", f.text_length);
-        std::printf("\n");
-    }
-}
-
 // The findings inside the runs of misplaced lines follow from the run (the
 // lines of a section whose header is missing): in text each run says how
 // many it holds, and they are left out unless asked for.
@@ -146,34 +137,7 @@ void print_within(const std::string& path, const std::vector<map_finding>& map, 
     }
 }
 
-json findings_to_json(const std::vector<lint_finding>& findings) {
-    json list = json::array();
-    for (const lint_finding& f : findings) {
-        list.push_back(json{{"line", f.line},
-                            {"column", f.column},
-                            {"section", f.section.empty() ? json(nullptr) : json(section_option_name(f.section))},
-                            {"field", f.field.empty() ? json(nullptr) : json(f.field)},
-                            {"kind", f.rejected ? "rejected" : "ignored"},
-                            {"reason", f.reason},
-                            {"text", f.text},
-                            {"text_length", f.text_length}});
-    }
-    return list;
-}
-
 }  // namespace
-
-std::vector<lint_finding> lint_text(std::string_view text, uint32_t flags, bool with_ignored) {
-    result_storage storage(text_extent::of(text));
-    zarn_result result = storage.fresh_result();
-    return diagnose(text, result, flags, with_ignored);
-}
-
-json lint_findings_to_json(const std::vector<lint_finding>& findings) { return findings_to_json(findings); }
-
-void print_lint_findings(const std::string& path, const std::vector<lint_finding>& findings) {
-    print_text(path, findings);
-}
 
 // The files of the paths named: a directory gives the beatmaps below it, as
 // zarn check finds them; anything else is taken as it is.
@@ -242,13 +206,13 @@ int run_lint(int argc, char** argv) {
         if (!map.empty()) status |= exit_suspicious;
         const folded_findings folded = fold(findings, map, options.each_line);
         if (options.json_output) {
-            record["findings"] = findings_to_json(findings);
+            record["findings"] = lint_findings_to_json(findings);
             json suspicious_records = map_findings_to_json(map);
             for (size_t i = 0; i < map.size(); ++i) suspicious_records[i]["rejected_within"] = folded.within[i];
             record["suspicious"] = std::move(suspicious_records);
             files.push_back(std::move(record));
         } else {
-            print_text(path, folded.shown);
+            print_lint_findings(path, folded.shown);
             print_within(path, map, folded, options.each_line);
         }
     }
