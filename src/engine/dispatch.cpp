@@ -3,7 +3,7 @@
 #include "base/diagnostics.h"
 #include "base/key_value.h"
 #include "engine/key_tables.h"
-#include "fields/approach_rate.h"
+#include "fields/real_fields.h"
 #include "fields/velocity_presets.h"
 
 namespace zarn {

@@ -1,6 +1,7 @@
 // Whole-number settings: one reading rule for all, then each key's own
 // folding or clamping. Only Mode refuses a well-formed number.
-#include "fields/handlers.h"
+#include "fields/int_fields.h"
+
 #include "scan/int_scan.h"
 
 namespace zarn {

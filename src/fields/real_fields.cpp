@@ -1,8 +1,8 @@
 // Real-valued settings. Limits are tested in the precision the value was
 // read in; a value beyond a clamp is clamped, a value beyond the reading
 // range is refused.
-#include "fields/approach_rate.h"
-#include "fields/handlers.h"
+#include "fields/real_fields.h"
+
 #include "fields/real_value.h"
 
 namespace zarn {

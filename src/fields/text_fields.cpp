@@ -1,7 +1,8 @@
 // Text settings are stored as spans into the caller's text: not copied, not
 // validated, not unescaped. They never reject.
+#include "fields/text_fields.h"
+
 #include "base/spans.h"
-#include "fields/handlers.h"
 
 namespace zarn {
 
