@@ -42,8 +42,8 @@ TEST(EngineKeyValue, SplitTrimsBothSides) {
         const guard_buffer line(c.line);
         const zarn_key_value kv = zarn::zarn_split_key_value(line.size(), line.bytes());
         EXPECT_TRUE(kv.ok) << c.line;
-        EXPECT_EQ(view(kv.key, kv.key_length), c.key) << c.line;
-        EXPECT_EQ(view(kv.value, kv.value_length), c.value) << c.line;
+        EXPECT_EQ(view(kv.key.data, kv.key.length), c.key) << c.line;
+        EXPECT_EQ(view(kv.value.data, kv.value.length), c.value) << c.line;
     }
 }
 
@@ -51,8 +51,8 @@ TEST(EngineKeyValue, EmptyValuePointsAtTheLineEnd) {
     for (std::string_view text : {"Title:", "Title:   ", "Title: \xE3\x80\x80"}) {
         const guard_buffer line(text);
         const zarn_key_value kv = zarn::zarn_split_key_value(line.size(), line.bytes());
-        EXPECT_EQ(kv.value_length, 0u) << text;
-        EXPECT_EQ(kv.value, line.end()) << text;
+        EXPECT_EQ(kv.value.length, 0u) << text;
+        EXPECT_EQ(kv.value.data, line.end()) << text;
     }
 }
 
@@ -119,7 +119,7 @@ TEST(EngineKeyValue, FindCommaStopsAtTheFirstOrAtTheLast) {
 TEST(EngineKeyValue, KeyEqualsIsExactAndOrdersByBytesThenLength) {
     auto compare = [](std::string_view text, const char* name) {
         const guard_buffer buffer(text);
-        return zarn::zarn_key_equals(buffer.bytes(), buffer.size(), std::string_view(name).size(), name);
+        return zarn::zarn_key_equals(buffer.size(), buffer.bytes(), std::string_view(name).size(), name);
     };
     EXPECT_EQ(compare("ApproachRate", "ApproachRate"), 0);
     EXPECT_NE(compare("approachrate", "ApproachRate"), 0);

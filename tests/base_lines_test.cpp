@@ -19,8 +19,8 @@ TEST(ListLineClassification, ShortcutsAgreeWithTheFullRules) {
             std::string line;
             for (size_t i = 0, rest = n; i < length; ++i, rest /= bytes.size()) line += bytes[rest % bytes.size()];
             const auto* p = reinterpret_cast<const uint8_t*>(line.data());
-            const zarn::zarn_classified_line fast = zarn::zarn_classify_list_line(p, line.size());
-            const zarn::zarn_classified_line full = zarn::zarn_classify_list_line_slowly(p, line.size());
+            const zarn::zarn_classified_line fast = zarn::zarn_classify_list_line(line.size(), p);
+            const zarn::zarn_classified_line full = zarn::zarn_classify_list_line_slowly(line.size(), p);
             EXPECT_EQ(fast.kind, full.kind) << '"' << line << '"';
             if (full.kind == zarn::zarn_line_kind::data) EXPECT_EQ(fast.data, full.data) << '"' << line << '"';
         }

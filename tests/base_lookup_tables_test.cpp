@@ -10,7 +10,7 @@
 #include "base/name_tables.h"
 #include "engine/key_tables.h"
 #include "fields/enum_words.h"
-#include "sections/event_kinds.h"
+#include "sections/events/event_kinds.h"
 #include "support/guard_buffer.h"
 
 namespace {
@@ -19,7 +19,7 @@ using zarn_test::guard_buffer;
 
 uint32_t hash_of(std::string_view name) {
     const guard_buffer buffer(name);
-    return zarn::zarn_fnv1a(buffer.bytes(), buffer.size());
+    return zarn::zarn_fnv1a(buffer.size(), buffer.bytes());
 }
 
 template <typename Table>
@@ -39,14 +39,14 @@ template <typename Table>
 void expect_every_entry_found(const Table& table) {
     for (const auto& entry : table.entries) {
         const guard_buffer name(std::string_view(entry.name, entry.length));
-        EXPECT_EQ(zarn::zarn_table_find(table, name.bytes(), name.size()), &entry) << entry.name;
+        EXPECT_EQ(zarn::zarn_table_find(table, name.size(), name.bytes()), &entry) << entry.name;
     }
 }
 
 TEST(EngineTables, HashesAreFnv1a) {
     EXPECT_EQ(hash_of(""), 0x811c9dc5u);
     EXPECT_EQ(hash_of("a"), 0xe40c292cu);
-    EXPECT_EQ(hash_of("\xff\x80"), zarn::zarn_fnv1a("\xff\x80", 2));  // bytes are unsigned either way
+    EXPECT_EQ(hash_of("\xff\x80"), zarn::zarn_fnv1a(2, "\xff\x80"));  // bytes are unsigned either way
     EXPECT_EQ(hashes_of(zarn::zarn_general_table),
               (std::vector<uint32_t>{0x360e315c, 0x3dd87518, 0x99979bc6, 0xd01cd983, 0x634410c0, 0x8138f07d,
                                      0x8d3b2e51, 0xd172df5e, 0xd826fe46, 0x534e7732, 0xf3b60631, 0x2ca4fe29,
@@ -98,11 +98,11 @@ TEST(EngineTables, EveryEntryIsFoundByItsName) {
 TEST(EngineTables, NearMissesAreNotFound) {
     for (std::string_view name : {"title", "Titl", "TitleX", "Title ", " Title", "", "TitleUnicodeX"}) {
         const guard_buffer buffer(name);
-        EXPECT_EQ(zarn::zarn_table_find(zarn::zarn_metadata_table, buffer.bytes(), buffer.size()), nullptr)
+        EXPECT_EQ(zarn::zarn_table_find(zarn::zarn_metadata_table, buffer.size(), buffer.bytes()), nullptr)
             << testing::PrintToString(std::string(name));
     }
     const guard_buffer tags(std::string_view("Tags\0", 5));
-    EXPECT_EQ(zarn::zarn_table_find(zarn::zarn_metadata_table, tags.bytes(), tags.size()), nullptr);
+    EXPECT_EQ(zarn::zarn_table_find(zarn::zarn_metadata_table, tags.size(), tags.bytes()), nullptr);
 }
 
 TEST(EngineTables, SectionNames) {
@@ -127,7 +127,7 @@ TEST(EngineTables, SectionNames) {
     };
     for (const auto& c : cases) {
         const guard_buffer name(c.name);
-        EXPECT_EQ(zarn::zarn_lookup_section(name.bytes(), name.size()), c.id) << c.name;
+        EXPECT_EQ(zarn::zarn_lookup_section(name.size(), name.bytes()), c.id) << c.name;
     }
 }
 
@@ -146,7 +146,7 @@ TEST(EngineTables, EventKinds) {
     };
     for (const auto& c : cases) {
         const guard_buffer key(c.key);
-        EXPECT_EQ(zarn::zarn_lookup_event_kind(key.bytes(), key.size()), c.expected) << c.key;
+        EXPECT_EQ(zarn::zarn_lookup_event_kind(key.size(), key.bytes()), c.expected) << c.key;
     }
 }
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sections/sections.h"
+#include "sections/colours.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
 #include "support/guarded_array.h"

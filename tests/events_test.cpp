@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "base/lines.h"
-#include "sections/line_end_walk.h"
-#include "sections/sections.h"
+#include "sections/events/line_end_walk.h"
+#include "sections/events/line_walk.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
 #include "support/guarded_array.h"

@@ -204,14 +204,14 @@ TEST(FieldsReal, ValueRules) {
     };
     for (const auto& c : cases) {
         const zarn_test::guard_buffer text(c.text);
-        EXPECT_EQ(zarn::zarn_parse_double_field(text.bytes(), text.size()).ok, c.double_ok)
+        EXPECT_EQ(zarn::zarn_parse_double_field(text.size(), text.bytes()).ok, c.double_ok)
             << testing::PrintToString(std::string(c.text));
-        EXPECT_EQ(zarn::zarn_parse_float_field(text.bytes(), text.size()).ok, c.float_ok)
+        EXPECT_EQ(zarn::zarn_parse_float_field(text.size(), text.bytes()).ok, c.float_ok)
             << testing::PrintToString(std::string(c.text));
     }
     const zarn_test::guard_buffer tenth("0.1");
-    EXPECT_EQ(zarn::zarn_parse_float_field(tenth.bytes(), tenth.size()).value, 0.1f);
-    EXPECT_EQ(zarn::zarn_parse_double_field(tenth.bytes(), tenth.size()).value, 0.1);
+    EXPECT_EQ(zarn::zarn_parse_float_field(tenth.size(), tenth.bytes()).value, 0.1f);
+    EXPECT_EQ(zarn::zarn_parse_double_field(tenth.size(), tenth.bytes()).value, 0.1);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 
 #include "scan/decimal_scan.h"
 #include "scan/int_scan.h"
+#include "sections/hit_objects/hit_sample.h"
 
 namespace {
 
@@ -337,7 +338,7 @@ void check_integer_scanners(guarded_slot& slot, std::string_view text) {
     compare<int64_t>(
         "zarn_scan_int", text, p, [&](int64_t* out) { return zarn::zarn_scan_int(p, end, out); },
         ref_scan_int(p, end));
-    const zarn::zarn_int_field field = zarn::zarn_parse_int_field(p, text.size());
+    const zarn::zarn_int_field field = zarn::zarn_parse_int_field(text.size(), p);
     const ref_result<int64_t> whole = ref_scan_int(p, end);
     const bool whole_ok = whole.ok && whole.consumed == text.size();
     EXPECT_EQ(field.ok, whole_ok) << "zarn_parse_int_field on '" << text << "'";
@@ -355,9 +356,9 @@ void check_colon_scanners(guarded_slot& slot, std::string_view text) {
             << "zarn_check_colon_ints on '" << text << "' short " << short_form;
         const bool expected_field = ref_colon_list(p, field_end, short_form);
         const zarn::zarn_colon_field field = zarn::zarn_take_colon_ints_field(p, end, short_form);
-        EXPECT_EQ(field.ok, expected_field ? 1 : 0) << "zarn_take_colon_ints_field on '" << text << "'";
-        EXPECT_EQ(field.length, expected_field ? static_cast<uint64_t>(field_end - p) : 0) << text;
-        EXPECT_EQ(field.data, expected_field ? p : nullptr) << text;
+        EXPECT_EQ(field.ok, expected_field) << "zarn_take_colon_ints_field on '" << text << "'";
+        EXPECT_EQ(field.text.length, expected_field ? static_cast<uint64_t>(field_end - p) : 0) << text;
+        EXPECT_EQ(field.text.data, expected_field ? p : nullptr) << text;
     }
 }
 

@@ -10,9 +10,9 @@
 
 #include "base/config.h"
 #include "base/lines.h"
-#include "sections/fast/timing_point_fast.h"
-#include "sections/line_window.h"
-#include "sections/timing_point_line.h"
+#include "sections/timing_points/fast/timing_point_fast.h"
+#include "sections/timing_points/line_window.h"
+#include "sections/timing_points/timing_point_line.h"
 #include "support/guard_buffer.h"
 #include "support/result_comparison.h"
 
@@ -50,8 +50,8 @@ fast_result compare_readers_in(const std::string& text, size_t offset, size_t li
     zarn_timing_point fast{};
     zarn_timing_point general{};
     const bool fast_taken =
-        zarn::zarn_read_timing_point_fast(window, found.start, found.length, buffer.end(), time_offset, &fast);
-    const zarn::zarn_classified_line data = zarn::zarn_classify_list_line(found.start, found.length);
+        zarn::zarn_read_timing_point_fast(window, found.length, found.start, buffer.end(), time_offset, &fast);
+    const zarn::zarn_classified_line data = zarn::zarn_classify_list_line(found.length, found.start);
     const bool general_taken =
         zarn::zarn_read_timing_point_line(data.data, found.start + found.length, time_offset, &general);
     if (fast_taken) {

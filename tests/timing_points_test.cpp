@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "sections/sections.h"
+#include "sections/timing_points/line_walk.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
 #include "support/guarded_array.h"

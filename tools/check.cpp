@@ -1,5 +1,7 @@
 // zarn check: parses many beatmaps on a few threads, then reports the files
 // with problems and the totals (check_report.h).
+#include "check.h"
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "beatmap_files.h"
 #include "beatmap_kind.h"
 #include "check_report.h"
-#include "commands.h"
 #include "result_storage.h"
 #include "section_names.h"
 #include "text_file.h"

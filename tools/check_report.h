@@ -32,6 +32,9 @@ constexpr int exit_rejected_lines = 1;
 constexpr int exit_unreadable_or_not_beatmap = 2;
 constexpr int exit_usage = 4;
 constexpr int exit_suspicious = 8;
+// The bit of every command whose output could not be written (a full disk,
+// /dev/full, a closed pipe): a report that was lost is never a success.
+constexpr int exit_output_failed = 16;
 
 struct report_request {
     report_format format = report_format::text;

@@ -1,5 +1,7 @@
 // zarn dump: parses a beatmap with every section requested and prints the
 // whole result record as JSON.
+#include "dump.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,7 +11,6 @@
 #include "arguments.h"
 #include "beatmap_kind.h"
 #include "check_report.h"
-#include "commands.h"
 #include "derived_storage.h"
 #include "file_names.h"
 #include "result_json.h"

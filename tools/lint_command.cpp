@@ -1,5 +1,7 @@
 // zarn lint FILE...: prints every rejected value and line (and, with
 // --ignored, every line passed over) of each beatmap, then a summary.
+#include "lint_command.h"
+
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -11,7 +13,6 @@
 #include "arguments.h"
 #include "beatmap_kind.h"
 #include "check_report.h"
-#include "commands.h"
 #include "file_names.h"
 #include "lint_output.h"
 #include "map_findings.h"
@@ -98,16 +99,6 @@ int parse_arguments(int argc, char** argv, lint_options& options) {
     return -1;
 }
 
-void print_text(const std::string& path, const std::vector<lint_finding>& findings) {
-    for (const lint_finding& f : findings) {
-        std::printf("%s:%zu:%zu: %s %s: %s\n    %s", printable_name(path).c_str(), f.line, f.column,
-                    f.rejected ? "rejected" : "ignored", f.section.empty() ? "(before any section)" : f.section.c_str(),
-                    f.reason.c_str(), f.text.c_str());
-        if (f.text_length > f.text.size()) std::printf("... (%zu bytes in all)", f.text_length);
-        std::printf("\n");
-    }
-}
-
 void print_within(const std::string& path, const std::vector<map_finding>& map, const folded_findings& folded,
                   bool each_line) {
     for (size_t i = 0; i < map.size(); ++i) {
@@ -120,10 +111,6 @@ void print_within(const std::string& path, const std::vector<map_finding>& map, 
 }
 
 }  // namespace
-
-void print_lint_findings(const std::string& path, const std::vector<lint_finding>& findings) {
-    print_text(path, findings);
-}
 
 // The files of the paths named: a directory gives the beatmaps below it, as
 // zarn check finds them; anything else is taken as it is.
@@ -196,7 +183,7 @@ int run_lint(int argc, char** argv) {
             files.push_back(std::move(record));
         } else {
             const folded_findings folded = fold(findings, map, options.each_line);
-            print_text(path, folded.shown);
+            print_lint_findings(path, folded.shown);
             print_within(path, map, folded, options.each_line);
         }
     }

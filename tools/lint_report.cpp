@@ -2,7 +2,7 @@
 // package's diagnostic module (js/native/problems.cpp).
 #include <algorithm>
 
-#include "lint_output.h"
+#include "lint_report.h"
 #include "result_storage.h"
 #include "section_names.h"
 

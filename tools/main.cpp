@@ -3,8 +3,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "commands.h"
+#include "bench.h"
+#include "check.h"
 #include "check_report.h"
+#include "dump.h"
+#include "lint_command.h"
 #include "zarn.h"
 
 namespace {

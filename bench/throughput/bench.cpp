@@ -1,5 +1,7 @@
 // zarn bench: parse throughput of the engine against the general-path build,
 // a memchr line scan and a strtod parser, all over the same bytes in one run.
+#include "bench.h"
+
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@
 #include "bench_inputs.h"
 #include "bench_report.h"
 #include "bench_timing.h"
-#include "commands.h"
 #include "corpus.h"
 #include "derived_storage.h"
 

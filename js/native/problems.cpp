@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "lint_output.h"
+#include "lint_report.h"
 
 #define ZARN_PROBLEMS_EXPORT extern "C" __attribute__((visibility("default")))
 

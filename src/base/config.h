@@ -5,9 +5,10 @@
 // slider points, the scanners' plain-number shortcuts) are on in every
 // shipped build. The general-path build, used only by the differential
 // tests and the bench, compiles with ZARN_FAST_PATHS=0.
-// The fast decoders live in folders named fast/, which CMake compiles into
-// the shipped build only; the place that tries them tests zarn_fast_paths
-// with `if constexpr`, so the general builds never name them.
+// The fast decoders live in folders named fast/; the place that tries them,
+// and every shortcut inside a general function, tests zarn_fast_paths with
+// `if constexpr`, so the general builds never run them (they still compile
+// them: an unoptimised build keeps the discarded references).
 #ifndef ZARN_FAST_PATHS
 #define ZARN_FAST_PATHS 1
 #endif

@@ -12,7 +12,7 @@ bool is_continuation(uint8_t c) { return (c & 0xC0) == 0x80; }
 
 // Length of the white space character that starts at `p` (0 when there is
 // none), reading at most `available` bytes.
-size_t white_space_length(const uint8_t* p, size_t available) {
+size_t white_space_length(size_t available, const uint8_t* p) {
     if (is_blank(p[0])) return 1;
     if (available >= 2 && p[0] == 0xC2 && (p[1] == 0x85 || p[1] == 0xA0)) return 2;
     if (available < 3) return 0;
@@ -33,12 +33,12 @@ size_t white_space_length(const uint8_t* p, size_t available) {
 // character starts at the last byte that is not a continuation byte; every
 // white space form is at most three bytes long and starts with such a byte,
 // so looking back three bytes is enough.
-size_t trailing_white_space_length(const uint8_t* text, size_t length) {
+size_t trailing_white_space_length(size_t length, const uint8_t* text) {
     const size_t reach = length < 3 ? length : 3;
     for (size_t width = 1; width <= reach; ++width) {
         const uint8_t* start = text + length - width;
         if (is_continuation(*start)) continue;
-        return white_space_length(start, width) == width ? width : 0;
+        return white_space_length(width, start) == width ? width : 0;
     }
     return 0;
 }
@@ -47,13 +47,13 @@ size_t trailing_white_space_length(const uint8_t* text, size_t length) {
 
 zarn_text zarn_trim_space(size_t length, const uint8_t* text) {
     while (length > 0) {
-        const size_t width = white_space_length(text, length);
+        const size_t width = white_space_length(length, text);
         if (width == 0) break;
         text += width;
         length -= width;
     }
     while (length > 0) {
-        const size_t width = trailing_white_space_length(text, length);
+        const size_t width = trailing_white_space_length(length, text);
         if (width == 0) break;
         length -= width;
     }
@@ -63,16 +63,15 @@ zarn_text zarn_trim_space(size_t length, const uint8_t* text) {
 zarn_key_value zarn_split_key_value(size_t length, const uint8_t* line) {
     const uint8_t* end = line + length;
     const uint8_t* colon = zarn_find_byte(line, end, ':');
-    if (colon == end) return {0, line, 0, end, false};
+    if (colon == end) return {{0, line}, {0, end}, false};
     const zarn_text key = zarn_trim_space(static_cast<size_t>(colon - line), line);
     const zarn_text value = zarn_trim_space(static_cast<size_t>(end - colon - 1), colon + 1);
-    const uint8_t* value_start = value.length == 0 ? end : value.data;
-    return {key.length, key.data, value.length, value_start, true};
+    return {key, {value.length, value.length == 0 ? end : value.data}, true};
 }
 
 const uint8_t* zarn_find_comma(const uint8_t* first, const uint8_t* last) { return zarn_find_byte(first, last, ','); }
 
-int zarn_key_equals(const uint8_t* text, size_t text_length, size_t name_length, const char* name) {
+int zarn_key_equals(size_t text_length, const uint8_t* text, size_t name_length, const char* name) {
     const size_t common = text_length < name_length ? text_length : name_length;
     if (common != 0) {
         const int order = std::memcmp(text, name, common);

@@ -5,18 +5,13 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "base/spans.h"
+
 namespace zarn {
 
-struct zarn_text {
-    size_t length;
-    const uint8_t* data;
-};
-
 struct zarn_key_value {
-    size_t key_length;
-    const uint8_t* key;
-    size_t value_length;
-    const uint8_t* value;
+    zarn_text key;
+    zarn_text value;
     bool ok;  // false only when the line holds no ':'
 };
 
@@ -33,6 +28,6 @@ const uint8_t* zarn_find_comma(const uint8_t* first, const uint8_t* last);
 
 // Byte-exact, case-sensitive comparison of a text with a fixed name: the
 // common bytes first, then the lengths. 0 means equal.
-int zarn_key_equals(const uint8_t* text, size_t text_length, size_t name_length, const char* name);
+int zarn_key_equals(size_t text_length, const uint8_t* text, size_t name_length, const char* name);
 
 }  // namespace zarn

@@ -7,7 +7,7 @@
 
 namespace zarn {
 
-size_t zarn_trim_header_trailer(const uint8_t* line, size_t length) {
+size_t zarn_trim_header_trailer(size_t length, const uint8_t* line) {
     // Trailing blanks are trimmed sixteen bytes at a time while a whole block
     // is blank, then byte by byte.
     while (length >= 16) {
@@ -20,9 +20,9 @@ size_t zarn_trim_header_trailer(const uint8_t* line, size_t length) {
     return length;
 }
 
-size_t zarn_header_name_length(const uint8_t* line, size_t length) {
+size_t zarn_header_name_length(size_t length, const uint8_t* line) {
     if (length < 2 || line[0] != '[') return 0;
-    const size_t trimmed = zarn_trim_header_trailer(line, length);
+    const size_t trimmed = zarn_trim_header_trailer(length, line);
     if (trimmed < 2 || line[trimmed - 1] != ']') return 0;
     return trimmed;
 }
@@ -47,16 +47,16 @@ const uint8_t* zarn_find_section_header(const uint8_t* first, const uint8_t* las
         p = bracket + 1;
         if (bracket != first && !is_line_end(bracket[-1])) continue;
         const zarn_line line = zarn_find_line_end(bracket, last);
-        if (zarn_header_name_length(line.start, line.length) != 0) return bracket;
+        if (zarn_header_name_length(line.length, line.start) != 0) return bracket;
         p = line.next;
     }
     return last;
 }
 
-zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t length) {
+zarn_classified_line zarn_classify_list_line_slowly(size_t length, const uint8_t* line) {
     const uint8_t first = line[0];
     if (first == '[') {
-        if (zarn_header_name_length(line, length) != 0) return {zarn_line_kind::header, line};
+        if (zarn_header_name_length(length, line) != 0) return {zarn_line_kind::header, line};
         return {zarn_line_kind::data, line};
     }
     const uint8_t* p = line;

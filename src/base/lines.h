@@ -71,11 +71,11 @@ inline const uint8_t* zarn_find_byte_in_text(const uint8_t* p, const uint8_t* la
 }
 
 // Length of the line without its trailing spaces and tabs.
-size_t zarn_trim_header_trailer(const uint8_t* line, size_t length);
+size_t zarn_trim_header_trailer(size_t length, const uint8_t* line);
 
 // When the line is a section header line, the length of its name (from '['
 // to ']', trailing spaces and tabs left out); otherwise 0.
-size_t zarn_header_name_length(const uint8_t* line, size_t length);
+size_t zarn_header_name_length(size_t length, const uint8_t* line);
 
 // How a line of a list section is handled before its fields are read.
 enum class zarn_line_kind { skip, header, data };
@@ -91,7 +91,7 @@ struct zarn_classified_line {
 constexpr bool zarn_is_plain_lead(uint8_t c) { return c > 0x20 && c != '/'; }
 
 // The classification of lines whose first bytes do not settle it at once.
-zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t length);
+zarn_classified_line zarn_classify_list_line_slowly(size_t length, const uint8_t* line);
 
 // Classification shared by the list sections: blank-only and "//" lines
 // (after blanks) are skipped, a header line ends the section, and
@@ -100,13 +100,13 @@ zarn_classified_line zarn_classify_list_line_slowly(const uint8_t* line, size_t 
 // starts with a byte that is no blank, '[' or '/', and a line indented by one
 // or two spaces before such a byte (storyboard commands and the commands of
 // their loops, say).
-inline zarn_classified_line zarn_classify_list_line(const uint8_t* line, size_t length) {
+inline zarn_classified_line zarn_classify_list_line(size_t length, const uint8_t* line) {
     if (zarn_is_plain_lead(line[0]) && line[0] != '[') return {zarn_line_kind::data, line};
     if (line[0] == ' ' && length >= 2) {
         if (zarn_is_plain_lead(line[1])) return {zarn_line_kind::data, line + 1};
         if (line[1] == ' ' && length >= 3 && zarn_is_plain_lead(line[2])) return {zarn_line_kind::data, line + 2};
     }
-    return zarn_classify_list_line_slowly(line, length);
+    return zarn_classify_list_line_slowly(length, line);
 }
 
 }  // namespace zarn

@@ -55,7 +55,7 @@ constexpr zarn_lookup_table<Value, Count> zarn_make_table(const zarn_table_item<
     constexpr size_t mask = zarn_lookup_table<Value, Count>::bucket_count - 1;
     for (size_t i = 0; i < Count; ++i) {
         const std::string_view name = items[i].name;
-        const uint32_t hash = zarn_fnv1a(name.data(), name.size());
+        const uint32_t hash = zarn_fnv1a(name.size(), name.data());
         table.entries[i] = {name.size(), name.data(), items[i].value, hash};
         if (name.size() > table.longest_name) table.longest_name = name.size();
         size_t bucket = hash & mask;
@@ -75,13 +75,13 @@ constexpr bool zarn_table_hashes_are(const zarn_lookup_table<Value, Count>& tabl
     return true;
 }
 
-// The entry named by [name, name + length), or null. Names longer than the
+// The entry named by the `length` bytes at `name`, or null. Names longer than the
 // longest entry are refused before hashing.
 template <typename Value, size_t Count>
-const zarn_table_entry<Value>* zarn_table_find(const zarn_lookup_table<Value, Count>& table, const uint8_t* name,
-                                               size_t length) {
+const zarn_table_entry<Value>* zarn_table_find(const zarn_lookup_table<Value, Count>& table, size_t length,
+                                               const uint8_t* name) {
     if (length > table.longest_name) return nullptr;
-    const uint32_t hash = zarn_fnv1a(name, length);
+    const uint32_t hash = zarn_fnv1a(length, name);
     constexpr size_t mask = zarn_lookup_table<Value, Count>::bucket_count - 1;
     for (size_t bucket = hash & mask;; bucket = (bucket + 1) & mask) {
         const uint64_t index = table.buckets[bucket];

@@ -32,6 +32,6 @@ inline constexpr zarn_table_item<uint32_t> zarn_section_names[] = {
 inline constexpr auto zarn_section_table = zarn_make_table(zarn_section_names);
 
 // The section id of a header name ('[' to ']'), or zarn_section_unrecognised.
-zarn_section_id zarn_lookup_section(const uint8_t* name, size_t length);
+zarn_section_id zarn_lookup_section(size_t length, const uint8_t* name);
 
 }  // namespace zarn

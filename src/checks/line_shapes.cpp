@@ -39,11 +39,11 @@ bool holds(const uint8_t* first, const uint8_t* last, uint8_t byte) {
 // letter (a comma may follow in the value, as in colour lines).
 shaped_line as_setting(const uint8_t* line, size_t length) {
     const zarn_key_value kv = zarn_split_key_value(length, line);
-    if (!kv.ok || kv.key_length == 0 || !is_letter(kv.key[0])) return {line_shape::other, 0, nullptr};
-    for (size_t i = 0; i < kv.key_length; ++i) {
-        if (!is_key_byte(kv.key[i])) return {line_shape::other, 0, nullptr};
+    if (!kv.ok || kv.key.length == 0 || !is_letter(kv.key.data[0])) return {line_shape::other, 0, nullptr};
+    for (size_t i = 0; i < kv.key.length; ++i) {
+        if (!is_key_byte(kv.key.data[i])) return {line_shape::other, 0, nullptr};
     }
-    return {line_shape::setting, kv.key_length, kv.key};
+    return {line_shape::setting, kv.key.length, kv.key.data};
 }
 
 // The bytes of the block that no plain number or field separator holds.

@@ -74,14 +74,14 @@ static_assert(zarn_general_table.entry_count + 1 <= slots_per_section);
 
 template <size_t Count>
 bool find_in(const zarn_lookup_table<zarn_key_handler, Count>& table, const uint8_t* key, size_t length, size_t& index) {
-    const zarn_key_entry* entry = zarn_table_find(table, key, length);
+    const zarn_key_entry* entry = zarn_table_find(table, length, key);
     if (entry == nullptr) return false;
     index = static_cast<size_t>(entry - table.entries);
     return true;
 }
 
 bool key_is(const uint8_t* key, size_t length, const char* name) {
-    return zarn_key_equals(key, length, std::strlen(name), name) == 0;
+    return zarn_key_equals(length, key, std::strlen(name), name) == 0;
 }
 
 // The section whose settings include `key`, and its slot there.
@@ -233,8 +233,8 @@ shape_set misplaceable_shapes(int32_t section) {
 }
 
 int32_t section_of_header(const uint8_t* line, size_t length) {
-    const size_t name_length = zarn_header_name_length(line, length);
-    const auto* entry = zarn_table_find(zarn_section_table, line, name_length);
+    const size_t name_length = zarn_header_name_length(length, line);
+    const auto* entry = zarn_table_find(zarn_section_table, name_length, line);
     return entry != nullptr ? static_cast<int32_t>(entry->value) : unrecognised;
 }
 
@@ -288,7 +288,7 @@ sections_seen check_lines(const uint8_t* text, const uint8_t* last, finding_list
     key_sightings keys;
     walk_marked_lines(text, last, [&](const uint8_t* start, const uint8_t* stop, uint64_t number, bool marked) __attribute__((always_inline)) {
         const size_t line_length = static_cast<size_t>(stop - start);
-        const zarn_classified_line classified = zarn_classify_list_line(start, line_length);
+        const zarn_classified_line classified = zarn_classify_list_line(line_length, start);
         if (classified.kind == zarn_line_kind::skip) return;
         if (classified.kind == zarn_line_kind::header) {
             format_line_pending = false;

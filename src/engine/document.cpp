@@ -5,10 +5,13 @@
 
 #include "base/lines.h"
 #include "base/name_tables.h"
-#include "base/parse_state.h"
 #include "engine/dispatch.h"
 #include "engine/format_header.h"
-#include "sections/sections.h"
+#include "sections/colours.h"
+#include "sections/events/line_walk.h"
+#include "sections/hit_objects/counts.h"
+#include "sections/hit_objects/line_walk.h"
+#include "sections/timing_points/line_walk.h"
 
 namespace zarn {
 
@@ -35,7 +38,7 @@ struct document_walk {
 };
 
 // Blank-only lines and lines whose first non-blank bytes are "//".
-bool is_blank_or_comment(const uint8_t* line, size_t length) {
+bool is_blank_or_comment(size_t length, const uint8_t* line) {
     const uint8_t* end = line + length;
     const uint8_t* p = line;
     while (p < end && is_blank(*p)) ++p;
@@ -50,8 +53,8 @@ const uint8_t* walk_lines(const uint8_t* p, const uint8_t* end, Content content)
     while (p < end) {
         const zarn_line line = zarn_find_line_end(p, end);
         if (line.length != 0) {
-            if (*p == '[' && zarn_header_name_length(p, line.length) != 0) return p;
-            if (!is_blank_or_comment(p, line.length)) content(line);
+            if (*p == '[' && zarn_header_name_length(line.length, p) != 0) return p;
+            if (!is_blank_or_comment(line.length, p)) content(line);
         }
         p = line.next;
     }
@@ -67,7 +70,7 @@ const uint8_t* skip_byte_order_mark(const uint8_t* p, const uint8_t* end) {
 // one overrides an earlier one.
 const uint8_t* read_preamble(zarn_result* result, const uint8_t* p, const uint8_t* end) {
     return walk_lines(p, end, [result](const zarn_line& line) {
-        if (line.length > shortest_header_line) zarn_read_format_header(line.start, line.length, &result->format_version);
+        if (line.length > shortest_header_line) zarn_read_format_header(line.length, line.start, &result->format_version);
     });
 }
 
@@ -106,8 +109,8 @@ void walk_sections(document_walk& walk, const uint8_t* p, const uint8_t* end) {
     while (p < end) {
         const zarn_line header = zarn_find_line_end(p, end);
         // The name runs from '[' to ']'; spaces and tabs after it are not part of it.
-        const size_t name_length = zarn_header_name_length(p, header.length);
-        const zarn_section_id id = zarn_lookup_section(p, name_length);
+        const size_t name_length = zarn_header_name_length(header.length, p);
+        const zarn_section_id id = zarn_lookup_section(name_length, p);
         const bool recognised = id != zarn_section_unrecognised;
         if (recognised && (walk.flags & section_bit(id)) != 0) {
             walk.pending &= ~section_bit(id);

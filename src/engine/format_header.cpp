@@ -14,7 +14,7 @@ alignas(16) constexpr uint8_t header_block[16] = {'o', 's', 'u', ' ', 'f', 'i', 
 constexpr size_t header_length = 17;
 
 // Start of the first "osu file format v" in [line, line + length), or null.
-const uint8_t* find_header_text(const uint8_t* line, size_t length) {
+const uint8_t* find_header_text(size_t length, const uint8_t* line) {
     if (length < header_length) return nullptr;
     const simd::v16 expected = simd::load16(header_block);
     const uint8_t* last_start = line + (length - header_length);
@@ -33,8 +33,8 @@ int32_t saturated(bool negative, uint64_t magnitude) {
 
 }  // namespace
 
-void zarn_read_format_header(const uint8_t* line, size_t length, int32_t* format_version) {
-    const uint8_t* header = find_header_text(line, length);
+void zarn_read_format_header(size_t length, const uint8_t* line, int32_t* format_version) {
+    const uint8_t* header = find_header_text(length, line);
     if (header == nullptr) return;
     const uint8_t* end = line + length;
     const uint8_t* p = header + header_length;

@@ -10,6 +10,6 @@ namespace zarn {
 // Searches the line for the header text; at its first occurrence an optional
 // sign and the digits after it are stored into `format_version`, saturated to
 // the 32-bit signed range. A line without digits there changes nothing.
-void zarn_read_format_header(const uint8_t* line, size_t length, int32_t* format_version);
+void zarn_read_format_header(size_t length, const uint8_t* line, int32_t* format_version);
 
 }  // namespace zarn

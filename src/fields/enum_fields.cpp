@@ -1,8 +1,9 @@
 // Countdown and SampleSet: a number or words of their enumeration.
+#include "fields/enum_fields.h"
+
 #include "base/lines.h"
 #include "fields/enum_lookup.h"
 #include "fields/enum_words.h"
-#include "fields/handlers.h"
 
 namespace zarn {
 

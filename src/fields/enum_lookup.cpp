@@ -42,7 +42,7 @@ zarn_enum_value read_word_form(const uint8_t* p, const uint8_t* end, const zarn_
         const uint8_t* comma = zarn_find_byte(p, end, ',');
         const uint8_t* word_end = trim_trailing_blanks(p, comma);
         const size_t word_length = static_cast<size_t>(word_end - p);
-        const zarn_table_entry<uint32_t>* entry = zarn_table_find(table, p, word_length);
+        const zarn_table_entry<uint32_t>* entry = zarn_table_find(table, word_length, p);
         if (word_length == 0 || entry == nullptr) return {0, false};
         value |= entry->value;
         if (comma == end) return {static_cast<int32_t>(value), true};

@@ -1,6 +1,7 @@
 // Whole-number settings: one reading rule for all, then each key's own
 // folding or clamping. Only Mode refuses a well-formed number.
-#include "fields/handlers.h"
+#include "fields/int_fields.h"
+
 #include "scan/int_scan.h"
 
 namespace zarn {
@@ -9,7 +10,7 @@ namespace {
 
 template <typename Store>
 bool read_int(size_t length, const uint8_t* value, Store store) {
-    const zarn_int_field read = zarn_parse_int_field(value, length);
+    const zarn_int_field read = zarn_parse_int_field(length, value);
     if (!read.ok) return false;
     store(read.value);
     return true;
@@ -47,7 +48,7 @@ bool zarn_handle_countdown_offset(zarn_result* r, size_t n, const uint8_t* v) {
 
 // Only the four game modes 0..3; the unsigned test refuses negatives too.
 bool zarn_handle_mode(zarn_result* r, size_t n, const uint8_t* v) {
-    const zarn_int_field read = zarn_parse_int_field(v, n);
+    const zarn_int_field read = zarn_parse_int_field(n, v);
     if (!read.ok || static_cast<uint32_t>(read.value) > 3) return false;
     r->mode = read.value;
     return true;

@@ -1,8 +1,8 @@
 // Real-valued settings. Limits are tested in the precision the value was
 // read in; a value beyond a clamp is clamped, a value beyond the reading
 // range is refused.
-#include "fields/approach_rate.h"
-#include "fields/handlers.h"
+#include "fields/real_fields.h"
+
 #include "fields/real_value.h"
 
 namespace zarn {
@@ -11,7 +11,7 @@ namespace {
 
 template <typename Store>
 bool read_double(size_t length, const uint8_t* value, Store store) {
-    const zarn_double_field read = zarn_parse_double_field(value, length);
+    const zarn_double_field read = zarn_parse_double_field(length, value);
     if (!read.ok) return false;
     store(read.value);
     return true;
@@ -19,7 +19,7 @@ bool read_double(size_t length, const uint8_t* value, Store store) {
 
 template <typename Store>
 bool read_float(size_t length, const uint8_t* value, Store store) {
-    const zarn_float_field read = zarn_parse_float_field(value, length);
+    const zarn_float_field read = zarn_parse_float_field(length, value);
     if (!read.ok) return false;
     store(read.value);
     return true;
@@ -69,7 +69,7 @@ bool zarn_handle_stack_leniency(zarn_result* r, size_t n, const uint8_t* v) {
 }
 
 zarn_double_field zarn_read_approach_rate(size_t length, const uint8_t* value) {
-    const zarn_float_field read = zarn_parse_float_field(value, length);
+    const zarn_float_field read = zarn_parse_float_field(length, value);
     if (!read.ok) return {false, 0.0};
     return {true, clamped_difficulty(read.value)};
 }

@@ -15,7 +15,7 @@ bool only_spaces_and_tabs(const uint8_t* p, const uint8_t* end) {
 
 }  // namespace
 
-zarn_double_field zarn_parse_double_field(const uint8_t* text, size_t length) {
+zarn_double_field zarn_parse_double_field(size_t length, const uint8_t* text) {
     if (length == 0) return {false, 0.0};
     const uint8_t* end = text + length;
     double v = 0.0;
@@ -28,7 +28,7 @@ zarn_double_field zarn_parse_double_field(const uint8_t* text, size_t length) {
     return {true, v};
 }
 
-zarn_float_field zarn_parse_float_field(const uint8_t* text, size_t length) {
+zarn_float_field zarn_parse_float_field(size_t length, const uint8_t* text) {
     if (length == 0) return {false, 0.0f};
     const uint8_t* end = text + length;
     float v = 0.0f;

@@ -20,10 +20,10 @@ struct zarn_float_field {
 
 // Leading spaces and tabs, a finite number within +-2147483647, trailing
 // spaces and tabs; nothing else (a carriage return included).
-zarn_double_field zarn_parse_double_field(const uint8_t* text, size_t length);
+zarn_double_field zarn_parse_double_field(size_t length, const uint8_t* text);
 
 // Blanks, a number of magnitude at most 2^31 rounded straight to single
 // precision, blanks; after them only spaces and tabs.
-zarn_float_field zarn_parse_float_field(const uint8_t* text, size_t length);
+zarn_float_field zarn_parse_float_field(size_t length, const uint8_t* text);
 
 }  // namespace zarn

@@ -1,14 +1,15 @@
 // Text settings are stored as spans into the caller's text: not copied, not
 // validated, not unescaped. They never reject.
+#include "fields/text_fields.h"
+
 #include "base/spans.h"
-#include "fields/handlers.h"
 
 namespace zarn {
 
 namespace {
 
 bool store_span(zarn_span& field, size_t length, const uint8_t* value) {
-    field = zarn_span_of(value, length);
+    field = zarn_span_of(length, value);
     return true;
 }
 

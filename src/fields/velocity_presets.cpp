@@ -14,7 +14,7 @@ void for_each_preset(const uint8_t* p, const uint8_t* end, Accept accept) {
     while (p < end) {
         const uint8_t* comma = zarn_find_comma(p, end);
         const zarn_text entry = zarn_trim_space(static_cast<size_t>(comma - p), p);
-        const zarn_double_field read = zarn_parse_double_field(entry.data, entry.length);
+        const zarn_double_field read = zarn_parse_double_field(entry.length, entry.data);
         if (read.ok && !accept(read.value)) return;
         if (comma == end) return;
         p = comma + 1;

@@ -18,18 +18,20 @@ namespace zarn {
 // 16-byte blocks: the block path is taken only when at least one whole block
 // lies after the bytes before the first 16-byte boundary.
 ZARN_NOINLINE inline const uint8_t* skip_blank_run(const uint8_t* p, const uint8_t* end) {
-#if ZARN_FAST_PATHS
-    const size_t to_boundary = static_cast<size_t>(-reinterpret_cast<uintptr_t>(p) & 15);
-    if (static_cast<size_t>(end - p) >= std::max<size_t>(24, to_boundary + 17)) {
-        for (const uint8_t* boundary = p + to_boundary; p < boundary; ++p) {
-            if (!is_blank(*p)) return p;
-        }
-        for (; end - p >= 16; p += 16) {
-            const uint16_t blanks = simd::movemask16(simd::blank_lanes(simd::load16(p)));
-            if (blanks != 0xFFFF) return p + std::countr_zero(static_cast<unsigned>(static_cast<uint16_t>(~blanks)));
+    if constexpr (zarn_fast_paths) {
+        const size_t to_boundary = static_cast<size_t>(-reinterpret_cast<uintptr_t>(p) & 15);
+        if (static_cast<size_t>(end - p) >= std::max<size_t>(24, to_boundary + 17)) {
+            for (const uint8_t* boundary = p + to_boundary; p < boundary; ++p) {
+                if (!is_blank(*p)) return p;
+            }
+            for (; end - p >= 16; p += 16) {
+                const uint16_t blanks = simd::movemask16(simd::blank_lanes(simd::load16(p)));
+                if (blanks != 0xFFFF) {
+                    return p + std::countr_zero(static_cast<unsigned>(static_cast<uint16_t>(~blanks)));
+                }
+            }
         }
     }
-#endif
     while (p < end && is_blank(*p)) ++p;
     return p;
 }

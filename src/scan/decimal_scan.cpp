@@ -34,9 +34,9 @@ const uint8_t* read_decimal_general(const uint8_t* p, const uint8_t* end, T* out
 // when there is no number.
 template <typename T>
 const uint8_t* read_decimal(const uint8_t* p, const uint8_t* end, T* out) {
-#if ZARN_FAST_PATHS
-    if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
-#endif
+    if constexpr (zarn_fast_paths) {
+        if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
+    }
     return read_decimal_general(p, end, out);
 }
 
@@ -62,16 +62,14 @@ ZARN_NOINLINE const uint8_t* scan_limited_general(const uint8_t* p, const uint8_
 template <typename T>
 ZARN_ALWAYS_INLINE const uint8_t* scan_limited(const uint8_t* p, const uint8_t* end, const uint8_t* readable_end,
                                                T* out, T limit) {
-#if ZARN_FAST_PATHS
-    if (p < end && *p > 0x20) {
-        T value;
-        if (const uint8_t* next = read_plain_number(p, end, readable_end, &value)) {
-            return finish_limited(p, next, end, value, out, limit);
+    if constexpr (zarn_fast_paths) {
+        if (p < end && *p > 0x20) {
+            T value;
+            if (const uint8_t* next = read_plain_number(p, end, readable_end, &value)) {
+                return finish_limited(p, next, end, value, out, limit);
+            }
         }
     }
-#else
-    (void)readable_end;
-#endif
     return scan_limited_general(p, end, out, limit);
 }
 
@@ -90,10 +88,10 @@ bool is_nan_word(const uint8_t* p) {
 }  // namespace
 
 const uint8_t* zarn_scan_double(const uint8_t* p, const uint8_t* end, double* out) {
-#if ZARN_FAST_PATHS
-    // Tried where the text starts, before any space or tab is passed over.
-    if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
-#endif
+    if constexpr (zarn_fast_paths) {
+        // Tried where the text starts, before any space or tab is passed over.
+        if (const uint8_t* next = read_plain_number(p, end, end, out)) return next;
+    }
     return scan_double_general(p, end, out);
 }
 

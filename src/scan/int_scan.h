@@ -19,20 +19,6 @@ struct zarn_int_field {
 };
 
 // A whole value: blanks, the number, blanks, nothing else.
-zarn_int_field zarn_parse_int_field(const uint8_t* text, size_t length);
-
-// A colon list of integers: two numbers when `short_form`, else four (a file
-// name may follow the fourth ':').
-bool zarn_check_colon_ints(size_t length, const uint8_t* text, bool short_form);
-
-struct zarn_colon_field {
-    uint64_t length;
-    const uint8_t* data;
-    uint8_t ok;
-};
-
-// Cuts the field up to the next ',' (or `end`) and validates it as a colon
-// list. Failure gives {0, nullptr, 0}.
-zarn_colon_field zarn_take_colon_ints_field(const uint8_t* p, const uint8_t* end, bool short_form);
+zarn_int_field zarn_parse_int_field(size_t length, const uint8_t* text);
 
 }  // namespace zarn

@@ -1,24 +1,20 @@
 // One [Colours] line: key, colon, three colour components (an optional
 // fourth is accepted and dropped). Only the keys Combo1 to Combo8 store their
 // colour, in text order; a malformed colour is counted whatever its key.
+#include "sections/colours.h"
+
 #include <bit>
 #include <cstring>
 
 #include "base/diagnostics.h"
 #include "base/lines.h"
+#include "base/spans.h"
 #include "scan/int_scan.h"
-#include "sections/sections.h"
 #include "simd/block.h"
 
 namespace zarn {
 
 namespace {
-
-struct text_range {
-    const uint8_t* first;
-    const uint8_t* last;
-    bool empty() const { return first == last; }
-};
 
 const uint8_t* skip_spaces_and_tabs(const uint8_t* p, const uint8_t* last) {
     while (last - p >= 16) {
@@ -30,9 +26,9 @@ const uint8_t* skip_spaces_and_tabs(const uint8_t* p, const uint8_t* last) {
     return p;
 }
 
-text_range trim_spaces_and_tabs(const uint8_t* first, const uint8_t* last) {
+zarn_text trim_spaces_and_tabs(const uint8_t* first, const uint8_t* last) {
     first = skip_spaces_and_tabs(first, last);
-    return {first, first + zarn_trim_header_trailer(first, static_cast<size_t>(last - first))};
+    return {zarn_trim_header_trailer(static_cast<size_t>(last - first), first), first};
 }
 
 // The line up to its first "//".
@@ -48,12 +44,13 @@ const uint8_t* comment_start(const uint8_t* line, const uint8_t* last) {
 }
 
 // One component 0..255: the number and spaces or tabs, nothing else.
-bool read_component(text_range component, uint32_t* colour) {
-    if (component.empty()) return false;
+bool read_component(zarn_text component, uint32_t* colour) {
+    if (component.length == 0) return false;
+    const uint8_t* const end = component.data + component.length;
     int64_t value = 0;
-    const uint8_t* after = zarn_scan_int(component.first, component.last, &value);
-    if (after == component.first) return false;
-    if (skip_spaces_and_tabs(after, component.last) != component.last) return false;
+    const uint8_t* after = zarn_scan_int(component.data, end, &value);
+    if (after == component.data) return false;
+    if (skip_spaces_and_tabs(after, end) != end) return false;
     if (value < 0 || value > 255) return false;
     *colour = (*colour << 8) | static_cast<uint32_t>(value);
     return true;
@@ -61,24 +58,24 @@ bool read_component(text_range component, uint32_t* colour) {
 
 // Three components separated by commas; after the third the value may end,
 // end with a comma, or hold one more field that has no comma.
-bool read_colour(text_range value, uint32_t* colour) {
+bool read_colour(zarn_text value, uint32_t* colour) {
     *colour = 0;
-    const uint8_t* p = value.first;
+    const uint8_t* const end = value.data + value.length;
+    const uint8_t* p = value.data;
     for (int i = 0; i < 3; ++i) {
-        const uint8_t* comma = zarn_find_byte(p, value.last, ',');
-        if (!read_component({p, comma}, colour)) return false;
-        if (comma == value.last) return i == 2;
+        const uint8_t* comma = zarn_find_byte(p, end, ',');
+        if (!read_component(zarn_text_between(p, comma), colour)) return false;
+        if (comma == end) return i == 2;
         p = comma + 1;
     }
-    return zarn_find_byte(p, value.last, ',') == value.last;
+    return zarn_find_byte(p, end, ',') == end;
 }
 
 // "Combo" followed by a whole integer 1 to 8 (blanks and a sign allowed).
-bool is_combo_key(text_range key) {
+bool is_combo_key(zarn_text key) {
     constexpr size_t prefix_length = 5;
-    const size_t length = static_cast<size_t>(key.last - key.first);
-    if (length <= prefix_length || std::memcmp(key.first, "Combo", prefix_length) != 0) return false;
-    const zarn_int_field number = zarn_parse_int_field(key.first + prefix_length, length - prefix_length);
+    if (key.length <= prefix_length || std::memcmp(key.data, "Combo", prefix_length) != 0) return false;
+    const zarn_int_field number = zarn_parse_int_field(key.length - prefix_length, key.data + prefix_length);
     return number.ok && number.value >= 1 && number.value <= 8;
 }
 
@@ -94,11 +91,11 @@ void zarn_parse_colour_line(zarn_colour_state* state, size_t length, const uint8
         zarn_report(result, zarn_finding::colour_without_colon, line);
         return;
     }
-    const text_range value = trim_spaces_and_tabs(colon + 1, last);
-    if (value.empty() || !read_colour(value, &colour)) {
+    const zarn_text value = trim_spaces_and_tabs(colon + 1, last);
+    if (value.length == 0 || !read_colour(value, &colour)) {
         ++result->dropped_records;
-        zarn_report(result, value.empty() ? zarn_finding::colour_without_value : zarn_finding::colour_malformed,
-                    value.first);
+        zarn_report(result, value.length == 0 ? zarn_finding::colour_without_value : zarn_finding::colour_malformed,
+                    value.data);
         return;
     }
     if (!is_combo_key(trim_spaces_and_tabs(line, colon))) return zarn_report(result, zarn_finding::colour_key_ignored, line);

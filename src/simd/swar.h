@@ -26,10 +26,10 @@ inline constexpr uint64_t byte_low7 = byte_ones * 0x7F;
 
 // ---------------------------------------------------------------- loads
 
-// The bytes of [p, p + n) for n of 1 to 7, with zero bytes above them: two
+// The `n` bytes at `p`, for n of 1 to 7, with zero bytes above them: two
 // loads that may overlap, or three single bytes, so that nothing outside the
 // range is read.
-ZARN_ALWAYS_INLINE uint64_t load_partial_word(const uint8_t* p, size_t n) {
+ZARN_ALWAYS_INLINE uint64_t load_partial_word(size_t n, const uint8_t* p) {
     if (n >= 4) {
         uint32_t low, high;
         std::memcpy(&low, p, 4);
@@ -47,7 +47,7 @@ ZARN_ALWAYS_INLINE uint64_t load_word(const uint8_t* p, const uint8_t* end) {
         std::memcpy(&word, p, 8);
         return word;
     }
-    return end > p ? load_partial_word(p, static_cast<size_t>(end - p)) : 0;
+    return end > p ? load_partial_word(static_cast<size_t>(end - p), p) : 0;
 }
 
 // ---------------------------------------------------------------- flags

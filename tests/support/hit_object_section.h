@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/parse_state.h"
-#include "sections/sections.h"
+#include "sections/hit_objects/counts.h"
+#include "sections/hit_objects/line_walk.h"
 #include "support/document.h"
 #include "support/guard_buffer.h"
 #include "zarn.h"

@@ -3,6 +3,8 @@
 // block when the fast decoder takes the line, or else read by the general
 // path after the line was classified. The kind-specific parameters follow,
 // then the record is completed and appended.
+#include "sections/hit_objects/line_walk.h"
+
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/lines.h"
@@ -14,7 +16,6 @@
 #include "sections/hit_objects/object_params.h"
 #include "sections/hit_objects/record.h"
 #include "sections/hit_objects/slider_params.h"
-#include "sections/sections.h"
 #include "simd/attributes.h"
 
 namespace zarn {
@@ -64,13 +65,13 @@ inline void commit_record(hit_object_walk* walk, zarn_hit_object* record, zarn_h
 bool plain_circle_sample(const hit_object_walk* walk, const uint8_t* after_hit_sound, const uint8_t* line_end,
                          zarn_span* hit_sample) {
     if (zarn_is_plain_hit_sample(after_hit_sound, line_end)) {
-        *hit_sample = zarn_span_of(after_hit_sound + 1, 8);
+        *hit_sample = zarn_span_of(8, after_hit_sound + 1);
         return true;
     }
     if (*after_hit_sound != ',') return false;
     const ptrdiff_t length = zarn_plain_hit_sample_length(after_hit_sound + 1, line_end, walk->text_end);
     if (length < 0) return false;
-    *hit_sample = zarn_span_of(after_hit_sound + 1, static_cast<size_t>(length));
+    *hit_sample = zarn_span_of(static_cast<size_t>(length), after_hit_sound + 1);
     return true;
 }
 
@@ -198,7 +199,7 @@ line_outcome take_line(hit_object_walk* walk, const zarn_hit_object_line& line) 
         }
     }
     const zarn_classified_line classified =
-        zarn_classify_list_line(line.start, static_cast<size_t>(line.end - line.start));
+        zarn_classify_list_line(static_cast<size_t>(line.end - line.start), line.start);
     switch (classified.kind) {
         case zarn_line_kind::skip:
             return line_outcome::next_line;

@@ -2,7 +2,7 @@
 
 #include "base/spans.h"
 #include "scan/decimal_scan.h"
-#include "scan/int_scan.h"
+#include "sections/hit_objects/hit_sample.h"
 #include "sections/hit_objects/leading_fields.h"
 #include "sections/hit_objects/record.h"
 #include "sections/hit_objects/slider_params.h"
@@ -17,7 +17,7 @@ namespace {
 bool take_hit_sample(const uint8_t* p, const uint8_t* line_end, zarn_span* hit_sample ZARN_WHY_PARAMETER) {
     const zarn_colon_field field = zarn_take_colon_ints_field(p, line_end, false);
     if (!field.ok) return ZARN_WHY(zarn_finding::hit_sample, p);
-    *hit_sample = zarn_span_of(p, field.length);
+    *hit_sample = zarn_span_of(field.text.length, p);
     return true;
 }
 
@@ -40,7 +40,7 @@ const uint8_t* read_end_time(zarn_hit_object* record, const uint8_t* comma, cons
     const uint8_t* start = comma + 1;
     const uint8_t* stop = zarn_scan_double_limited(start, line_end, &record->end_time, zarn_time_limit);
     if (stop == start) return nullptr;
-    if (stop == line_end) record->hit_sample = zarn_span_of(line_end, 0);
+    if (stop == line_end) record->hit_sample = zarn_span_of(0, line_end);
     return stop;
 }
 

@@ -12,6 +12,7 @@
 #include "scan/int_scan.h"
 #include "sections/hit_objects/fast/plain_slider_path.h"
 #include "sections/hit_objects/fast/slider_tail.h"
+#include "sections/hit_objects/hit_sample.h"
 #include "sections/hit_objects/slider_path.h"
 #include "simd/attributes.h"
 

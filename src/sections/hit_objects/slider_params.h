@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/diagnostics.h"
-#include "base/parse_state.h"
+#include "sections/hit_objects/counts.h"
 #include "zarn.h"
 
 namespace zarn {

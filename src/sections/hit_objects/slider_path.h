@@ -8,7 +8,7 @@
 
 #include "base/config.h"
 #include "base/diagnostics.h"
-#include "base/parse_state.h"
+#include "sections/hit_objects/counts.h"
 #include "zarn.h"
 
 namespace zarn {

@@ -19,7 +19,7 @@ bool zarn_read_hold_note_fast(zarn_hit_object* record, const uint8_t* p, const u
     const ptrdiff_t length = zarn_plain_hit_sample_length(sample, line_end, text_end);
     if (length < 0) return false;
     record->end_time = static_cast<double>(short_digits_value(word, digits));
-    record->hit_sample = zarn_span_of(sample, static_cast<size_t>(length));
+    record->hit_sample = zarn_span_of(static_cast<size_t>(length), sample);
     return true;
 }
 

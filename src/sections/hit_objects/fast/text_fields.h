@@ -11,15 +11,12 @@
 
 #include "base/lines.h"
 #include "sections/hit_objects/fast/line_loads.h"
+#include "sections/hit_objects/hit_sample.h"
 #include "simd/swar.h"
 
 namespace zarn {
 
 static_assert(std::endian::native == std::endian::little, "the word tests put the first byte in the low bits");
-
-// The high byte of every 16-bit lane: bytes 1, 3, 5 and 7 of a word.
-inline constexpr uint64_t odd_bytes = 0xFF00FF00FF00FF00;
-inline constexpr uint64_t odd_byte_tops = 0x8000800080008000;
 
 // True when the rest of the line after the hit sound at `after_hit_sound` is
 // ',' and exactly eight bytes digit ':' digit ':' digit ':' digit ':'.
@@ -27,10 +24,7 @@ inline bool zarn_is_plain_hit_sample(const uint8_t* after_hit_sound, const uint8
     if (line_end - after_hit_sound != 9 || *after_hit_sound != ',') return false;
     uint64_t word;
     std::memcpy(&word, after_hit_sound + 1, 8);
-    // Odd bytes ':', even bytes digits: shifted up one byte, the digits are
-    // the odd bytes, which the flags must leave clear.
-    if ((word & odd_bytes) != 0x3A003A003A003A00) return false;
-    return (non_digit_flags(word << 8) & odd_byte_tops) == 0;
+    return zarn_is_four_digit_colon_word(word);
 }
 
 // A hit sample of four plain numbers of 1 to 7 digits, each followed by ':'

@@ -10,6 +10,6 @@ namespace zarn {
 
 enum class zarn_event_kind { unknown, background, video, break_period };
 
-zarn_event_kind zarn_lookup_event_kind(const uint8_t* text, size_t length);
+zarn_event_kind zarn_lookup_event_kind(size_t length, const uint8_t* text);
 
 }  // namespace zarn

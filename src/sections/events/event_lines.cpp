@@ -1,4 +1,4 @@
-#include "sections/event_lines.h"
+#include "sections/events/event_lines.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "sections/line_window.h"
+#include "sections/timing_points/line_window.h"
 
 #include <bit>
 

@@ -12,7 +12,7 @@
 #include "base/limits.h"
 #include "scan/decimal_scan.h"
 #include "scan/plain_decimal.h"
-#include "sections/fast/timing_point_fast.h"
+#include "sections/timing_points/fast/timing_point_fast.h"
 #include "simd/attributes.h"
 #include "simd/block.h"
 #include "simd/swar.h"
@@ -164,7 +164,7 @@ ZARN_ALWAYS_INLINE void read_four_small_fields(const uint8_t* line, const int (&
 
 }  // namespace
 
-bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
+bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, const uint8_t* line,
                                  const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out) {
     // No line of the shape is longer than 60 bytes.
     if (length < shortest_line || length >= zarn_window_size) return false;

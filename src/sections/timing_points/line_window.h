@@ -82,7 +82,7 @@ const uint8_t* zarn_walk_window_lines(const uint8_t* body, const uint8_t* end, O
             // byte; the window says so without reading the byte.
             const zarn_classified_line kind = (window.not_digits & 1) == 0
                                                   ? zarn_classified_line{zarn_line_kind::data, line.start}
-                                                  : zarn_classify_list_line(line.start, line.length);
+                                                  : zarn_classify_list_line(line.length, line.start);
             if (kind.kind == zarn_line_kind::header) break;
             if (kind.kind == zarn_line_kind::data) on_data(window, line, kind.data);
         }

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "sections/line_window.h"
+#include "sections/timing_points/line_window.h"
 #include "zarn.h"
 
 namespace zarn {
@@ -17,7 +17,7 @@ namespace zarn {
 // `text_end`. Returns false for a line that does not qualify (or whose sample
 // set is out of range); when it returns true, `out` holds what
 // zarn_read_timing_point_line stores.
-bool zarn_read_timing_point_fast(const zarn_line_window& window, const uint8_t* line, size_t length,
+bool zarn_read_timing_point_fast(const zarn_line_window& window, size_t length, const uint8_t* line,
                                  const uint8_t* text_end, int32_t time_offset, zarn_timing_point* out);
 
 }  // namespace zarn

@@ -1,16 +1,18 @@
 // The [Events] section: background and video file names, break periods, and
 // a count of every other event line (storyboard objects and commands,
 // unknown kinds).
+#include "sections/events/line_walk.h"
+
 #include <array>
 #include <cstring>
 
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/lines.h"
-#include "sections/event_kinds.h"
-#include "sections/event_lines.h"
-#include "sections/line_end_walk.h"
-#include "sections/sections.h"
+#include "base/spans.h"
+#include "sections/events/event_kinds.h"
+#include "sections/events/event_lines.h"
+#include "sections/events/line_end_walk.h"
 #include "simd/attributes.h"
 #include "simd/swar.h"
 
@@ -22,25 +24,19 @@ namespace {
 // field is counted without a lookup.
 constexpr size_t longest_kind = 5;
 
-// An event line without its terminator.
-struct event_line {
-    const uint8_t* start;
-    size_t length;
-};
-
 // An event line, whole: its kind is the text before the first comma.
-void handle_event_line(zarn_result* result, uint64_t* break_count, const event_line& line, int32_t time_offset) {
+void handle_event_line(zarn_result* result, uint64_t* break_count, zarn_text line, int32_t time_offset) {
     const size_t searched = line.length < longest_kind + 1 ? line.length : longest_kind + 1;
-    const uint8_t* comma = zarn_find_byte(line.start, line.start + searched, ',');
-    if (comma == line.start + searched) {
+    const uint8_t* comma = zarn_find_byte(line.data, line.data + searched, ',');
+    if (comma == line.data + searched) {
         ++result->ignored_event_lines;  // no comma, or a first field too long for any kind
-        zarn_report(result, zarn_finding::event_not_decoded, line.start);
+        zarn_report(result, zarn_finding::event_not_decoded, line.data);
         return;
     }
-    const size_t kind_length = static_cast<size_t>(comma - line.start);
-    const uint8_t* rest = line.start + kind_length + 1;
-    const uint8_t* line_end = line.start + line.length;
-    switch (zarn_lookup_event_kind(line.start, kind_length)) {
+    const size_t kind_length = static_cast<size_t>(comma - line.data);
+    const uint8_t* rest = line.data + kind_length + 1;
+    const uint8_t* line_end = line.data + line.length;
+    switch (zarn_lookup_event_kind(kind_length, line.data)) {
         case zarn_event_kind::background:
             zarn_parse_background_event(result, break_count, rest, line_end, time_offset);
             break;
@@ -52,27 +48,27 @@ void handle_event_line(zarn_result* result, uint64_t* break_count, const event_l
             break;
         case zarn_event_kind::unknown:
             ++result->ignored_event_lines;
-            zarn_report(result, zarn_finding::event_not_decoded, line.start);
+            zarn_report(result, zarn_finding::event_not_decoded, line.data);
             break;
     }
 }
 
 // Indented lines are storyboard commands, '_' lines the older spelling of
 // them; a line starting with another control byte cannot name a kind either.
-bool counted_without_lookup(const event_line& line, const uint8_t* data) {
-    return data != line.start || line.start[0] <= 0x20 || line.start[0] == '_';
+bool counted_without_lookup(zarn_text line, const uint8_t* data) {
+    return data != line.data || line.data[0] <= 0x20 || line.data[0] == '_';
 }
 
 // A line by the general rules: skipped, a header (false), counted, or
 // handed to its kind.
-bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, const event_line& line,
+bool handle_line(zarn_result* result, uint64_t* break_count, uint32_t* counted, zarn_text line,
                  int32_t time_offset) {
-    const zarn_classified_line kind = zarn_classify_list_line(line.start, line.length);
+    const zarn_classified_line kind = zarn_classify_list_line(line.length, line.data);
     if (kind.kind == zarn_line_kind::header) return false;
     if (kind.kind == zarn_line_kind::skip) return true;
     if (counted_without_lookup(line, kind.data)) {
         ++*counted;
-        zarn_report(result, zarn_finding::event_not_decoded, line.start);
+        zarn_report(result, zarn_finding::event_not_decoded, line.data);
     } else {
         handle_event_line(result, break_count, line, time_offset);
     }
@@ -167,7 +163,7 @@ ZARN_NOINLINE const uint8_t* zarn_parse_events(zarn_result* result, uint64_t* br
                 return true;
             }
         }
-        return handle_line(result, break_count, &counted, {line, static_cast<size_t>(line_stop - line)}, time_offset);
+        return handle_line(result, break_count, &counted, zarn_text_between(line, line_stop), time_offset);
     });
     result->ignored_event_lines += counted;
     return stop;

@@ -1,14 +1,12 @@
-// State shared between the document walk and the section parsers during one
-// call. Nothing here outlives the call.
+// The running counts of the four hit object arrays during one call: the
+// document walk keeps them, the section and the slider readers advance them.
 #pragma once
 
 #include <cstdint>
 
-#include "zarn.h"
-
 namespace zarn {
 
-// Running counts of the four hit object arrays, in this order.
+// In the order of the arrays in the result.
 struct zarn_hit_object_counts {
     uint64_t hit_objects;
     uint64_t sliders;

@@ -1,5 +1,5 @@
 // The [Events] line table: five keys for three kinds of decoded events.
-#include "sections/event_kinds.h"
+#include "sections/events/event_kinds.h"
 
 #include "base/lookup_table.h"
 
@@ -19,8 +19,8 @@ static_assert(event_table.bucket_count == 16 && event_table.longest_name == 5);
 
 }  // namespace
 
-zarn_event_kind zarn_lookup_event_kind(const uint8_t* text, size_t length) {
-    const auto* entry = zarn_table_find(event_table, text, length);
+zarn_event_kind zarn_lookup_event_kind(size_t length, const uint8_t* text) {
+    const auto* entry = zarn_table_find(event_table, length, text);
     return entry == nullptr ? zarn_event_kind::unknown : entry->value;
 }
 

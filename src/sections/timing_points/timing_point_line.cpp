@@ -1,4 +1,4 @@
-#include "sections/timing_point_line.h"
+#include "sections/timing_points/timing_point_line.h"
 
 #include <cmath>
 

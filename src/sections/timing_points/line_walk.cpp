@@ -1,13 +1,14 @@
 // The [TimingPoints] section: one record per data line, appended in text
 // order. Rejected lines and records that no longer fit are counted in
 // dropped_records when the section ends.
+#include "sections/timing_points/line_walk.h"
+
 #include "base/config.h"
 #include "base/diagnostics.h"
 #include "base/lines.h"
-#include "sections/fast/timing_point_fast.h"
-#include "sections/line_window.h"
-#include "sections/sections.h"
-#include "sections/timing_point_line.h"
+#include "sections/timing_points/fast/timing_point_fast.h"
+#include "sections/timing_points/line_window.h"
+#include "sections/timing_points/timing_point_line.h"
 
 namespace zarn {
 
@@ -19,7 +20,7 @@ bool read_data_line(const zarn_line_window& window, const zarn_line& line, const
     // goes to the general reading.
     if constexpr (zarn_fast_paths) {
         if (data == line.start &&
-            zarn_read_timing_point_fast(window, line.start, line.length, text_end, time_offset, record)) {
+            zarn_read_timing_point_fast(window, line.length, line.start, text_end, time_offset, record)) {
             return true;
         }
     }
