@@ -1,9 +1,9 @@
 // Draws the 512 x 384 playfield at one time: only the objects visible then
 // (approaching, being held, fading out), each with its combo colour and
-// number, sliders with their path and ball, spinners as rings, and an
-// approach circle that closes in on the hit time. Kinds, colours, numbers,
-// end times and slider paths are the map as played (the package's derived
-// values, scene_data.mjs).
+// number, sliders with their path and ball (where the worker's positionAt
+// put it), spinners as rings, and an approach circle that closes in on the
+// hit time. Kinds, colours, numbers, end times and slider paths are the
+// map as played (the package's derived values, scene_data.mjs).
 import { FADE_OUT } from './scene.mjs';
 
 export const FIELD_WIDTH = 512;
@@ -38,8 +38,10 @@ export class Playfield {
     return own >= 0 && own < this.colours.length ? this.colours[own] : FALLBACK_COLOURS[combo[index] % FALLBACK_COLOURS.length];
   }
 
-  // Draws the objects visible at `time`; returns their indexes, latest first.
-  draw(time, highlighted = -1) {
+  // Draws the objects `visible` at `time` (scene.visibleAt: latest first),
+  // with the slider balls of `balls` (index -> [x, y], as the worker's
+  // positionAt gave them).
+  draw(time, visible = [], balls = new Map(), highlighted = -1) {
     const { context, canvas, scene } = this;
     const { scale, left, top } = fieldTransform(canvas);
     context.setTransform(1, 0, 0, 1, 0, 0);
@@ -49,18 +51,16 @@ export class Playfield {
     context.strokeStyle = '#2f3542';
     context.lineWidth = 1 / scale;
     context.strokeRect(0, 0, FIELD_WIDTH, FIELD_HEIGHT);
-    if (!scene) return [];
-    const visible = scene.visibleAt(time);
+    if (!scene) return;
     context.lineCap = 'round';
     context.lineJoin = 'round';
     context.textAlign = 'center';
     context.textBaseline = 'middle';
-    for (const index of visible) this.drawObject(index, time, index === highlighted);
+    for (const index of visible) this.drawObject(index, time, balls.get(index), index === highlighted);
     context.globalAlpha = 1;
-    return visible;
   }
 
-  drawObject(index, time, highlighted) {
+  drawObject(index, time, ball, highlighted) {
     const { context, scene } = this;
     const object = scene.hitObjects.get(index);
     const colour = this.colourOf(index);
@@ -77,7 +77,6 @@ export class Playfield {
     const radius = scene.radius;
     if (kind === 'slider' && scene.pathOf(index).count > 0) {
       drawSliderBody(context, scene, scene.pathOf(index), radius, colour, alpha);
-      const ball = time >= object.time && time <= end ? scene.ballAt(index, time) : null;
       if (ball) drawBall(context, ball, radius, alpha);
     }
     drawCircle(context, object.x, object.y, radius, colour, alpha, scene.derived.comboNumber[index], highlighted);

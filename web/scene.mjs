@@ -38,6 +38,7 @@ export class Scene {
     this.radius = circleRadius(this.circleSize);
     this.sortedTimes = data.derived.sortedTimes ?? data.derived.times;
     this.longest = data.derived.longest;
+    this.path = null;
   }
 
   get objectCount() {
@@ -100,43 +101,21 @@ export class Scene {
   }
 
   // The derived path of a slider: its points' first index and count in
-  // this.path (x, y, distance along the path), none (count 0) for others.
+  // this.path (x, y), none (count 0) for others and before the paths came.
   pathOf(index) {
-    return { first: this.derived.firstPathPoint[index], count: this.derived.pathPointCount[index] };
+    if (!this.path) return { first: 0, count: 0 };
+    return { first: this.path.first[index], count: this.path.count[index] };
   }
 
-  // Where a slider's ball is at `time`, on its derived path: the slide by
-  // the derived span duration, run back on odd slides, at that share of
-  // the derived length (the rule of the module's positionAt, whose map
-  // stays in the worker); null for a slider without a derived path.
-  ballAt(index, time) {
-    const { first, count } = this.pathOf(index);
-    if (count === 0 || !this.derived.timingDerived[index]) return null;
-    const object = this.hitObjects.get(index);
-    const slides = Math.max(1, this.sliders.get(object.sliderIndex)?.slides ?? 1);
-    const span = this.derived.spanDuration[index];
-    const elapsed = time - object.time;
-    let progress = span > 0 ? elapsed / span : elapsed > 0 ? slides : 0;
-    progress = Math.min(slides, Math.max(0, progress || 0));
-    const slide = Math.min(slides - 1, Math.floor(progress));
-    const part = slide % 2 === 1 ? 1 - (progress - slide) : progress - slide;
-    return this.pointAtDistance(first, count, part * this.derived.length[index]);
+  // The sliders' paths, derived after the first drawing (slidersPaths).
+  setPaths(paths) {
+    this.path = paths;
   }
 
-  // The point at distance `d` along path points first .. first + count - 1.
-  pointAtDistance(first, count, d) {
-    const { x, y, distance } = this.path;
-    const last = first + count - 1;
-    if (!(d > distance[first])) return [x[first], y[first]];
-    if (!(d < distance[last])) return [x[last], y[last]];
-    let low = first + 1, high = last;
-    while (low < high) {
-      const middle = (low + high) >>> 1;
-      if (distance[middle] < d) low = middle + 1;
-      else high = middle;
-    }
-    const share = (d - distance[low - 1]) / (distance[low] - distance[low - 1]);
-    return [x[low - 1] + (x[low] - x[low - 1]) * share, y[low - 1] + (y[low] - y[low - 1]) * share];
+  // The sliders among `visible` whose ball is drawn at `time` (one with a
+  // path, from its time to its end), in the order of `visible`.
+  ballsAt(visible, time) {
+    return visible.filter((index) => this.pathOf(index).count > 0 && time >= this.derived.times[index] && time <= this.endOf(index));
   }
 
   isSpinner(index) {

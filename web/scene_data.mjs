@@ -1,17 +1,16 @@
 // What the viewer draws from, worked out where the map was parsed (in the
 // worker): the settings with their source, the records as transferable
 // buffers, the map as played (the package's derived values: each object's
-// kind, end time, combo, number and colour, the sliders' paths, and the
-// summary's counts), the objects' order in time, their line numbers and the
-// timeline's density.
+// kind, end time, combo, number and colour, and the summary's counts), the
+// objects' order in time, their line numbers and the timeline's density.
+// The sliders' paths follow (slidersPaths), derived after the first
+// drawing.
 import { SETTING_KINDS, SETTING_NAMES } from '../js/src/browser.mjs';
 
 export const DENSITY_BINS = 240;
 const KINDS = ['hitObjects', 'sliders', 'curveSegments', 'curvePoints', 'timingPoints', 'breaks', 'comboColours'];
 // The derived columns the page draws from: per object, and per path point.
-const OBJECT_COLUMNS = ['kind', 'endTime', 'duration', 'combo', 'comboNumber', 'colourIndex', 'bpm', 'firstPathPoint',
-  'pathPointCount', 'length', 'spanDuration', 'timingDerived'];
-const PATH_COLUMNS = ['x', 'y', 'distance'];
+const OBJECT_COLUMNS = ['kind', 'endTime', 'duration', 'combo', 'comboNumber', 'colourIndex', 'bpm'];
 
 // Each setting with its source: the text, or the default (absent, or its
 // value rejected). The parse starts every number and text setting at a value
@@ -114,25 +113,29 @@ function lastTime(map, times, endTimes) {
   return Math.max(end, 1);
 }
 
-// The scene of one text and the buffers to transfer with it.
+// The scene of one text and the buffers to transfer with it, and the map,
+// whose records go with the scene: what is left of it is what the full
+// derivation (slidersPaths) needs, the map laid out in the module.
 // `onDerive()` is told when the parse is done and the derivation starts.
 export function buildScene(engine, bytes, onDerive = () => {}) {
   const started = performance.now();
   const map = engine.parse(bytes, { defaults: unsetMarkers() });
   const parseMs = performance.now() - started;
+  // Before the derivation: the full one that follows reuses the map laid
+  // out in the module when nothing ran there in between.
+  const settings = settingSources(engine, bytes, map);
   onDerive();
-  const played = map.derived();
+  // Without the paths: everything but the flattening of the sliders.
+  const played = map.derived({ paths: false });
   const deriveMs = performance.now() - started - parseMs;
   const objects = map.hitObjects;
   const times = objects.column('time');
   const derived = Object.fromEntries(OBJECT_COLUMNS.map((name) => [name, played.objects[name]]));
-  const path = Object.fromEntries(PATH_COLUMNS.map((name) => [name, played.paths[name]]));
   const endTimes = derived.endTime;
   const order = timeOrder(times);
   const end = lastTime(map, times, endTimes);
   const lines = lineNumbers(objects, map.text);
   const bins = density(times, end);
-  const settings = settingSources(engine, bytes, map);
   const { circles, sliders, spinners, holds } = played.summary;
   const scene = {
     parseMs,
@@ -149,12 +152,26 @@ export function buildScene(engine, bytes, onDerive = () => {}) {
     text: map.text,
     records: Object.fromEntries(KINDS.map((kind) => [kind, map[kind].state])),
     derived: { ...derived, order, lines, density: bins, sortedTimes: sortedTimes(order, times), longest: longestObject(times, endTimes) },
-    path,
   };
   // times is the view's own cached column: a copy goes along.
   scene.derived.times = times.slice();
   const transfer = new Set([map.text.buffer, ...KINDS.map((kind) => scene.records[kind].bytes.buffer),
-    ...Object.values(derived).map((column) => column.buffer), ...Object.values(path).map((column) => column.buffer),
+    ...Object.values(derived).map((column) => column.buffer),
     lines.buffer, bins.buffer, scene.derived.times.buffer, ...(order ? [order.buffer, scene.derived.sortedTimes.buffer] : [])]);
-  return { scene, transfer: [...transfer] };
+  return { scene, transfer: [...transfer], map };
+}
+
+// The sliders' paths of a map, derived in full (docs/derived.md): the
+// points (x, y) and each object's first point and count (0 for objects
+// without); and the derived map, which answers positionAt with its paths.
+// Run after buildScene with nothing run in the engine in between: the
+// derivation then uses the map as buildScene left it in the module (its
+// records went to the page).
+export function slidersPaths(map) {
+  const started = performance.now();
+  const played = map.derived();
+  const paths = { x: played.paths.x, y: played.paths.y, first: played.objects.firstPathPoint, count: played.objects.pathPointCount };
+  // The columns go to the page; positionAt reads the derived map's own bytes.
+  const transfer = [...new Set(Object.values(paths).map((column) => column.buffer))];
+  return { played, paths, pathsMs: performance.now() - started, transfer };
 }

@@ -16,17 +16,28 @@ export const plural = (count, one, many) => `${count.toLocaleString('en')} ${cou
 // ------------------------------------------------------------ the worker
 let worker = null;
 let pending = null;
+// The number of the map last sent to the worker; a scene carries its own
+// (scene.map), and the paths and balls answered for another are dropped.
+let mapNumber = 0;
 
 function startWorker() {
   worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
-  worker.onmessage = ({ data }) => ('serial' in data ? problemsArrived(data) : pending?.(data));
+  worker.onmessage = ({ data }) => {
+    if (data.balls) ballsArrived(data.balls);
+    else if ('serial' in data) problemsArrived(data);
+    else if ('paths' in data || 'pathsError' in data) pathsArrived(data);
+    else pending?.(data);
+  };
   worker.onerror = (event) => pending?.({ error: event.message || 'the parsing worker failed' });
+  // A question about the balls went with the last worker.
+  balls.asked = null;
 }
 
 // Parses `source` ({ file } or { bytes, name }) in the worker; resolves to
 // the scene data, or null when cancelled.
 function parseInWorker(source, onProgress) {
   if (!worker) startWorker();
+  mapNumber += 1;
   return new Promise((resolve, reject) => {
     pending = (data) => {
       if (data.progress) return onProgress(data.progress);
@@ -35,23 +46,28 @@ function parseInWorker(source, onProgress) {
       else if (data.error) reject(new Error(data.error));
       else resolve(data.scene);
     };
-    worker.postMessage(source, source.bytes ? [source.bytes.buffer] : []);
+    worker.postMessage({ ...source, map: mapNumber }, source.bytes ? [source.bytes.buffer] : []);
   });
+}
+
+// Ends the worker (a new one serves what comes next).
+function endWorker() {
+  worker.terminate();
+  worker = null;
+  // A request for the problems went with the worker: ask the new one.
+  if (problemsPanel.state === 'asked') {
+    problemsPanel.state = 'none';
+    askProblems();
+  }
 }
 
 // Stops the parse at once: the worker is ended and a new one serves the
 // next file.
 function cancel() {
   if (!pending) return;
-  worker.terminate();
-  worker = null;
+  endWorker();
   const settle = pending;
   settle({ cancelled: true });
-  // A request for the problems went with the worker: ask the new one.
-  if (problemsPanel.state === 'asked') {
-    problemsPanel.state = 'none';
-    askProblems();
-  }
   showLoading(false);
   setStatus('Cancelled.');
 }
@@ -85,7 +101,33 @@ function showProgress({ phase, done, total }) {
 // ------------------------------------------------------------ the player
 const playfield = new Playfield(element('playfield'));
 const timeline = new Timeline(element('timeline'));
-const player = { scene: null, time: 0, playing: false, last: 0, visible: [], hovered: -1, pinned: -1 };
+const player = { scene: null, time: 0, playing: false, last: 0, visible: [], hovered: -1, pinned: -1, pathsPending: false };
+
+// The slider balls, asked of the worker (the package's positionAt on the
+// map it keeps) for the sliders drawn: at most one question in flight, the
+// latest answer drawn until the next comes, the page never waiting.
+// asked: the question in flight ({ time, key }) or null; answer: the latest
+// ({ time, key, at: index -> [x, y] }); waiters: the test's ballAt.
+const balls = { asked: null, answer: null, waiters: [] };
+const ballsKey = (time, indices) => `${time}:${indices.join(',')}`;
+
+function askBalls(time, indices) {
+  if (balls.asked || indices.length === 0 || !worker) return;
+  const key = ballsKey(time, indices);
+  if (balls.answer?.key === key) return;
+  balls.asked = { time, key };
+  worker.postMessage({ balls: { map: player.scene.map, time, indices: Int32Array.from(indices) } });
+}
+
+function ballsArrived({ map, time, indices, xy }) {
+  balls.asked = null;
+  if (map === player.scene?.map) {
+    const at = new Map();
+    for (let k = 0; k < indices.length; ++k) if (!Number.isNaN(xy[2 * k])) at.set(indices[k], [xy[2 * k], xy[2 * k + 1]]);
+    balls.answer = { time, key: ballsKey(time, [...indices]), at };
+  }
+  requestDraw();
+}
 
 function setTime(time) {
   if (!player.scene) return;
@@ -118,7 +160,19 @@ function draw() {
   const { scene, time } = player;
   if (!scene) return;
   const shown = player.pinned >= 0 ? player.pinned : player.hovered;
-  player.visible = playfield.draw(time, shown);
+  player.visible = scene.visibleAt(time);
+  // The balls of the latest answer, for the sliders that have one now.
+  const wanted = scene.ballsAt(player.visible, time);
+  const drawn = new Map();
+  for (const index of wanted) if (balls.answer?.at.has(index)) drawn.set(index, balls.answer.at.get(index));
+  playfield.draw(time, player.visible, drawn, shown);
+  askBalls(time, wanted);
+  // Drawn for this very time (no ball wanted, or the answer for it).
+  if (!player.pathsPending && (wanted.length === 0 || balls.answer?.key === ballsKey(time, wanted))) {
+    const ready = balls.waiters.filter((waiter) => waiter.time === time);
+    balls.waiters = balls.waiters.filter((waiter) => waiter.time !== time);
+    for (const waiter of ready) waiter.resolve(drawn);
+  }
   timeline.draw(time);
   element('time-label').textContent = formatTime(time);
   const slider = element('timeline');
@@ -357,6 +411,8 @@ function problemsArrived({ serial, problems, problemsError }) {
 
 function show(scene) {
   player.scene = scene;
+  player.pathsPending = true;
+  balls.answer = null;
   player.time = 0;
   player.hovered = -1;
   player.pinned = -1;
@@ -383,12 +439,34 @@ function show(scene) {
   draw();
 }
 
+// The paths of the map shown, derived after its first drawing.
+function pathsArrived({ map, paths, pathsMs, pathsError }) {
+  if (map !== player.scene?.map) return;
+  player.pathsPending = false;
+  if (pathsError) {
+    setStatus(`${element('status').textContent} The slider paths could not be derived: ${pathsError}`);
+    return;
+  }
+  player.scene.setPaths(paths);
+  const drawnAfter = performance.now() - player.openedAt;
+  document.body.dataset.pathsDrawnMs = drawnAfter.toFixed(0);
+  setStatus(`${element('status').textContent} Slider paths derived in ${pathsMs.toFixed(0)} ms, drawn after ${drawnAfter.toFixed(0)} ms.`);
+  showDetails(player.pinned >= 0 ? player.pinned : player.hovered);
+  requestDraw();
+}
+
 async function open(source, name) {
   const started = performance.now();
+  player.openedAt = started;
   if (pending) cancel();
+  // A worker still deriving the paths of the map shown is ended: the new
+  // file need not wait for them.
+  else if (player.pathsPending && worker) endWorker();
+  player.pathsPending = false;
   setStatus('');
   element('error').hidden = true;
   delete document.body.dataset.firstDrawMs;
+  delete document.body.dataset.pathsDrawnMs;
   showLoading(true);
   let data;
   try {
@@ -408,10 +486,14 @@ async function open(source, name) {
     return showError(`${name}: not a beatmap: ${data.notBeatmap}`);
   }
   show(new Scene(data, name));
+  // The paths once this drawing is on the screen: their derivation in the
+  // worker would take a core from it.
+  requestAnimationFrame(() => setTimeout(() => worker?.postMessage({ pathsOf: data.map })));
   const firstDraw = performance.now() - started;
   document.body.dataset.firstDrawMs = firstDraw.toFixed(0);
   setStatus(`${name}: ${sizeText(data.size)} parsed by the ${data.backend} engine in ` +
-    `${data.parseMs.toFixed(0)} ms, derived in ${data.deriveMs.toFixed(0)} ms (${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
+    `${data.parseMs.toFixed(0)} ms, derived without the slider paths in ${data.deriveMs.toFixed(0)} ms ` +
+    `(${data.preparedMs.toFixed(0)} ms with what the drawing needs); ` +
     `first drawn after ${firstDraw.toFixed(0)} ms.`);
 }
 
@@ -473,9 +555,14 @@ window.zarnViewer = {
   get time() {
     return player.time;
   },
-  // Where the page draws a slider's ball at `time` ([x, y]), or null.
+  // Moves the cursor to `time` and resolves, once that time is drawn with
+  // the paths and the worker's answer, to where slider `index`'s ball was
+  // drawn ([x, y]), or null when none was.
   ballAt(index, time) {
-    return player.scene?.ballAt(index, time) ?? null;
+    return new Promise((resolve) => {
+      setTime(time);
+      balls.waiters.push({ time: player.time, resolve: (drawn) => resolve(drawn.get(index) ?? null) });
+    });
   },
   visibleObjects() {
     const canvas = element('playfield');

@@ -22,7 +22,8 @@ export class Beatmap {
       _view: { value: view },
       _textAddress: { value: textAddress },
       _derive: { value: derive },
-      _derived: { value: null, writable: true },
+      // The derived maps made so far, with paths and without.
+      _derived: { value: { withPaths: null, withoutPaths: null } },
     });
     for (const [name, offset, kind] of SETTINGS) this[name] = readField(view, offset, kind, text, textAddress);
     for (const [name, offset, kind] of COUNTERS) this[name] = readField(view, offset, kind);
@@ -33,12 +34,20 @@ export class Beatmap {
   // first call and kept: per hit object its kind, timing, end, combo and
   // colour, the sliders' paths and events as columns, the summary, and
   // positionAt(object, time).
-  derived() {
-    if (!this._derived) {
+  //   paths: false derives without the sliders' paths and events (no
+  //          flattening: the module is given no room for them), for a
+  //          caller that wants the rest sooner; every object's path and
+  //          event count is then 0, a slider's endX and endY are its
+  //          head's and positionAt gives null for a slider.
+  //          Kept apart from the full derivation.
+  derived({ paths = true } = {}) {
+    if (typeof paths !== 'boolean') throw new TypeError(`derived takes paths: true or false, not ${paths}`);
+    const key = paths ? 'withPaths' : 'withoutPaths';
+    if (!this._derived[key]) {
       if (!this._derive) throw new Error('this map was not made by an engine: parse the text to derive it');
-      this._derived = this._derive(this);
+      this._derived[key] = this._derive(this, { paths });
     }
-    return this._derived;
+    return this._derived[key];
   }
 }
 

@@ -213,7 +213,8 @@ export class Engine {
     this._lineCount = exports.zarn_rules_line_count;
     this._play = playFunctions(exports);
     // The derived map whose records lie in the memory now, for positionAt:
-    // { owner: a WeakRef to it, at: the addresses of _placeMap, token }.
+    // { owner: a WeakRef to it, map: a WeakRef to its map, at: the
+    // addresses of _placeMap, token }.
     this._resident = null;
   }
 
@@ -392,7 +393,7 @@ export class Engine {
       return count === 0 ? emptyArray(name) : [name, copy(address, count * RECORDS[name].size), count];
     });
     return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays, this._objectKind,
-      (beatmap) => this._derive(beatmap));
+      (beatmap, options) => this._derive(beatmap, options));
   }
 
   // ---------------------------------------------------------- the map as played
@@ -443,10 +444,15 @@ export class Engine {
 
   // Derives the map as played for `map` (a map of this engine): sizes,
   // derive, and a copy of what was written into bytes the DerivedMap owns.
-  _derive(map) {
-    this._begin();
+  // Without `paths` the path points and events get no room, which spares
+  // the flattening of every slider. The map laid out by the derivation or
+  // positionAt that ran last, when it is this one, is used as it lies (the
+  // full derivation after one without paths copies no record again).
+  _derive(map, { paths = true } = {}) {
+    const laidOut = this._resident?.map.deref() === map ? this._resident.at : null;
+    if (!laidOut) this._begin();
     const play = this._playing();
-    const at = this._placeMap(map);
+    const at = laidOut ?? this._placeMap(map);
     const layouts = Object.fromEntries(DERIVED_ARRAYS.map(([name, , , layout]) => [name, LAYOUTS[layout]]));
     const timingStates = align(at.end, 8);
     const timingCount = map.timingPoints.length;
@@ -459,6 +465,7 @@ export class Engine {
     for (const [name, offset] of LAYOUTS.playSizes.fields) {
       if (name !== 'timingStates') wanted[name] = Number(view.getBigUint64(at.sizes + offset, true));
     }
+    if (!paths) wanted.pathPoints = wanted.events = 0;
     const arrays = DERIVED_ARRAYS.map(([name]) => {
       if (name === 'timingStates') return [name, timingStates, timingCount];
       const address = align(end, 8);
@@ -490,17 +497,18 @@ export class Engine {
     bytes.set(memory.subarray(at.derived + SUMMARY_OFFSET, at.derived + SUMMARY_OFFSET + LAYOUTS.mapSummary.size), parts.summary[0]);
     let derivedMap = null;
     derivedMap = new DerivedMap(bytes, parts, (object, time) => this._positionAt(map, derivedMap, object, time));
-    this._hold(derivedMap, at);
+    this._hold(derivedMap, at, map);
     return derivedMap;
   }
 
   // After a derivation, or a layout for positionAt: the memory stays for
   // the next positionAt of `derivedMap` (held weakly). An instance above
   // RETAINED_MEMORY is kept only while that map lives: it is given up when
-  // the map is collected, or replaced at the next parse or derivation.
-  _hold(derivedMap, at) {
+  // the map is collected, or replaced at the next parse or derivation of
+  // another map.
+  _hold(derivedMap, at, map) {
     const token = {};
-    this._resident = { owner: new WeakRef(derivedMap), at, token };
+    this._resident = { owner: new WeakRef(derivedMap), map: new WeakRef(map), at, token };
     if (this._memory.buffer.byteLength > RETAINED_MEMORY) this._collected.register(derivedMap, token);
   }
 
@@ -525,7 +533,7 @@ export class Engine {
         memory.set(derivedMap.bytes.subarray(offset, offset + count * layouts[name].size), address);
       }
       this._armDerived(at, arrays);
-      this._hold(derivedMap, at);
+      this._hold(derivedMap, at, map);
     }
     const { at } = this._resident;
     const found = this._playing().positionAt(at.result, at.derived, BigInt(object), time, at.position);

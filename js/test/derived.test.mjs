@@ -303,3 +303,63 @@ describe('memory of the map as played', () => {
     assert.equal(engine.memoryBytes, 0);
   });
 });
+
+describe('the map as played without paths', () => {
+  // The columns that place each object's stretch of the paths and events,
+  // and the end, which for a slider lies on its path.
+  const STRETCHES = new Set(['firstPathPoint', 'pathPointCount', 'firstEvent', 'eventCount']);
+  const ENDS = { endX: 'x', endY: 'y' };
+
+  test('the rest as the full derivation, kept apart, with no path, event, slider end or position', async () => {
+    const engine = await load();
+    for (const [name, text] of [['fixture', encode(FIXTURE)], ['no beat', encode(NO_BEAT)], ['sample', readFileSync(SAMPLE)]]) {
+      const map = engine.parse(text);
+      const quick = map.derived({ paths: false });
+      assert.equal(map.derived({ paths: false }), quick, `${name}: derived once and kept`);
+      const full = map.derived();
+      assert.notEqual(full, quick, `${name}: the full derivation is its own`);
+      assert.equal(map.derived({ paths: true }), full);
+      assert.equal(quick.paths.x.length, 0, name);
+      assert.equal(quick.events.kind.length, 0, name);
+      const heads = Object.fromEntries(Object.entries(ENDS).map(([column, field]) => [column, map.hitObjects.column(field)]));
+      for (const [column, values] of Object.entries(full.objects)) {
+        let want = values;
+        if (STRETCHES.has(column)) want = values.map(() => 0);
+        // Without a path a slider ends at its head.
+        if (column in ENDS) want = values.map((value, i) => (full.objects.kind[i] === SLIDER ? Math.fround(heads[column][i]) : value));
+        assert.deepEqual([...quick.objects[column]], [...want], `${name}: ${column}`);
+      }
+      assert.deepEqual(quick.summary, full.summary, name);
+      for (const column of Object.keys(full.timing)) assert.deepEqual([...quick.timing[column]], [...full.timing[column]], `${name}: timing ${column}`);
+      for (let object = 0; object < full.objects.kind.length; ++object) {
+        const time = map.hitObjects.get(object).time + 10;
+        const want = full.objects.kind[object] === SLIDER ? null : full.positionAt(object, time);
+        assert.deepEqual(quick.positionAt(object, time), want, `${name}: object ${object}`);
+      }
+    }
+  });
+
+  test('the full derivation after one without paths uses the map laid out in the module, unless another ran since', async () => {
+    const engine = await load();
+    const want = engine.parse(readFileSync(SAMPLE)).derived();
+    // The records handed to another thread right after the first
+    // derivation are not needed by the second.
+    const map = engine.parse(readFileSync(SAMPLE));
+    map.derived({ paths: false });
+    structuredClone(map.text.buffer, { transfer: [map.text.buffer] });
+    const full = map.derived();
+    assert.deepEqual([...full.bytes], [...want.bytes]);
+    const slider = [...full.objects.kind].indexOf(SLIDER);
+    assert.deepEqual(full.positionAt(slider, full.objects.endTime[slider]), want.positionAt(slider, want.objects.endTime[slider]));
+    // After another map's derivation the map is laid out anew.
+    const other = engine.parse(readFileSync(SAMPLE));
+    other.derived({ paths: false });
+    engine.parse(encode(FIXTURE)).derived();
+    assert.deepEqual([...other.derived().bytes], [...want.bytes]);
+  });
+
+  test('paths takes true or false only', async () => {
+    const map = (await load()).parse(encode(FIXTURE));
+    for (const paths of ['no', 0, null]) assert.throws(() => map.derived({ paths }), TypeError);
+  });
+});

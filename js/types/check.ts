@@ -17,7 +17,9 @@ async function use(bytes: Uint8Array, file: Blob): Promise<number> {
   const ends = derived.objects.endTime;
   const ball = derived.positionAt(0, ends[0] ?? 0);
   const path = derived.paths.first[0] ?? 0;
+  const quick = map.derived({ paths: false });
   let count = ball ? ball.x + ball.y + derived.summary.maxCombo + derived.events.kind.length + path : 0;
+  count += quick.summary.maxCombo;
   map.hitObjects.forEach((object) => { count += object.time > 0 ? 1 : 0; });
   return times.length + samples.length + (title?.length ?? 0) + Number(warning) + (kind === 'circle' ? 1 : 0) +
     SECTION_FLAGS.all + map.droppedRecords + (engine.isBeatmap(bytes) ? 1 : 0) + (engine.textKind(map) === 'beatmap' ? 1 : 0) +

@@ -120,12 +120,23 @@ export declare class DerivedMap {
   positionAt(object: number, time: number): Position | null;
 }
 
+/** Options of `map.derived()`. */
+export interface DeriveOptions {
+  /** Whether the sliders' paths and events are derived (default true). */
+  paths?: boolean;
+}
+
 /** What a parse gives: the settings, the counters and the records of every kind. */
 export declare class Beatmap {
   /** The parsed bytes, which the text settings were read from (not enumerable). */
   readonly text: Uint8Array;
-  /** The map as played, derived in the module on the first call and kept. */
-  derived(): DerivedMap;
+  /**
+   * The map as played, derived in the module on the first call and kept.
+   * `paths: false` derives it without the sliders' paths and events (no flattening, so sooner):
+   * every path and event count is 0, a slider's endX and endY are its head's and positionAt gives null for a slider;
+   * kept apart from the full one.
+   */
+  derived(options?: DeriveOptions): DerivedMap;
 }
 export interface Beatmap extends Settings, Counters, BeatmapRecords {}
 

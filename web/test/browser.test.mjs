@@ -1,7 +1,7 @@
 // The viewer page in Debian's headless Chromium: the bundled sample, a 5 MB
 // and a 50 MB generated map and a broken file, opened as a person would
 // (the keyboard, the file chooser, a drop). Checks what is drawn, playing
-// and scrubbing, the slider ball against the package's positionAt, the
+// and scrubbing, the slider ball drawn against the package's positionAt, the
 // details of a hovered object (with its derived values), the problems with
 // their reasons and the settings, that the page answers within 100 ms while a large file is
 // parsed (long tasks and a heartbeat), that it never gets wider than the
@@ -78,6 +78,13 @@ async function opened() {
   return Number(await page.evaluate(() => document.body.dataset.firstDrawMs));
 }
 
+// Waits until the slider paths, which follow the first drawing, are drawn;
+// returns ms from the opening.
+async function pathsDrawn() {
+  await page.waitForFunction(() => document.body.dataset.pathsDrawnMs, { timeout: 300000, polling: 100 });
+  return Number(await page.evaluate(() => document.body.dataset.pathsDrawnMs));
+}
+
 // Opens a file through the page's own button, by the keyboard, and the
 // file chooser it brings up.
 async function openByKeyboard(path) {
@@ -144,7 +151,8 @@ describe('the viewer', () => {
     await assertFitsWindow();
     await shot('viewer');
 
-    // The slider ball runs the derived path as the package's positionAt has it.
+    // The slider ball is drawn where the package's positionAt puts it, from
+    // the slider's time to its end, and not before or after.
     const played = expected.derived();
     const slider = [...played.objects.kind].findIndex((kind, index) => kind === 2 && played.objects.timingDerived[index]);
     assert.ok(slider >= 0, 'the sample has no slider with a derived path');
@@ -152,10 +160,18 @@ describe('the viewer', () => {
     const { duration } = played.objects;
     for (const share of [-0.1, 0, 0.3, 0.5, 0.75, 1, 1.2]) {
       const when = start + share * duration[slider];
-      const [x, y] = await page.evaluate((index, at) => window.zarnViewer.ballAt(index, at), slider, when);
+      const ball = await page.evaluate((index, at) => window.zarnViewer.ballAt(index, at), slider, when);
+      if (share < 0 || share > 1) {
+        assert.equal(ball, null, `at ${when} ms, outside the slider's time, a ball is drawn`);
+        continue;
+      }
       const want = played.positionAt(slider, when);
-      assert.ok(Math.abs(x - want.x) < 1e-3 && Math.abs(y - want.y) < 1e-3, `at ${when} ms the ball is at ${x},${y}, positionAt gives ${want.x},${want.y}`);
+      assert.ok(ball && Math.abs(ball[0] - want.x) < 1e-3 && Math.abs(ball[1] - want.y) < 1e-3,
+        `at ${when} ms the ball is drawn at ${ball}, positionAt gives ${want.x},${want.y}`);
     }
+    await page.evaluate((index, at) => window.zarnViewer.ballAt(index, at), slider, start + 0.5 * duration[slider]);
+    await page.$eval('#playfield', (node) => node.scrollIntoView({ block: 'center' }));
+    await shot('viewer-ball');
 
     // Every control, in order, by Tab alone.
     await page.focus('#open-button');
@@ -201,11 +217,12 @@ describe('the viewer', () => {
   });
 
   test('a 5 MB map is drawn without freezing the page; hovering an object shows its line and fields', async () => {
-    const { result: firstDraw, longest, gap } = await responsiveness(async () => {
+    const { result: [firstDraw, paths], longest, gap } = await responsiveness(async () => {
       await openByKeyboard(files.five.path);
-      return opened();
+      return [await opened(), await pathsDrawn()];
     });
-    console.log(`5 MB map (${files.five.bytes} bytes, ${files.five.count} objects): first drawn after ${firstDraw} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
+    console.log(`5 MB map (${files.five.bytes} bytes, ${files.five.count} objects): first drawn after ${firstDraw} ms, ` +
+      `with the slider paths after ${paths} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
     assert.equal(await textOf('#error'), '');
     assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.five.count.toLocaleString('en'));
     assert.match(await textOf('#map-title'), new RegExp(CJK_TITLE));
@@ -239,12 +256,13 @@ describe('the viewer', () => {
     await page.click('#cancel-button');
     assert.equal(await textOf('#status'), 'Cancelled.');
 
-    const { result: firstDraw, longest, gap } = await responsiveness(async () => {
+    const { result: [firstDraw, paths], longest, gap } = await responsiveness(async () => {
       await openByKeyboard(files.fifty.path);
-      return opened();
+      return [await opened(), await pathsDrawn()];
     });
-    console.log(`50 MB map (${files.fifty.bytes} bytes, ${files.fifty.count} objects): first drawn after ${firstDraw} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
-    writeFileSync(join(SHOTS, 'first-drawing.txt'), `50 MB: ${firstDraw} ms\n`, { flag: 'a' });
+    console.log(`50 MB map (${files.fifty.bytes} bytes, ${files.fifty.count} objects): first drawn after ${firstDraw} ms, ` +
+      `with the slider paths after ${paths} ms; longest task ${longest.toFixed(0)} ms, longest heartbeat gap ${gap.toFixed(0)} ms`);
+    writeFileSync(join(SHOTS, 'first-drawing.txt'), `50 MB: ${firstDraw} ms, paths ${paths} ms\n`, { flag: 'a' });
     assert.equal(await textOf('#object-count').then((text) => text.split(' ')[0]), files.fifty.count.toLocaleString('en'));
     assert.ok(longest < LONGEST_TASK_MS && gap < LONGEST_HEARTBEAT_GAP_MS, `the page stalled: longest task ${longest} ms, heartbeat gap ${gap} ms`);
     await page.focus('#timeline');
