@@ -17,6 +17,7 @@ import shutil
 import tempfile
 from pathlib import Path
 
+import setuptools
 from setuptools import setup
 from setuptools.command.build_py import build_py
 
@@ -87,4 +88,12 @@ class build_py_with_engine(build_py):
                           level=3)
 
 
-setup(cmdclass={"build_py": build_py_with_engine})
+class Distribution(setuptools.Distribution):
+    """The package holds compiled libraries, so its wheel is one of this
+    platform and interpreter, not one for any."""
+
+    def has_ext_modules(self):
+        return True
+
+
+setup(cmdclass={"build_py": build_py_with_engine}, distclass=Distribution)

@@ -145,7 +145,11 @@ def read_header(path, wanted, earlier):
     defines = {m.group(1): float(m.group(2)) if "." in m.group(2) else int(m.group(2), 0)
                for m in DEFINE.finditer(text)}
     for block in ENUM.finditer(text):
-        defines.update((m.group(1), int(m.group(2))) for m in ENUM_ITEM.finditer(block.group(1)))
+        for item in filter(None, (part.strip() for part in block.group(1).split(","))):
+            m = ENUM_ITEM.fullmatch(item)
+            if not m:  # a value the mirrors would not see: every item is written out
+                raise SystemExit(f"{path}: cannot read the enumeration item {item!r}; give it its value")
+            defines[m.group(1)] = int(m.group(2))
     return laid_out, defines, function_pointers
 
 
