@@ -145,7 +145,11 @@ def read_header(path, wanted, earlier):
     defines = {m.group(1): float(m.group(2)) if "." in m.group(2) else int(m.group(2), 0)
                for m in DEFINE.finditer(text)}
     for block in ENUM.finditer(text):
-        defines.update((m.group(1), int(m.group(2))) for m in ENUM_ITEM.finditer(block.group(1)))
+        for item in filter(None, (part.strip() for part in block.group(1).split(","))):
+            m = ENUM_ITEM.fullmatch(item)
+            if not m:  # a value the mirrors would not see: every item is written out
+                raise SystemExit(f"{path}: cannot read the enumeration item {item!r}; give it its value")
+            defines[m.group(1)] = int(m.group(2))
     return laid_out, defines, function_pointers
 
 
@@ -383,6 +387,10 @@ def _fn_name(d, f):
     return match.group(1)
 
 
+# C types of function parameters that are no record field's type.
+C_WORDS = {"size_t": "ctypes.c_size_t", "char": "ctypes.c_char"}
+
+
 def ctypes_param(d, text):
     text = text.strip()
     const = text.startswith("const ")
@@ -390,7 +398,7 @@ def ctypes_param(d, text):
     ctype, pointer = words[0], "*" in words
     if pointer and ctype == "char" and const:
         return "c_char_p"
-    base = SCALARS[ctype][2] if ctype in SCALARS else ctype
+    base = SCALARS[ctype][2] if ctype in SCALARS else C_WORDS.get(ctype, ctype)
     return f"POINTER({base})" if pointer else base
 
 
@@ -466,7 +474,10 @@ def python_records_module(d):
         fn_words.add(returns)
         fn_words |= {p.replace("const ", "").replace("*", " ").split()[0] for p in params.split(",")}
     used = sorted({SCALARS[f.ctype][2] for r in d.records.values() for f in r.fields if f.ctype in SCALARS}
-                  | {SCALARS[w][2] for w in fn_words if w in SCALARS})
+                  | {SCALARS[w][2] for w in fn_words if w in SCALARS}
+                  | {SCALARS[f.pointee][2] for r in d.records.values() for f in r.fields if f.pointee in SCALARS}
+                  | {"c_char_p" for _, params in d.function_pointers.values()
+                     for p in params.split(",") if ctypes_param(d, p) == "c_char_p"})
     referenced = {f.ctype for r in d.records.values() for f in r.fields} | {
         f.pointee for r in d.records.values() for f in r.fields} | fn_words
     short = {name: name[len(d.prefix) + 1:] for name in d.defines}

@@ -41,7 +41,7 @@ quiet() {
 # ---------------------------------------------------------------- install
 quiet cmake -S "$root" -B "$build/engine" -DCMAKE_BUILD_TYPE=Release \
   -DZARN_BUILD_TESTS=OFF -DZARN_BUILD_TOOLS=ON -DZARN_BUILD_BENCH=OFF
-quiet cmake --build "$build/engine" -j"$jobs" --target zarn_engine_neon zarn_rules zarn_frames zarn_play zarn
+quiet cmake --build "$build/engine" -j"$jobs" --target zarn_engine_neon zarn_rules zarn_play zarn
 quiet cmake --install "$build/engine" --prefix "$prefix"
 
 libdir=$(find "$prefix" -name 'libzarn_engine_neon.so' -printf '%h\n' | head -n 1)

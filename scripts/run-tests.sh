@@ -134,12 +134,22 @@ job_faults() {
 # pip installs the package, with the engine bundled, into a virtual
 # environment on Debian's interpreter and its site packages (numpy, pandas,
 # dask); the installed copy must import from anywhere without ZARN_LIBRARY.
+# The engine's folder holds the libraries of the build but not the frames
+# helper, which the package then compiles itself (python/setup.py).
 python_install_check() {
   local venv=$root/build/python-venv
-  rm -rf "$venv" "$root/python/build" "$root/python/zarn.egg-info"
+  local engine=$root/build/python-engine
+  local library
+  rm -rf "$venv" "$engine" "$root/python/build" "$root/python/zarn.egg-info"
+  mkdir -p "$engine" || return 1
+  for library in libzarn_engine_neon.so libzarn_rules.so libzarn_map_checks.so libzarn_play.so; do
+    cp -L "$1/$library" "$engine/" || return 1
+  done
   logged /usr/bin/python3 -m venv --system-site-packages "$venv" || return 1
-  logged env ZARN_LIBRARY="$1/libzarn_engine_neon.so" \
+  logged env ZARN_LIBRARY="$engine/libzarn_engine_neon.so" \
     "$venv/bin/pip" install --no-build-isolation --no-index "$root/python" || return 1
+  [[ -n $(find "$venv" -path '*/zarn/libzarn_frames.so') ]] ||
+    { echo "pip install did not build libzarn_frames.so into the package" >&2; return 1; }
   rm -rf "$root/python/build" "$root/python/zarn.egg-info"
   (cd / && env -u ZARN_LIBRARY "$venv/bin/python" -c \
     'import zarn, zarn.dask; print("installed zarn", zarn.__version__, "API", zarn.API_VERSION, "engine", zarn.library_path)' &&

@@ -13,18 +13,7 @@
 #include <stdint.h>
 #include <string.h>
 
-#include "zarn.h"
-#include "zarn_play.h"
-
-/* One caller array of the batch: its records follow each other from `base`. */
-struct zarn_frames_array {
-    uint8_t* base;
-    uint64_t size;                /* bytes */
-    uint64_t used;                /* bytes, advanced as texts are parsed */
-    uint64_t element_size;
-    const uint64_t* capacities;   /* elements each text may need */
-    uint64_t slot;                /* which pointer and count words of the result record */
-};
+#include "frames.h"
 
 /* The pointer and count words of the caller arrays lie side by side in the
    result record from `breaks` on, 16 bytes an array; they are reached as
@@ -43,28 +32,6 @@ static uint64_t written_count(zarn_result* result, uint64_t slot) {
     memcpy(&count, array_words(result, slot) + 8, sizeof count);
     return count;
 }
-
-/* The signature of zarn_check_map_summary (zarn_checks.h), which the
-   caller passes from libzarn_map_checks.so. */
-typedef uint64_t (*zarn_frames_check_fn)(const char* text, uint64_t length, const zarn_result* result,
-                                         uint32_t flags, char* first, size_t capacity);
-
-/* What is done to each text after its parse, each part left out when its
-   library is NULL. The derived arrays of consecutive texts follow each
-   other like the records; the timing states are scratch, reused from text
-   to text. When an array has no room for a text, `needed` holds the
-   elements it needs (timing states, objects, path points, events) and the
-   text is parsed again once the caller made room. */
-struct zarn_frames_after {
-    const zarn_play_api* play;
-    struct zarn_frames_array timing_states, objects, path_points, events;
-    zarn_map_summary* summaries;          /* one per text */
-    zarn_frames_check_fn check;
-    uint64_t* suspicious;                 /* one per text: how many findings */
-    char* first_words;                    /* one slot of `words_capacity` bytes per text */
-    uint64_t words_capacity;
-    uint64_t needed[4];
-};
 
 static int has_room(const struct zarn_frames_array* array, uint64_t elements) {
     return elements <= (array->size - array->used) / array->element_size;

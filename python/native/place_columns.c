@@ -14,24 +14,7 @@
 #include <stdint.h>
 #include <string.h>
 
-enum zarn_frames_kind {
-    ZARN_FRAMES_COPY1 = 0,      /* a 1-byte field as it stands */
-    ZARN_FRAMES_COPY4 = 1,      /* a 4-byte field as it stands */
-    ZARN_FRAMES_COPY8 = 2,      /* an 8-byte field as it stands */
-    ZARN_FRAMES_FLAG = 3,       /* a byte as a bool: 1 when not zero */
-    ZARN_FRAMES_OFFSET = 5,     /* a text address as the offset from the file's text, -1 when unset */
-    ZARN_FRAMES_ROW = 6,        /* a 4-byte row number within the file, plus the file's first row */
-    ZARN_FRAMES_OPTIONAL_ROW = 7, /* the same, where a negative number stays as it is */
-    ZARN_FRAMES_MAP = 8,        /* the file's own value, an 8-byte word */
-    ZARN_FRAMES_MAP4 = 9,       /* the file's own value, a 4-byte word */
-};
-
-struct zarn_frames_column {
-    void* out;               /* the column at the batch's first row */
-    uint32_t kind;
-    uint32_t field;          /* byte offset of the field in a record */
-    const int64_t* per_file; /* OFFSET: text address; ROW: first row; MAP, MAP4: the value */
-};
+#include "frames.h"
 
 /* Rows placed per step: their records (at most 64 bytes each) stay in the
    first-level cache while every column takes its field. */

@@ -1,11 +1,11 @@
-"""The ctypes records against the public C headers (the engine's, the derived
-values' and the map checks'): same fields, same order, same widths, same
-offsets."""
+"""The ctypes records against the C headers (the engine's, the derived
+values', the map checks' and the frames helper's): same fields, same order,
+same widths, same offsets, same constants."""
 import ctypes
 import re
 import unittest
 
-from zarn import _abi, _checks_abi, _play_abi
+from zarn import _abi, _checks_abi, _frames_abi, _play_abi
 
 from .support import REPOSITORY
 
@@ -23,9 +23,12 @@ _C_WIDTHS = {
     "zarn_play_derive_fn": 8,
     "zarn_play_position_fn": 8,
     "zarn_map_summary": 96,
+    "zarn_frames_array": 48,
+    "zarn_frames_check_fn": 8,
 }
 # Each header with the module of its records.
-_HEADERS = (("zarn.h", _abi), ("zarn_play.h", _play_abi), ("zarn_checks.h", _checks_abi))
+_HEADERS = (("zarn.h", _abi), ("zarn_play.h", _play_abi), ("zarn_checks.h", _checks_abi),
+            ("python/native/frames.h", _frames_abi))
 _POINTER_WIDTH = 8
 
 _STRUCT = re.compile(r"typedef struct (\w+) \{(.*?)\} \1;", re.S)
@@ -34,7 +37,7 @@ _FIELD = re.compile(r"^\s*(?:const\s+)?(\w+)\s*(\*?)\s*(\w+)(?:\[(\d+)\])?;", re
 
 def header_records(header="zarn.h"):
     """{record name: [(field, width in bytes), ...]} as declared in `header`."""
-    text = (REPOSITORY / "include" / header).read_text()
+    text = (REPOSITORY / header if "/" in header else REPOSITORY / "include" / header).read_text()
     records = {}
     for name, body in _STRUCT.findall(text):
         fields = []
@@ -87,6 +90,16 @@ class HeaderLayoutTest(unittest.TestCase):
         self.assertTrue(defined)
         for name, value in defined.items():
             self.assertEqual(getattr(_abi, name), int(value, 16), name)
+
+    def test_placement_kinds_match_the_frames_header(self):
+        text = re.sub(r"/\*.*?\*/", "", (REPOSITORY / "python" / "native" / "frames.h").read_text(), flags=re.S)
+        body = re.search(r"enum zarn_frames_kind \{(.*?)\}", text, re.S).group(1)
+        items = [item.strip() for item in body.split(",") if item.strip()]
+        self.assertTrue(items)
+        for item in items:
+            with self.subTest(item=item):
+                name, value = re.fullmatch(r"ZARN_FRAMES_(\w+) = (\d+)", item).groups()  # fails on an unread item
+                self.assertEqual(getattr(_frames_abi, name), int(value))
 
 
 if __name__ == "__main__":

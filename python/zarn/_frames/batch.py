@@ -15,7 +15,7 @@ from .._parse import arrays_for, options_for
 from .._progress import NoProgress
 from .layout import (ARRAY_NAMES, DERIVED_ARENAS, DERIVED_ROWS, ELEMENT_SIZES, MAP_TEXT_COLUMNS, RECORD_FRAMES,
                      RECORD_TEXT_COLUMNS, ROW_COLUMNS, decode, write_rows)
-from .native import API_ADDRESS, After, ArrayTable, file_sizes, parse_texts, read_files
+from .native import API_ADDRESS, After, ArrayTable, CheckFunction, file_sizes, parse_texts, pointer_at, read_files
 from .workspace import give_back, take_workspace
 
 
@@ -177,6 +177,9 @@ class Batch:
         return {array: self.results[array + "_count"].astype(np.int64) for array in ARRAY_NAMES}
 
 
+_BYTE_POINTER, _U64_POINTER = ctypes.POINTER(ctypes.c_uint8), ctypes.POINTER(ctypes.c_uint64)
+
+
 def parse_all(job, space, starts, lengths, results, summaries, suspicious, words):
     """Parses the texts of a batch into `results` and the arenas, derives
     and checks each, making an arena larger whenever the next text might
@@ -184,17 +187,22 @@ def parse_all(job, space, starts, lengths, results, summaries, suspicious, words
     arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
     capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
     table = (ArrayTable * len(arenas))()
-    after = After(play=job.play, summaries=summaries.ctypes.data if job.derived else None, check=job.check,
-                   suspicious=suspicious.ctypes.data, first_words=words.ctypes.data, words_capacity=words.shape[1])
+    after = After(play=job.play, summaries=summaries.ctypes.data if job.derived else None,
+                  suspicious=pointer_at(_U64_POINTER, suspicious.ctypes.data), first_words=words.ctypes.data,
+                  words_capacity=words.shape[1])
+    if job.check:
+        after.check = CheckFunction(job.check)
     derived = [(getattr(after, name.split(":")[1]), space.arenas[name], dtype.itemsize)
                for name, dtype in DERIVED_ARENAS] if job.derived else []
     first, files = 0, len(lengths)
     while True:
         for entry, arena, capacity, (_, _, size, slot) in zip(table, arenas, capacities, job.wanted):
-            entry.base, entry.size, entry.used = arena.address, arena.size, arena.used
-            entry.element_size, entry.capacities, entry.slot = size, capacity.ctypes.data, slot
+            entry.base, entry.size, entry.used = pointer_at(_BYTE_POINTER, arena.address), arena.size, arena.used
+            entry.element_size, entry.capacities = size, pointer_at(_U64_POINTER, capacity.ctypes.data)
+            entry.slot = slot
         for entry, arena, size in derived:
-            entry.base, entry.size, entry.used, entry.element_size = arena.address, arena.size, arena.used, size
+            entry.base, entry.size = pointer_at(_BYTE_POINTER, arena.address), arena.size
+            entry.used, entry.element_size = arena.used, size
         after.needed[:] = (0, 0, 0, 0)
         first = parse_texts(API_ADDRESS, job.options, job.template, space.texts.address, starts.ctypes.data,
                              lengths.ctypes.data, first, files, results.ctypes.data, table, len(arenas),

@@ -8,7 +8,7 @@ import numpy as np
 import pandas as pd
 
 from .. import _abi, _play
-from .native import COPY_KINDS, PLACEMENT_KINDS, Placement, place_records
+from .native import COPY_KINDS, PLACEMENT_KINDS, Placement, place_records, pointer_at
 from .workspace import stores
 
 # Frame name -> the caller array its rows come from.
@@ -139,6 +139,9 @@ class FramePlan:
             self.placed.append((address, values.dtype.itemsize, code, at, per_file))
 
 
+_I64_POINTER = ctypes.POINTER(ctypes.c_int64)
+
+
 def write_rows(plan, records, records_address, start, counts, per_file, texts):
     """Writes the records of consecutive files, `counts` records each, into
     rows start.. of the columns of `plan`; the placement library copies
@@ -153,7 +156,7 @@ def write_rows(plan, records, records_address, start, counts, per_file, texts):
     values = {name: np.ascontiguousarray(array, dtype=np.int64) for name, array in per_file.items()}
     addresses = {name: array.ctypes.data for name, array in values.items()}
     table = (Placement * len(plan.placed))(*[
-        (address + start * width, code, at, addresses[each] if each is not None else None)
+        (address + start * width, code, at, pointer_at(_I64_POINTER, addresses[each] if each is not None else 0))
         for address, width, code, at, each in plan.placed
     ])
     counts = np.ascontiguousarray(counts, dtype=np.int64)
