@@ -123,7 +123,10 @@ bool take_fast_slider(hit_object_walk* walk, const zarn_leading_fields& fields, 
 
 // The kind-specific parameters of another line whose leading fields the
 // block decoder took: a slider goes straight to its parameters; everything
-// else is read as after the general reading.
+// else is read as after the general reading. A template on the fast paths,
+// so that a build without them never instantiates the hold note decoder's
+// call and links without the fast/ folder.
+template <bool with_fast_paths = zarn_fast_paths>
 bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, zarn_hit_object* record,
                       const uint8_t* after_hit_sound, const uint8_t* line_end) {
     // Before the line end, `after_hit_sound` is the hit sound's comma or a
@@ -132,9 +135,11 @@ bool read_fast_params(const hit_object_walk* walk, zarn_hit_object_kind kind, za
         return zarn_parse_slider_params_in_text(walk->result, walk->counts, record, after_hit_sound + 1, line_end,
                                                 walk->text_end ZARN_WHY_ARGUMENT(zarn_why()));
     }
-    if (kind == zarn_hit_object_kind::hold_note && after_hit_sound != line_end && *after_hit_sound == ',' &&
-        zarn_read_hold_note_fast(record, after_hit_sound + 1, line_end, walk->text_end)) {
-        return true;
+    if constexpr (with_fast_paths) {
+        if (kind == zarn_hit_object_kind::hold_note && after_hit_sound != line_end && *after_hit_sound == ',' &&
+            zarn_read_hold_note_fast(record, after_hit_sound + 1, line_end, walk->text_end)) {
+            return true;
+        }
     }
     return zarn_parse_object_params(walk->result, walk->counts, record, after_hit_sound,
                                     line_end ZARN_WHY_ARGUMENT(zarn_why()));

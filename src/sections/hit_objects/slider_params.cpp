@@ -208,25 +208,32 @@ enum class plain_outcome { accepted, rejected, declined };
 // A slider whose path has the plain form, with room in `sliders`: written
 // in its slot as it is read, without segments. Declined when the path has
 // another form; a rejection comes from what follows the path, whose reading
-// is the general one.
+// is the general one. A template on the fast paths, so that a build
+// without them never instantiates the decoder's call and links without the
+// fast/ folder.
+template <bool with_fast_paths = zarn_fast_paths>
 plain_outcome parse_plain_slider(zarn_result* result, zarn_hit_object_counts* counts, zarn_hit_object* record,
                                  const uint8_t* p, const uint8_t* line_end, const uint8_t* text_end) {
-    const uint64_t slot = counts->sliders;
-    if (slot >= result->sliders_count) return plain_outcome::declined;
-    const uint64_t first_point = counts->curve_points;
-    const zarn_plain_slider_path path = zarn_read_plain_slider_path(result, first_point, p, line_end, text_end);
-    if (path.list_end == nullptr) return plain_outcome::declined;
-    zarn_slider* slider = &result->sliders[slot];
-    if (!read_slider_tail(path.list_end + 1, line_end, text_end,
-                          {slider, &record->hit_sample} ZARN_WHY_ARGUMENT(zarn_why()))) {
-        return plain_outcome::rejected;
+    if constexpr (!with_fast_paths) {
+        return plain_outcome::declined;
+    } else {
+        const uint64_t slot = counts->sliders;
+        if (slot >= result->sliders_count) return plain_outcome::declined;
+        const uint64_t first_point = counts->curve_points;
+        const zarn_plain_slider_path path = zarn_read_plain_slider_path(result, first_point, p, line_end, text_end);
+        if (path.list_end == nullptr) return plain_outcome::declined;
+        zarn_slider* slider = &result->sliders[slot];
+        if (!read_slider_tail(path.list_end + 1, line_end, text_end,
+                              {slider, &record->hit_sample} ZARN_WHY_ARGUMENT(zarn_why()))) {
+            return plain_outcome::rejected;
+        }
+        const uint64_t segments = counts->curve_segments;
+        write_slider_layout(slider, *p, first_point, path.point_end, segments, segments);
+        record->slider_index = static_cast<int32_t>(slot);
+        counts->curve_points = path.point_end;
+        counts->sliders = slot + 1;
+        return plain_outcome::accepted;
     }
-    const uint64_t segments = counts->curve_segments;
-    write_slider_layout(slider, *p, first_point, path.point_end, segments, segments);
-    record->slider_index = static_cast<int32_t>(slot);
-    counts->curve_points = path.point_end;
-    counts->sliders = slot + 1;
-    return plain_outcome::accepted;
 }
 
 }  // namespace

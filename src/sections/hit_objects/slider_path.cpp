@@ -43,14 +43,21 @@ bool append_point(zarn_slider_path* path, zarn_curve_point point) {
 // two (a second slot written beyond a single point taken lies past the
 // count). Whole coordinates need no version rule. Without that room the
 // points are left to the general steps, which stop at the full array.
+// A template on the fast paths, so that a build without them never
+// instantiates the decoder's call and links without the fast/ folder.
+template <bool with_fast_paths = zarn_fast_paths>
 zarn_fast_points take_fast_points(zarn_slider_path* path, const uint8_t* bar, const uint8_t* line_end) {
-    zarn_hit_object_counts* counts = path->counts;
-    const uint64_t used = counts->curve_points;
-    if (path->result->curve_points_count - used < 2) return {0, nullptr};
-    const zarn_fast_points fast =
-        zarn_decode_points_fast(bar, line_end, path->text_end, path->result->curve_points + used);
-    counts->curve_points = used + fast.count;
-    return fast;
+    if constexpr (!with_fast_paths) {
+        return {0, nullptr};
+    } else {
+        zarn_hit_object_counts* counts = path->counts;
+        const uint64_t used = counts->curve_points;
+        if (path->result->curve_points_count - used < 2) return {0, nullptr};
+        const zarn_fast_points fast =
+            zarn_decode_points_fast(bar, line_end, path->text_end, path->result->curve_points + used);
+        counts->curve_points = used + fast.count;
+        return fast;
+    }
 }
 
 // Closes the current segment with its points up to `point_end` (relative,
