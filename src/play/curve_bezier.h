@@ -233,8 +233,9 @@ void flatten_bezier(const Points& points, uint64_t n, path_sink& sink) {
         for (uint64_t k = 1; k <= m; k += run) {
             if (sink.done()) return false;
             const uint64_t count = m - k + 1 < run ? m - k + 1 : run;
-            // m is at most max_pieces: the signed conversion is exact and cheaper.
-            for (uint64_t i = 0; i < count; ++i) t[i] = start + step * static_cast<double>(static_cast<int64_t>(k + i));
+            // Whole numbers below 2^53 count exactly in a double.
+            double kk = static_cast<double>(k);
+            for (uint64_t i = 0; i < count; ++i, kk += 1) t[i] = start + step * kk;
             const bool last = k + count > m;
             if (last) t[count - 1] = end;
             if (horner) {
