@@ -138,6 +138,17 @@ struct power_basis {
     // at(t[i]) into out[i] for i < n, two points per step of Horner's loop
     // (its steps depend on each other; two chains keep the machine busy).
     void at_each(const double* t, uint64_t n, packed2* out) const {
+        // Degrees up to 7, the common ones (every Catmull-Rom piece is cubic), with
+        // Horner's loop unrolled.
+        switch (degree) {
+            case 2: return at_each_of_degree<2>(t, n, out);
+            case 3: return at_each_of_degree<3>(t, n, out);
+            case 4: return at_each_of_degree<4>(t, n, out);
+            case 5: return at_each_of_degree<5>(t, n, out);
+            case 6: return at_each_of_degree<6>(t, n, out);
+            case 7: return at_each_of_degree<7>(t, n, out);
+            default: break;
+        }
         uint64_t i = 0;
         for (; i + 1 < n; i += 2) {
             const packed2 t0 = splat(t[i]), t1 = splat(t[i + 1]);
@@ -150,6 +161,16 @@ struct power_basis {
             out[i + 1] = origin + sum1 * t1;
         }
         if (i < n) out[i] = at(t[i]);
+    }
+
+    template <uint64_t D>
+    void at_each_of_degree(const double* t, uint64_t n, packed2* out) const {
+        for (uint64_t i = 0; i < n; ++i) {
+            const packed2 tt = splat(t[i]);
+            packed2 sum = c[D];
+            for (uint64_t j = D - 1; j >= 1; --j) sum = sum * tt + c[j];
+            out[i] = origin + sum * tt;
+        }
     }
 };
 
