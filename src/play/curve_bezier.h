@@ -104,6 +104,19 @@ void for_each_interval(const vec2* q, uint64_t n, Visit visit) {
     }
 }
 
+// Pascal's triangle up to the largest degree copied, each entry exact.
+struct binomial_table {
+    double of[max_copied_points][max_copied_points];
+
+    constexpr binomial_table() : of{} {
+        for (uint64_t n = 0; n < max_copied_points; ++n) {
+            of[n][0] = 1;
+            for (uint64_t k = 1; k <= n; ++k) of[n][k] = of[n - 1][k - 1] + (k < n ? of[n - 1][k] : 0);
+        }
+    }
+};
+inline constexpr binomial_table binomials;
+
 // The curve through q[0..n) in the power basis about q[0]: c[j] is
 // binomial(d, j) times the j-th forward difference of the points.
 struct power_basis {
@@ -117,11 +130,10 @@ struct power_basis {
         for (uint64_t i = 0; i < n; ++i) diff[i] = q[i];
         degree = n - 1;
         origin = packed(q[0]);
-        double binomial = 1, magnitude = 0;
+        double magnitude = 0;
         for (uint64_t j = 1; j <= degree; ++j) {
             for (uint64_t i = 0; i + j <= degree; ++i) diff[i] = diff[i + 1] - diff[i];
-            binomial = binomial * static_cast<double>(degree - j + 1) / static_cast<double>(j);
-            c[j] = packed(diff[0] * binomial);
+            c[j] = packed(diff[0] * binomials.of[degree][j]);
             magnitude += fabs(c[j][0]) + fabs(c[j][1]);
         }
         // Horner over 2d operations is at most 2d·u·Σ|c_j| off (u = 2^-53 < 1.2e-16).
