@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "frames.h"
+#include "zarn_rules.h"
 
 /* The pointer and count words of the caller arrays lie side by side in the
    result record from `breaks` on, 16 bytes an array; they are reached as
@@ -128,4 +129,18 @@ __attribute__((visibility("default"))) uint64_t zarn_frames_parse(
             arrays[a].used += written_count(result, arrays[a].slot) * arrays[a].element_size;
     }
     return files;
+}
+
+/* The capacities of caller array `array` (enum zarn_array) for texts of
+   `lengths[i]` bytes, by the shared rule of zarn_rules.h, into `out[i]`;
+   returns their sum. One call for a batch instead of one per text. */
+__attribute__((visibility("default"))) uint64_t zarn_frames_capacities(uint64_t array, const uint64_t* lengths,
+                                                                        uint64_t files, uint64_t* out) {
+    uint64_t total = 0;
+    for (uint64_t file = 0; file < files; ++file) {
+        const uint64_t capacity = zarn_array_capacity((int)array, lengths[file], ZARN_LINES_UNCOUNTED);
+        if (out != NULL) out[file] = capacity;
+        total += capacity;
+    }
+    return total;
 }

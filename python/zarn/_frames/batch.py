@@ -16,6 +16,7 @@ from .._progress import NoProgress
 from .layout import (ARRAY_NAMES, DERIVED_ARENAS, DERIVED_ROWS, ELEMENT_SIZES, MAP_TEXT_COLUMNS, RECORD_FRAMES,
                      RECORD_TEXT_COLUMNS, ROW_COLUMNS, decode, write_rows)
 from .native import API_ADDRESS, After, ArrayTable, CheckFunction, file_sizes, parse_texts, pointer_at, read_files
+from .native import capacities as array_capacities
 from .workspace import give_back, take_workspace
 
 
@@ -185,7 +186,7 @@ def parse_all(job, space, starts, lengths, results, summaries, suspicious, words
     and checks each, making an arena larger whenever the next text might
     not fit."""
     arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
-    capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
+    capacities = [array_capacities(slot, lengths)[0] for _, _, _, slot in job.wanted]
     table = (ArrayTable * len(arenas))()
     after = After(play=job.play, summaries=summaries.ctypes.data if job.derived else None,
                   suspicious=pointer_at(_U64_POINTER, suspicious.ctypes.data), first_words=words.ctypes.data,

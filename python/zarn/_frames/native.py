@@ -4,6 +4,8 @@ checks of each text) and the placement of records into columns; and the
 records those calls take."""
 import ctypes
 
+import numpy as np
+
 from .. import _abi, _frames_abi
 from .._loader import load_frames
 from .._parse import engine_api, library_path
@@ -33,6 +35,18 @@ read_files = declare("zarn_frames_read", _u64, NAMES, _address, _u64, _u64, _u64
 parse_texts = declare("zarn_frames_parse", _u64, _address, _abi.zarn_options, _address, _address, _address,
                        _address, _u64, _u64, _address, ctypes.POINTER(ArrayTable), _u64, ctypes.POINTER(After))
 API_ADDRESS = ctypes.addressof(engine_api)
+
+array_capacities = declare("zarn_frames_capacities", _u64, _u64, _address, _u64, _address)
+
+
+def capacities(number, lengths, out=True):
+    """The capacities of caller array `number` for texts of `lengths` bytes
+    (by the shared rule, zarn_rules.h), as uint64, and their sum; without
+    `out` only the sum."""
+    lengths = np.ascontiguousarray(lengths, dtype=np.uint64)
+    values = np.empty(len(lengths), np.uint64) if out else None
+    total = array_capacities(number, lengths.ctypes.data, len(lengths), values.ctypes.data if out else None)
+    return values, total
 
 
 place_records = declare("zarn_frames_place", None, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
