@@ -94,6 +94,41 @@ class RawEngine:
         return result.hit_objects_count
 
 
+class RawDerive:
+    """The engine, then the play library's derive, through ctypes with
+    arrays allocated once for the largest needs of the corpus: what
+    read_frames with the derived columns cannot go below."""
+
+    def __init__(self, texts):
+        from zarn import _play, _play_abi
+
+        self.engine = RawEngine(texts)
+        self.play = _play.api()
+        result = self.engine.result
+        needs = [1, 1, 1, 1]
+        for text in texts:
+            self.engine.parse(text, _abi.PARSE_ALL_SECTIONS)
+            states = (_play_abi.zarn_timing_state * max(result.timing_points_count, 1))()
+            derived = _play_abi.zarn_derived(timing_states=states, timing_states_count=result.timing_points_count)
+            sizes = _play_abi.zarn_play_sizes()
+            self.play.sizes(ctypes.byref(result), ctypes.byref(derived), ctypes.byref(sizes))
+            needs = [max(a, b) for a, b in zip(needs, (sizes.timing_states, sizes.objects, sizes.path_points,
+                                                          sizes.events))]
+        self.derived = _play_abi.zarn_derived()
+        for (name, element), count in zip(_play_abi.DERIVED_ARRAYS, needs):
+            storage = (element * count)()
+            setattr(self, "_" + name, storage)
+            setattr(self.derived, name, storage)
+            setattr(self.derived, name + "_count", count)
+        self.pointers = bytes(self.derived)
+
+    def parse(self, text, flags):
+        self.engine.parse(text, flags)
+        derived = self.derived
+        ctypes.memmove(ctypes.byref(derived), self.pointers, ctypes.sizeof(derived))
+        self.play.derive(ctypes.byref(self.engine.result), ctypes.byref(derived))
+
+
 clock = time.perf_counter
 
 
@@ -372,10 +407,12 @@ def corpus_figures(folder, texts, native, tool, seconds):
     frame_bytes = sum(int(frame.memory_usage(deep=True).sum()) for _, frame in frames.items())
     del frames
     engines = [RawEngine(texts) for _ in range(cores)]
-    one, many, engine_one, engine_many, underived = best_interleaved(
+    deriving = RawDerive(texts)
+    one, many, engine_one, engine_many, underived, floor = best_interleaved(
         [lambda: zarn.read_frames(paths, workers=1), lambda: zarn.read_frames(paths, workers=cores),
          lambda: parse_on_threads(engines[:1], texts), lambda: parse_on_threads(engines, texts),
-         lambda: zarn.read_frames(paths, workers=1, derived=False)], seconds)
+         lambda: zarn.read_frames(paths, workers=1, derived=False), lambda: parse_on_threads([deriving], texts)],
+        seconds)
     # The engine's figure from the same rounds: a busy spell of a shared
     # machine slows both alike.
     engine = size / engine_one / 1e6
@@ -386,6 +423,12 @@ def corpus_figures(folder, texts, native, tool, seconds):
           f"{verdict(size / one / 1e6 / engine, 0.4)}")
     print(f"  derived=False     {size / underived / 1e6:8.1f} MB/s {objects / underived / 1e6:6.2f} M objects/s"
           f"  {size / underived / 1e6 / engine:5.2f}x the engine (one worker, without the map as played)")
+    print(f"  engine + derive   {size / floor / 1e6:8.1f} MB/s {objects / floor / 1e6:6.2f} M objects/s"
+          f"  {size / floor / 1e6 / engine:5.2f}x the engine (ctypes, preallocated, no files: what one worker with "
+          f"the derived columns cannot beat)")
+    print(f"  read_frames beyond the native calls: {1e3 * (one - floor):.1f} ms with the derived columns "
+          f"(beyond engine + derive), {1e3 * (underived - engine_one):.1f} ms with derived=False (beyond the engine); "
+          f"reading the files and the map checks included")
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
     print(f"  (the engine alone on {cores} threads in the same rounds: {engine_one / engine_many:.2f}x one thread, "
