@@ -16,7 +16,7 @@ from .._progress import NoProgress
 from .layout import (ARRAY_NAMES, DERIVED_ARENAS, DERIVED_ROWS, ELEMENT_SIZES, MAP_TEXT_COLUMNS, RECORD_FRAMES,
                      RECORD_TEXT_COLUMNS, ROW_COLUMNS, decode, write_rows)
 from .native import API_ADDRESS, After, ArrayTable, CheckFunction, file_sizes, parse_texts, pointer_at, read_files
-from .native import capacities as array_capacities
+from .native import capacities as array_capacities, slider_runs
 from .workspace import give_back, take_workspace
 
 
@@ -315,18 +315,22 @@ def place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frame
         return
     records = objects.records(_play.OBJECT)
     write_rows(plan, records, objects.address, starts["hit_objects"], hit_counts, {}, {})
-    # The sliders, with their map and their row in `sliders`.
-    points, events = records["path_point_count"], records["event_count"]
-    having = np.flatnonzero(points | events)
-    if not len(having):
+    # The sliders, with their map and their row in `sliders`: a run of
+    # points and of events per object that has any.
+    hit_counts = np.ascontiguousarray(hit_counts, dtype=np.int64)
+    slider_starts = np.ascontiguousarray(file_starts["sliders"], dtype=np.int64)
+    runs = np.empty((4, rows), np.int64)
+    element = _dtypes.ELEMENTS["hit_objects"]
+    count = slider_runs(objects.address, arenas["hit_objects"].address, element.itemsize,
+                        element.fields["slider_index"][1], hit_counts.ctypes.data, len(hit_counts),
+                        map_numbers.ctypes.data, slider_starts.ctypes.data, *(row.ctypes.data for row in runs))
+    if not count:
         return
-    files = np.searchsorted(np.cumsum(hit_counts), having, side="right")
-    local = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"])["slider_index"][having]
-    per_slider = {"map": map_numbers[files], "slider": np.where(local >= 0, local + file_starts["sliders"][files], -1)}
+    points, events, maps, sliders = runs[:, :count]
+    per_slider = {"map": maps, "slider": sliders}
     for frame, arena, dtype, each in (("slider_paths", "derived:path_points", _play.PATH_POINT, points),
                                       ("slider_events", "derived:events", _play.EVENT, events)):
-        frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each[having],
-                            per_slider)
+        frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each, per_slider)
 
 
 class Overgrown(RuntimeError):
