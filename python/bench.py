@@ -175,9 +175,34 @@ PATHS = {
 SECTION_CHOICES = (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS))
 
 
+def frame_paths():
+    """The corpus-scale paths counted by --instructions, all sections, one
+    worker: each makes a function that runs once over the files (and their
+    texts)."""
+
+    def read_frames(**options):
+        return lambda files, texts: (lambda: zarn.read_frames(files, workers=1, **options))
+
+    def native(make):
+        def run(files, texts):
+            engine = make(texts)
+            return lambda: [engine.parse(text, _abi.PARSE_ALL_SECTIONS) for text in texts]
+
+        return run
+
+    return {"engine": native(RawEngine), "engine + derive": native(RawDerive),
+            "read_frames, derived=False": read_frames(derived=False), "read_frames": read_frames()}
+
+
 def probe(folder, path, flags, passes, maps):
     """Runs one path over the corpus: a warm-up pass, then `passes` passes."""
     texts = read_corpus(folder)[:maps]
+    frames = frame_paths() if frames_available() else {}
+    if path in frames:
+        run = frames[path](sorted(str(file) for file in Path(folder).glob("*.beatmap"))[:maps], texts)
+        for _ in range(1 + passes):
+            run()
+        return
     run = PATHS[path](flags, RawEngine(texts))
     for _ in range(1 + passes):
         for text in texts:
@@ -208,6 +233,16 @@ def report_instructions(folder, maps):
         for path in PATHS:
             count = engine if path == "engine" else instructions_per_map(folder, path, flags, maps)
             print(f"{label:<14}{path:<32}{count:>14,.0f}{engine / count:>10.0%}")
+    if not frames_available():
+        return
+    print(f"\nread_frames, one worker, all sections ({maps} files at most): instructions per file\n")
+    print(f"{'path':<46}{'instructions':>14}{'of engine':>11}")
+    counts = {path: instructions_per_map(folder, path, _abi.PARSE_ALL_SECTIONS, maps) for path in frame_paths()}
+    for path, count in counts.items():
+        print(f"{path:<46}{count:>14,.0f}{counts['engine'] / count:>10.0%}")
+    print(f"{'read_frames beyond engine + derive':<46}{counts['read_frames'] - counts['engine + derive']:>14,.0f}")
+    print(f"{'read_frames, derived=False, beyond the engine':<46}"
+          f"{counts['read_frames, derived=False'] - counts['engine']:>14,.0f}")
 
 
 NATIVE_ROWS = {"engine, [HitObjects] only": "[HitObjects]", "engine, all sections": "all sections"}
