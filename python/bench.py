@@ -404,6 +404,13 @@ def parse_on_threads(engines, texts):
     """Parses `texts` once, each engine on its own thread taking every
     len(engines)-th text (the engine runs without the GIL)."""
     flags = _abi.PARSE_ALL_SECTIONS
+    if len(engines) == 1:
+        # On this thread: one engine needs no other, and with --cpu-time
+        # the figure does not rest on how an ended thread's time is counted
+        # (a round of a few hundred microseconds for 4 MB was seen).
+        for text in texts:
+            engines[0].parse(text, flags)
+        return
     workers = [threading.Thread(target=lambda k=k: [engines[k].parse(text, flags) for text in texts[k :: len(engines)]])
                for k in range(len(engines))]
     for worker in workers:
