@@ -321,7 +321,7 @@ def place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frame
     slider_starts = np.ascontiguousarray(file_starts["sliders"], dtype=np.int64)
     runs = np.empty((4, rows), np.int64)
     element = _dtypes.ELEMENTS["hit_objects"]
-    count = slider_runs(objects.address, arenas["hit_objects"].address, element.itemsize,
+    count = slider_runs(objects.address, rows, arenas["hit_objects"].address, element.itemsize,
                         element.fields["slider_index"][1], hit_counts.ctypes.data, len(hit_counts),
                         map_numbers.ctypes.data, slider_starts.ctypes.data, *(row.ctypes.data for row in runs))
     if not count:

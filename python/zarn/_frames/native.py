@@ -52,8 +52,9 @@ def capacities(number, lengths, out=True):
 place_records = declare("zarn_frames_place", None, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
                          ctypes.POINTER(Placement), ctypes.c_size_t)
 
-slider_runs = declare("zarn_frames_slider_runs", ctypes.c_size_t, _address, _address, ctypes.c_size_t, ctypes.c_size_t,
-                      _address, ctypes.c_size_t, _address, _address, _address, _address, _address, _address)
+slider_runs = declare("zarn_frames_slider_runs", ctypes.c_size_t, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
+                      ctypes.c_size_t, _address, ctypes.c_size_t, _address, _address, _address, _address, _address,
+                      _address)
 
 # How each kind of column is placed (the kinds of frames.h); a copied value
 # keeps its width, a letter is a copied byte.
