@@ -2,7 +2,12 @@
 // (bench.mjs) and the browser run (web/test): on one corpus,
 //   - the engine call alone (text already in the module's memory, result
 //     record armed), MB/s;
-//   - the package's whole parse() (copy in, call, copy out, map), MB/s;
+//   - the package's whole parse() (copy in, call, map), each map released
+//     when done with (map.release()), as a loop over many texts uses the
+//     engine: the next parse runs in the slot the last one gave back, MB/s;
+//   - parse() of maps that are dropped without release(): the slots stay
+//     taken until the maps are collected, which a synchronous loop never
+//     lets happen, so past MAX_SLOTS maps the parses are copied out, MB/s;
 //   - column reads: four hit-object columns of every map, M values/s;
 //   - object iteration: for...of over every map's hit objects, M objects/s;
 //   - derive(): the map as played of every parsed map (laid out in the
@@ -43,6 +48,12 @@ function engineCallPass(engine, texts) {
 }
 
 function parsePass(engine, texts) {
+  const start = performance.now();
+  for (const text of texts) engine.parse(text).release();
+  return seconds(start);
+}
+
+function droppedParsePass(engine, texts) {
   const start = performance.now();
   for (const text of texts) engine.parse(text);
   return seconds(start);
@@ -93,15 +104,19 @@ function iterationPass(maps, engine) {
 export function measure(engine, texts, rounds) {
   const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
   engineCallPass(engine, texts); // the memory grows once, outside the rounds
-  const maps = texts.map((text) => engine.parse(text));
-  const objects = maps.reduce((sum, map) => sum + map.hitObjects.length, 0);
   const call = megabytes / bestPassSeconds(rounds, () => engineCallPass(engine, texts));
   const parse = megabytes / bestPassSeconds(rounds, () => parsePass(engine, texts));
+  const dropped = megabytes / bestPassSeconds(rounds, () => droppedParsePass(engine, texts));
+  // The maps the reads and derive() work on, kept to the end: they own
+  // their bytes, as maps kept long should (map.own()).
+  const maps = texts.map((text) => engine.parse(text).own());
+  const objects = maps.reduce((sum, map) => sum + map.hitObjects.length, 0);
   const name = `wasm ${engine.backend}`;
   return [
     [`${name}, engine call`, call, 'MB/s'],
     [`${name}, parse()`, parse, 'MB/s'],
     [`${name}, parse() / engine call`, parse / call, 'x'],
+    [`${name}, parse(), maps dropped unreleased`, dropped, 'MB/s'],
     [`${name}, column reads (4 of hit objects)`, (4 * objects) / 1e6 / bestPassSeconds(rounds, () => columnPass(maps, engine)), 'M values/s'],
     [`${name}, object iteration (hit objects)`, objects / 1e6 / bestPassSeconds(rounds, () => iterationPass(maps, engine)), 'M objects/s'],
     [`${name}, derive()`, megabytes / bestPassSeconds(rounds, () => derivePass(engine, maps)), 'MB/s'],
