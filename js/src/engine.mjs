@@ -290,7 +290,8 @@ export class Engine {
     this._leases = new FinalizationRegistry((lease) => {
       if (--lease.holders === 0) lease.end();
     });
-    // [keeper, lease] of the slot maps made in this task (_followKeepers).
+    // The leases of the slot maps made in this task whose keepers wait to
+    // be registered (_followKeepers).
     this._pending = [];
     this._deriveMap = (map, options) => this._derive(map, options);
     // An instance kept above RETAINED_MEMORY for a derived map's positionAt
