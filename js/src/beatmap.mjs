@@ -3,7 +3,7 @@
 // The text is kept (spans are read from it) but is not enumerable, so that
 // JSON.stringify(map) and Object.keys(map) give the values, not the bytes.
 import { ARRAY_POINTERS, COUNTERS, RECORDS, SETTINGS } from './layout.mjs';
-import { fieldSetter, RecordArray, RELEASED } from './records.mjs';
+import { FIELD_HELPERS, fieldStatements, readField, RecordArray, RELEASED } from './records.mjs';
 
 export const SETTING_NAMES = Object.freeze(SETTINGS.map(([name]) => name));
 // The kind of each setting: i32, i64, f64, flag or text.
@@ -11,7 +11,7 @@ export const SETTING_KINDS = Object.freeze(Object.fromEntries(SETTINGS.map(([nam
 export const COUNTER_NAMES = Object.freeze(COUNTERS.map(([name]) => name));
 export const ARRAY_NAMES = Object.freeze(Object.keys(ARRAY_POINTERS));
 // The settings and the counters, read from the result record.
-const setFields = fieldSetter([...SETTINGS, ...COUNTERS]);
+const FIELDS = [...SETTINGS, ...COUNTERS];
 
 // What a map's views share about its bytes: `released` once map.release()
 // ran, and for a map that views a slot of the engine, the lease on it
@@ -19,24 +19,22 @@ const setFields = fieldSetter([...SETTINGS, ...COUNTERS]);
 // copy() copies the map out of it).
 const OWNED = () => ({ released: false, hold: null, end: null, copy: null });
 
-export class Beatmap {
+// The methods of a map; Beatmap, below, adds the values.
+class MapBase {
   // `view`: the result record (a DataView); `text`: the text that lay at
-  // `textAddress`; `arrays`: [name, bytes, count] of every kind, over a
-  // copy the map owns or, with a `lease`, over the engine's slot where the
-  // engine wrote them; `objectKind` names a hit object's kind (the shared
-  // rules); `derive(map)` derives the map as played (the engine's module).
-  // `keeper`: the object whose life the lease follows, which the map and
-  // its views hold.
+  // `textAddress`; `arrays`: [name, bytes, count] of every kind in the
+  // order of ARRAY_NAMES, over a copy the map owns or, with a `lease`,
+  // over the engine's slot where the engine wrote them; `objectKind` names
+  // a hit object's kind (the shared rules); `derive(map)` derives the map
+  // as played (the engine's module). `keeper`: the object whose life the
+  // lease follows, which the map and its views hold.
   constructor(view, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
-    const life = lease ?? OWNED();
     // What the map keeps beside its values, in one property that is not
     // enumerable; `derived`: the derived maps made so far, with paths and
     // without.
     Object.defineProperty(this, '_own', {
-      value: { view, text, held: false, life, keeper, derive, derived: { withPaths: null, withoutPaths: null } },
+      value: { view, text, held: false, life: lease ?? OWNED(), keeper, derive, derived: { withPaths: null, withoutPaths: null } },
     });
-    setFields(this, view, text, textAddress);
-    for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress, objectKind, life, keeper);
   }
 
   // The parsed bytes (not enumerable: JSON.stringify(map) gives the values).
@@ -114,7 +112,38 @@ export class Beatmap {
 }
 
 // `using map = engine.parse(bytes)` releases the map at the end of the block.
-if (typeof Symbol.dispose === 'symbol') Beatmap.prototype[Symbol.dispose] = Beatmap.prototype.release;
+if (typeof Symbol.dispose === 'symbol') MapBase.prototype[Symbol.dispose] = MapBase.prototype.release;
+
+// The map of one parse: its constructor, compiled from the layout, stores
+// the settings, the counters and the views by their names, so that the
+// engine sizes a map for all of them at once; where code cannot be
+// compiled at run time, loops over the names serve.
+function beatmapClass() {
+  const views = ARRAY_NAMES.map((name, i) =>
+    `this.${name} = new RecordArray(${JSON.stringify(name)}, arrays[${i}][1], arrays[${i}][2], text, textAddress, objectKind, life, keeper);`);
+  try {
+    // eslint-disable-next-line no-new-func
+    return new Function('MapBase', 'RecordArray', ...Object.keys(FIELD_HELPERS), `return class Beatmap extends MapBase {
+  constructor(v, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
+    super(v, text, textAddress, arrays, objectKind, derive, lease, keeper);
+    const life = this._own.life;
+    ${fieldStatements(FIELDS, 'this')}
+    ${views.join('\n')}
+  }
+};`)(MapBase, RecordArray, ...Object.values(FIELD_HELPERS));
+  } catch {
+    return class Beatmap extends MapBase {
+      constructor(view, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
+        super(view, text, textAddress, arrays, objectKind, derive, lease, keeper);
+        const life = this._own.life;
+        for (const [name, offset, kind] of FIELDS) this[name] = readField(view, offset, kind, text, textAddress);
+        for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress, objectKind, life, keeper);
+      }
+    };
+  }
+}
+
+export const Beatmap = beatmapClass();
 
 // [name, bytes, count] of a kind that the parse did not fill: bytes of its
 // own, so that handing one view to another thread leaves the others alone.

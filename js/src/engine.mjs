@@ -180,6 +180,9 @@ function playFunctions(exports) {
 }
 
 const ARRAY_INDEX = Object.fromEntries(ARRAY_NAMES.map((name, i) => [name, i]));
+// The views of kinds a slot parse did not fill: [buffer, offset, length]
+// makes an empty Uint8Array of the view's own.
+const EMPTY_VIEWS = Object.freeze(ARRAY_NAMES.map((name) => Object.freeze([name, Object.freeze([null, 0, 0]), 0])));
 const DROPPED_OFFSET = COUNTERS.find(([name]) => name === 'droppedRecords')[1];
 const fieldOffset = (layout, name) => LAYOUTS[layout].fields.find(([field]) => field === name)[1];
 const DERIVED_SIZE = LAYOUTS.derived.size;
@@ -378,7 +381,7 @@ export class Engine {
     lease.follow(keeper);
     const counts = this._counts(plan);
     // The views make their bytes on first use.
-    const arrays = ARRAY_NAMES.map((name) => [name, [buffer, 0, 0], 0]);
+    const arrays = EMPTY_VIEWS.slice();
     plan.arrays.forEach(({ name, address }, i) => {
       if (counts[i] > 0) arrays[ARRAY_INDEX[name]] = [name, [buffer, address, counts[i] * RECORDS[name].size], counts[i]];
     });

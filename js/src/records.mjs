@@ -69,23 +69,17 @@ function viewExpression(offset, kind) {
   }
 }
 
-// setFields(object, view, text, textAddress): every field of `fields`
-// ([name, offset, kind]) read from the record in `view` into `object`
-// under its name, as readField reads it. Compiled once from the layout
-// (a store per field by a fixed name, which the engine keeps far cheaper
-// than a loop over the names); where code cannot be compiled at run time,
-// the loop serves.
-export function fieldSetter(fields) {
-  const body = fields.map(([name, offset, kind]) => `m.${name} = ${viewExpression(offset, kind)};`).join('\n');
-  try {
-    // eslint-disable-next-line no-new-func
-    return new Function('letter', 'span', `return (m, v, text, textAddress) => {\n${body}\n};`)(letter, viewSpan);
-  } catch {
-    return (object, view, text, textAddress) => {
-      for (const [name, offset, kind] of fields) object[name] = readField(view, offset, kind, text, textAddress);
-    };
-  }
+// The statements that store every field of `fields` ([name, offset,
+// kind]) of the record in the DataView `v` into `target` under its name,
+// as readField reads it (spans from `text`, `textAddress`), for code
+// compiled from the layout: a store per field by a fixed name, which the
+// engine keeps far cheaper than a loop over the names. The code takes the
+// helpers by the names of FIELD_HELPERS.
+export function fieldStatements(fields, target) {
+  return fields.map(([name, offset, kind]) => `${target}.${name} = ${viewExpression(offset, kind)};`).join('\n');
 }
+
+export const FIELD_HELPERS = Object.freeze({ letter, span: viewSpan });
 
 // ------------------------------------------------------------ fast readers
 // A record's fields read from typed arrays over the records (`a` holds
