@@ -15,21 +15,35 @@
 //   - parse() + derive(): both, as a caller that wants the map as played
 //     pays them, MB/s.
 // MB is 10^6 bytes. The best of `rounds` rounds counts; a round repeats the
-// pass until it has run for 0.1 s, as `zarn bench` does.
+// pass until it has run for 0.1 s, as `zarn bench` does. The rounds of the
+// engine call and of parse() are taken in turn.
 import { RecordArray } from '../src/browser.mjs';
 
 const MIN_ROUND_SECONDS = 0.1;
 
+// The seconds of one pass in one round.
+function roundPassSeconds(pass) {
+  let total = 0;
+  let passes = 0;
+  do {
+    total += pass();
+    ++passes;
+  } while (total < MIN_ROUND_SECONDS);
+  return total / passes;
+}
+
 function bestPassSeconds(rounds, pass) {
-  let fastest = Infinity;
+  return bestPassesSeconds(rounds, [pass])[0];
+}
+
+// The best pass of each of `passes`, their rounds taken in turn, so that a
+// machine busy for a while slows them alike and their ratio holds.
+function bestPassesSeconds(rounds, passes) {
+  const fastest = passes.map(() => Infinity);
   for (let round = 0; round < rounds; ++round) {
-    let total = 0;
-    let passes = 0;
-    do {
-      total += pass();
-      ++passes;
-    } while (total < MIN_ROUND_SECONDS);
-    fastest = Math.min(fastest, total / passes);
+    passes.forEach((pass, i) => {
+      fastest[i] = Math.min(fastest[i], roundPassSeconds(pass));
+    });
   }
   return fastest;
 }
@@ -104,8 +118,8 @@ function iterationPass(maps, engine) {
 export function measure(engine, texts, rounds) {
   const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
   engineCallPass(engine, texts); // the memory grows once, outside the rounds
-  const call = megabytes / bestPassSeconds(rounds, () => engineCallPass(engine, texts));
-  const parse = megabytes / bestPassSeconds(rounds, () => parsePass(engine, texts));
+  const [call, parse] = bestPassesSeconds(rounds, [() => engineCallPass(engine, texts), () => parsePass(engine, texts)])
+    .map((seconds) => megabytes / seconds);
   const dropped = megabytes / bestPassSeconds(rounds, () => droppedParsePass(engine, texts));
   // The maps the reads and derive() work on, kept to the end: they own
   // their bytes, as maps kept long should (map.own()).
