@@ -197,12 +197,22 @@ const POSITION_Y = fieldOffset('position', 'y');
 // addresses of the options record, the result record and the text.
 function adoptSpace(space, exports) {
   space._memory = exports.memory;
+  space._dataView = null;
   space._parse = parseFunction(exports);
   space._options = align(exports.__heap_base.value, 16);
   space._result = space._options + align(OPTIONS_SIZE, 16);
   space._text = space._result + RESULT_SIZE;
   space._lineCount = exports.zarn_rules_line_count;
   return space;
+}
+
+// A DataView over a space's memory, made again once the memory grew (which
+// detaches the buffer it had).
+function spaceView(space) {
+  const view = space._dataView;
+  if (view && view.buffer.byteLength !== 0) return view;
+  space._dataView = new DataView(space._memory.buffer);
+  return space._dataView;
 }
 
 // A map's lease on the slot it was parsed in. The slot is the map's until
@@ -375,7 +385,7 @@ export class Engine {
   // it lies, under a lease on the slot (Lease).
   _slotMap(plan) {
     const space = plan.space;
-    const buffer = space._memory.buffer;
+    const buffer = spaceView(space).buffer;
     const keeper = {};
     const lease = new Lease(this, plan);
     lease.follow(keeper);
@@ -436,7 +446,7 @@ export class Engine {
   _plan(bytes, flags = SECTION_FLAGS.all, space = this) {
     if (space === this) this._begin();
     this._reserve(space._text + bytes.length, bytes.length, space);
-    new Uint8Array(space._memory.buffer, space._text, bytes.length).set(bytes);
+    new Uint8Array(spaceView(space).buffer, space._text, bytes.length).set(bytes);
     const bounds = this._rules.capacities(flags, bytes.length,
       () => space._lineCount(space._text, BigInt(bytes.length)));
     return [this._prepare(bytes, flags, firstTry(bounds, bytes.length), space), bounds];
@@ -499,7 +509,7 @@ export class Engine {
           `${mebibytes(this.maximumMemory)} allowed`,
       );
     }
-    const have = space._memory.buffer.byteLength;
+    const have = spaceView(space).buffer.byteLength;
     if (end <= have) return;
     try {
       space._memory.grow(Math.ceil((end - have) / PAGE));
@@ -512,12 +522,12 @@ export class Engine {
   // arrays and calls the engine.
   _run(plan, template) {
     const space = plan.space;
-    const buffer = space._memory.buffer;
+    const view = spaceView(space);
+    const buffer = view.buffer;
     new Uint8Array(buffer, space._options, space._result - space._options).fill(0);
     const result = new Uint8Array(buffer, space._result, RESULT_SIZE);
     if (template) result.set(template);
     else result.fill(0);
-    const view = new DataView(buffer);
     view.setUint32(space._options, plan.flags, true);
     for (const { name, address, capacity } of plan.arrays) {
       setArray(view, space._result, ARRAY_POINTERS[name], ARRAY_COUNTS[name], address, capacity);
@@ -528,12 +538,12 @@ export class Engine {
   // The count word of every array of the plan, in its order.
   _counts(plan) {
     const space = plan.space;
-    const view = new DataView(space._memory.buffer);
+    const view = spaceView(space);
     return plan.arrays.map(({ name }) => view.getUint32(space._result + ARRAY_COUNTS[name], true));
   }
 
   _dropped(space = this) {
-    return new DataView(space._memory.buffer).getUint32(space._result + DROPPED_OFFSET, true);
+    return spaceView(space).getUint32(space._result + DROPPED_OFFSET, true);
   }
 
   // Copies the result record, the text and the records written out of the
