@@ -1,16 +1,17 @@
-// The records of one parse, as views over bytes that the map owns: a copy
-// of what the engine wrote, so the module's memory can serve the next parse
-// at once.
+// The records of one parse, as views over the bytes the engine wrote: where
+// it wrote them (a slot the map holds) or a copy the map owns.
 import { RECORDS, SPAN } from './layout.mjs';
 
 const decoder = new TextDecoder();
 const SHORT_SPAN = 32;
+// ASCII spans up to this long are built without a TextDecoder call.
+const ASCII_SPAN = 256;
 
-// The string of text[start, start + length): short ASCII spans (hit
-// samples, edge sounds) are built directly, which costs a fraction of a
-// TextDecoder call; anything else is decoded as UTF-8.
+// The string of text[start, start + length): ASCII spans (hit samples,
+// edge sounds, most settings) are built directly, which costs a fraction
+// of a TextDecoder call; anything else is decoded as UTF-8.
 export function decodeSpan(text, start, length) {
-  if (length <= SHORT_SPAN) {
+  if (length <= ASCII_SPAN) {
     let ascii = true;
     for (let i = start; i < start + length; ++i) if (text[i] >= 0x80) ascii = false;
     if (ascii) return String.fromCharCode.apply(null, text.subarray(start, start + length));
@@ -41,6 +42,44 @@ export function readField(view, offset, kind, text, textAddress) {
 }
 
 const letter = (code) => (code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code);
+
+// A text span of a DataView's record (readField's 'text'), for the
+// compiled field setter.
+function viewSpan(view, offset, text, textAddress) {
+  const address = view.getUint32(offset + SPAN.data, true);
+  if (address === 0) return null;
+  return decodeSpan(text, address - textAddress, view.getUint32(offset + SPAN.length, true));
+}
+
+// The expression of readField(v, offset, kind, text, textAddress) in
+// compiled code; i64 from its two words (the same rounding as through a
+// BigInt).
+function viewExpression(offset, kind) {
+  switch (kind) {
+    case 'u8': return `v.getUint8(${offset})`;
+    case 'i32': return `v.getInt32(${offset}, true)`;
+    case 'u32': return `v.getUint32(${offset}, true)`;
+    case 'i64': return `(v.getUint32(${offset}, true) + v.getInt32(${offset + 4}, true) * 4294967296)`;
+    case 'f32': return `v.getFloat32(${offset}, true)`;
+    case 'f64': return `v.getFloat64(${offset}, true)`;
+    case 'flag': return `(v.getUint8(${offset}) !== 0)`;
+    case 'letter': return `letter(v.getUint8(${offset}))`;
+    case 'text': return `span(v, ${offset}, text, textAddress)`;
+    default: throw new Error(`unknown field kind ${kind}`);
+  }
+}
+
+// The statements that store every field of `fields` ([name, offset,
+// kind]) of the record in the DataView `v` into `target` under its name,
+// as readField reads it (spans from `text`, `textAddress`), for code
+// compiled from the layout: a store per field by a fixed name, which the
+// engine keeps far cheaper than a loop over the names. The code takes the
+// helpers by the names of FIELD_HELPERS.
+export function fieldStatements(fields, target) {
+  return fields.map(([name, offset, kind]) => `${target}.${name} = ${viewExpression(offset, kind)};`).join('\n');
+}
+
+export const FIELD_HELPERS = Object.freeze({ letter, span: viewSpan });
 
 // ------------------------------------------------------------ fast readers
 // A record's fields read from typed arrays over the records (`a` holds
@@ -176,6 +215,9 @@ export function stridedColumn(a, stride, length, offset, kind) {
   return out;
 }
 
+// What a read of a released map's views throws.
+export const RELEASED = () => new Error('this map was released (map.release()): its text, views and derivation are gone; parse the text again');
+
 // The view behind its proxy: the methods read their own fields through it,
 // not through the proxy's trap.
 const TARGET = Symbol('view');
@@ -205,30 +247,74 @@ const indexAccess = {
 // iteration; `raw` holds typed arrays over the records as the engine laid
 // them out (`stride` bytes each) for bulk work.
 export class RecordArray {
-  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned.
+  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned, or
+  // [buffer, byte offset, byte length] of them, made into one on first use.
   // `objectKind` names the kind of a hit object from its type bits (the
   // engine's shared rules); without it hit objects read without `kind`.
-  constructor(kind, bytes, length, text, textAddress, objectKind = null) {
+  // `life`: what the map's views share (beatmap.mjs): reads throw once it
+  // is released, and its hold(object) keeps the engine memory the view
+  // reads for as long as the object lives.
+  // `keeper`: the object the lease of a map in a slot follows.
+  constructor(kind, bytes, length, text, textAddress, objectKind = null, life = null, keeper = null) {
     this.kind = kind;
     this._objectKind = objectKind;
     this._read = (objectKind && NAMED_READERS[kind]) || READERS[kind];
     this.length = length;
     this.stride = RECORDS[kind].size;
-    this.bytes = bytes;
+    this._bytes = bytes;
     this._text = text;
     this._textAddress = textAddress;
+    this._life = life;
+    this._keeper = keeper;
+    // Whether the bytes and the raw arrays, once handed out, are held.
+    this._heldBytes = false;
     this._arrays = null;
     this._raw = null;
-    this._columns = new Map();
+    this._columns = null;
     return new Proxy(this, indexAccess);
+  }
+
+  // An array handed out: for a map in a slot, it holds the slot too.
+  _handOut(array) {
+    if (this._life?.hold) this._life.hold(array);
+    return array;
+  }
+
+  // The records' bytes (a Uint8Array).
+  get bytes() {
+    const self = this[TARGET] ?? this;
+    if (self._life?.released) throw RELEASED();
+    if (!self._heldBytes) {
+      self._heldBytes = true;
+      self._handOut(self._records());
+    }
+    return self._bytes;
+  }
+
+  _records() {
+    if (!(this._bytes instanceof Uint8Array)) this._bytes = new Uint8Array(...this._bytes);
+    return this._bytes;
+  }
+
+  // After map.own(): the same records in bytes the map owns.
+  _rebase(bytes, text) {
+    const self = this[TARGET] ?? this;
+    self._bytes = bytes;
+    self._text = text;
+    self._heldBytes = true;
+    self._arrays = null;
+    self._raw = null;
   }
 
   // The typed arrays the readers take, made on first use.
   get _access() {
+    if (this._life?.released) throw RELEASED();
     if (!this._arrays) {
-      const { buffer: b, byteOffset: at, byteLength: size } = this.bytes;
+      const bytes = this._records();
+      const { buffer: b, byteOffset: at, byteLength: size } = bytes;
+      const typed = typedViews(bytes);
       this._arrays = {
-        ...typedViews(this.bytes),
+        ...typed,
         view: new DataView(b, at, size),
         text: this._text,
         textAddress: this._textAddress,
@@ -283,7 +369,7 @@ export class RecordArray {
   // made once per view and shared by later calls: copy it before changing it.
   column(name) {
     const self = this[TARGET] ?? this;
-    const cached = self._columns.get(name);
+    const cached = self._columns?.get(name);
     if (cached) return cached;
     return self._column(name);
   }
@@ -296,7 +382,7 @@ export class RecordArray {
       throw new RangeError(`${this.kind} have no number field ${JSON.stringify(name)}; known: ${known.join(', ')}`);
     }
     const out = stridedColumn(this._access, this.stride, this.length, field[1], field[2]);
-    this._columns.set(name, out);
+    (this._columns ??= new Map()).set(name, out);
     return out;
   }
 
@@ -334,10 +420,12 @@ export class RecordArray {
   // float32[(i * stride + f) / 4], float64[(i * stride + f) / 8] (for
   // 8-byte aligned fields), and so on.
   get raw() {
-    if (!this._raw) {
-      const a = this._access;
-      this._raw = { stride: this.stride, uint8: a.u8, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
+    const self = this[TARGET] ?? this;
+    const a = self._access;
+    if (!self._raw) {
+      self._raw = { stride: self.stride, uint8: self.bytes, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
+      for (const array of [a.i32, a.u32, a.f32, a.f64]) self._handOut(array);
     }
-    return this._raw;
+    return self._raw;
   }
 }
