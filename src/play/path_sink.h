@@ -52,8 +52,9 @@ public:
             step_lengths(p, n, d);
             zarn_path_point* out = out_ + count_;
             double distance = distance_;
+            const double target = target_;  // held apart from the stores through out
             // A repeated point, the cut and NaN are left to add.
-            for (; i < n && d[i] != 0 && distance + d[i] < target_; ++i) {
+            for (; i < n && d[i] != 0 && distance + d[i] < target; ++i) {
                 distance += d[i];
                 out[i].x = static_cast<float>(p[i][0]);
                 out[i].y = static_cast<float>(p[i][1]);
