@@ -3,15 +3,14 @@
 // The text is kept (spans are read from it) but is not enumerable, so that
 // JSON.stringify(map) and Object.keys(map) give the values, not the bytes.
 import { ARRAY_POINTERS, COUNTERS, RECORDS, SETTINGS } from './layout.mjs';
-import { FIELD_HELPERS, fieldStatements, readField, RecordArray, RELEASED } from './records.mjs';
+import { storeFields, storeViews } from './map_fields.mjs';
+import { RecordArray, RELEASED } from './records.mjs';
 
 export const SETTING_NAMES = Object.freeze(SETTINGS.map(([name]) => name));
 // The kind of each setting: i32, i64, f64, flag or text.
 export const SETTING_KINDS = Object.freeze(Object.fromEntries(SETTINGS.map(([name, , kind]) => [name, kind])));
 export const COUNTER_NAMES = Object.freeze(COUNTERS.map(([name]) => name));
 export const ARRAY_NAMES = Object.freeze(Object.keys(ARRAY_POINTERS));
-// The settings and the counters, read from the result record.
-const FIELDS = [...SETTINGS, ...COUNTERS];
 
 // What a map's views share about its bytes: `released` once map.release()
 // ran, and for a map that views a slot of the engine, the lease on it
@@ -114,36 +113,16 @@ class MapBase {
 // `using map = engine.parse(bytes)` releases the map at the end of the block.
 if (typeof Symbol.dispose === 'symbol') MapBase.prototype[Symbol.dispose] = MapBase.prototype.release;
 
-// The map of one parse: its constructor, compiled from the layout, stores
-// the settings, the counters and the views by their names, so that the
-// engine sizes a map for all of them at once; where code cannot be
-// compiled at run time, loops over the names serve.
-function beatmapClass() {
-  const views = ARRAY_NAMES.map((name, i) =>
-    `this.${name} = new RecordArray(${JSON.stringify(name)}, arrays[${i}][1], arrays[${i}][2], text, textAddress, objectKind, life, keeper);`);
-  try {
-    // eslint-disable-next-line no-new-func
-    return new Function('MapBase', 'RecordArray', ...Object.keys(FIELD_HELPERS), `return class Beatmap extends MapBase {
-  constructor(v, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
-    super(v, text, textAddress, arrays, objectKind, derive, lease, keeper);
-    const life = this._own.life;
-    ${fieldStatements(FIELDS, 'this')}
-    ${views.join('\n')}
-  }
-};`)(MapBase, RecordArray, ...Object.values(FIELD_HELPERS));
-  } catch {
-    return class Beatmap extends MapBase {
-      constructor(view, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
-        super(view, text, textAddress, arrays, objectKind, derive, lease, keeper);
-        const life = this._own.life;
-        for (const [name, offset, kind] of FIELDS) this[name] = readField(view, offset, kind, text, textAddress);
-        for (const [name, bytes, count] of arrays) this[name] = new RecordArray(name, bytes, count, text, textAddress, objectKind, life, keeper);
-      }
-    };
+// The map of one parse: the settings, the counters and the views stored by
+// their names, field by field as map_fields.mjs writes them out from the
+// layout, so that the engine sizes a map for all of them at once.
+export class Beatmap extends MapBase {
+  constructor(view, text, textAddress, arrays, objectKind = null, derive = null, lease = null, keeper = null) {
+    super(view, text, textAddress, arrays, objectKind, derive, lease, keeper);
+    storeFields(this, view, text, textAddress);
+    storeViews(this, RecordArray, arrays, text, textAddress, objectKind, this._own.life, keeper);
   }
 }
-
-export const Beatmap = beatmapClass();
 
 // [name, bytes, count] of a kind that the parse did not fill: bytes of its
 // own, so that handing one view to another thread leaves the others alone.

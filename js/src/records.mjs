@@ -1,182 +1,8 @@
 // The records of one parse, as views over the bytes the engine wrote: where
 // it wrote them (a slot the map holds) or a copy the map owns.
 import { RECORDS, SPAN } from './layout.mjs';
-
-const decoder = new TextDecoder();
-const SHORT_SPAN = 32;
-// ASCII spans up to this long are built without a TextDecoder call.
-const ASCII_SPAN = 256;
-
-// The string of text[start, start + length): ASCII spans (hit samples,
-// edge sounds, most settings) are built directly, which costs a fraction
-// of a TextDecoder call; anything else is decoded as UTF-8.
-export function decodeSpan(text, start, length) {
-  if (length <= ASCII_SPAN) {
-    let ascii = true;
-    for (let i = start; i < start + length; ++i) if (text[i] >= 0x80) ascii = false;
-    if (ascii) return String.fromCharCode.apply(null, text.subarray(start, start + length));
-  }
-  return decoder.decode(text.subarray(start, start + length));
-}
-
-// Reads a field of `kind` at byte `offset` of `view`; text spans become
-// strings decoded from the parsed text (`text`, `textAddress` is where it
-// lay in the module's memory). An unset span reads as null.
-export function readField(view, offset, kind, text, textAddress) {
-  switch (kind) {
-    case 'u8': return view.getUint8(offset);
-    case 'i32': return view.getInt32(offset, true);
-    case 'u32': return view.getUint32(offset, true);
-    case 'i64': return Number(view.getBigInt64(offset, true));
-    case 'f32': return view.getFloat32(offset, true);
-    case 'f64': return view.getFloat64(offset, true);
-    case 'flag': return view.getUint8(offset) !== 0;
-    case 'letter': return letter(view.getUint8(offset));
-    case 'text': {
-      const address = view.getUint32(offset + SPAN.data, true);
-      if (address === 0) return null;
-      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset + SPAN.length, true)));
-    }
-    default: throw new Error(`unknown field kind ${kind}`);
-  }
-}
-
-const letter = (code) => (code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code);
-
-// A text span of a DataView's record (readField's 'text'), for the
-// compiled field setter.
-function viewSpan(view, offset, text, textAddress) {
-  const address = view.getUint32(offset + SPAN.data, true);
-  if (address === 0) return null;
-  return decodeSpan(text, address - textAddress, view.getUint32(offset + SPAN.length, true));
-}
-
-// The expression of readField(v, offset, kind, text, textAddress) in
-// compiled code; i64 from its two words (the same rounding as through a
-// BigInt).
-function viewExpression(offset, kind) {
-  switch (kind) {
-    case 'u8': return `v.getUint8(${offset})`;
-    case 'i32': return `v.getInt32(${offset}, true)`;
-    case 'u32': return `v.getUint32(${offset}, true)`;
-    case 'i64': return `(v.getUint32(${offset}, true) + v.getInt32(${offset + 4}, true) * 4294967296)`;
-    case 'f32': return `v.getFloat32(${offset}, true)`;
-    case 'f64': return `v.getFloat64(${offset}, true)`;
-    case 'flag': return `(v.getUint8(${offset}) !== 0)`;
-    case 'letter': return `letter(v.getUint8(${offset}))`;
-    case 'text': return `span(v, ${offset}, text, textAddress)`;
-    default: throw new Error(`unknown field kind ${kind}`);
-  }
-}
-
-// The statements that store every field of `fields` ([name, offset,
-// kind]) of the record in the DataView `v` into `target` under its name,
-// as readField reads it (spans from `text`, `textAddress`), for code
-// compiled from the layout: a store per field by a fixed name, which the
-// engine keeps far cheaper than a loop over the names. The code takes the
-// helpers by the names of FIELD_HELPERS.
-export function fieldStatements(fields, target) {
-  return fields.map(([name, offset, kind]) => `${target}.${name} = ${viewExpression(offset, kind)};`).join('\n');
-}
-
-export const FIELD_HELPERS = Object.freeze({ letter, span: viewSpan });
-
-// ------------------------------------------------------------ fast readers
-// A record's fields read from typed arrays over the records (`a` holds
-// them: u8, i32, u32, f32, f64), at element index `i` of a record that
-// starts at byte `b`. Every record size and field offset keeps its field
-// aligned, so each read is one typed-array load.
-function fieldExpression(offset, kind) {
-  switch (kind) {
-    case 'u8': return `a.u8[b + ${offset}]`;
-    case 'i32': return `a.i32[(b + ${offset}) >> 2]`;
-    case 'u32': return `a.u32[(b + ${offset}) >> 2]`;
-    case 'f32': return `a.f32[(b + ${offset}) >> 2]`;
-    case 'f64': return `a.f64[(b + ${offset}) >> 3]`;
-    case 'flag': return `a.u8[b + ${offset}] !== 0`;
-    case 'letter': return `letter(a.u8[b + ${offset}])`;
-    case 'text': return `span(a, b + ${offset})`;
-    default: throw new Error(`unknown field kind ${kind}`);
-  }
-}
-
-// A span field: its data pointer and the low word of its length. Short
-// spans repeat (most hit samples read "0:0:0:0:"): a small table keyed by
-// a hash of the bytes hands out the string made for the same bytes
-// before, after comparing them.
-const SPAN_SLOTS = 256;
-
-function span(a, at) {
-  const address = a.u32[(at + SPAN.data) >> 2];
-  if (address === 0) return null;
-  const start = address - a.textAddress;
-  const length = a.u32[(at + SPAN.length) >> 2];
-  const text = a.text;
-  if (length > SHORT_SPAN) return decodeSpan(text, start, length);
-  let hash = length;
-  for (let i = start; i < start + length; ++i) hash = (Math.imul(hash, 31) + text[i]) | 0;
-  const slot = hash & (SPAN_SLOTS - 1);
-  const cached = a.spanStrings[slot];
-  if (cached !== undefined && a.spanLengths[slot] === length) {
-    const other = a.spanStarts[slot] - start;
-    let same = true;
-    for (let i = start; i < start + length; ++i) {
-      if (text[i] !== text[i + other]) {
-        same = false;
-        break;
-      }
-    }
-    if (same) return cached;
-  }
-  const value = decodeSpan(text, start, length);
-  a.spanStrings[slot] = value;
-  a.spanStarts[slot] = start;
-  a.spanLengths[slot] = length;
-  return value;
-}
-
-// The reader of one kind, compiled once from the layout: an object literal
-// of fixed shape, which the engine builds far faster than one filled field
-// by field. Where code cannot be compiled at run time (a page whose content
-// security policy forbids it), the generic reader serves.
-// A hit object reads with its `kind` as zarn dump prints it, named by the
-// shared rules from its type bits (`a.objectKind`), where the view has them.
-const KIND_FIELD = 'type';
-
-function withKind(record) {
-  const type = record.fields?.find(([name]) => name === KIND_FIELD);
-  return type ? `, kind: a.objectKind(${fieldExpression(type[1], type[2])})` : null;
-}
-
-function compiledReader(record, kindPart = '') {
-  const fields = record.fields?.map(([name, offset, kind]) => `${name}: ${fieldExpression(offset, kind)}`).join(', ');
-  const body = record.number ? `return ${fieldExpression(0, record.number)};` : `return { ${fields}${kindPart} };`;
-  try {
-    // eslint-disable-next-line no-new-func
-    return new Function('letter', 'span', `return (a, b) => { ${body} };`)(letter, span);
-  } catch {
-    return null;
-  }
-}
-
-function genericReader(record, named) {
-  return (a, b) => {
-    if (record.number) return readField(a.view, b, record.number);
-    const out = {};
-    for (const [name, offset, kind] of record.fields) out[name] = readField(a.view, b + offset, kind, a.text, a.textAddress);
-    if (named) out.kind = a.objectKind(out[KIND_FIELD]);
-    return out;
-  };
-}
-
-const READERS = Object.fromEntries(
-  Object.entries(RECORDS).map(([kind, record]) => [kind, compiledReader(record) ?? genericReader(record, false)]),
-);
-// The readers of the kinds whose records carry a kind, with it.
-const NAMED_READERS = Object.fromEntries(
-  Object.entries(RECORDS).filter(([, record]) => withKind(record)).map(([kind, record]) =>
-    [kind, compiledReader(record, withKind(record)) ?? genericReader(record, true)]),
-);
+import { NAMED_READERS, READERS } from './map_fields.mjs';
+import { SPAN_SLOTS } from './spans.mjs';
 
 const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array, u64: Float64Array };
 
@@ -258,6 +84,8 @@ export class RecordArray {
   constructor(kind, bytes, length, text, textAddress, objectKind = null, life = null, keeper = null) {
     this.kind = kind;
     this._objectKind = objectKind;
+    // A hit object reads with its `kind` as zarn dump prints it, named by
+    // the shared rules from its type bits, where the view has them.
     this._read = (objectKind && NAMED_READERS[kind]) || READERS[kind];
     this.length = length;
     this.stride = RECORDS[kind].size;
@@ -315,7 +143,6 @@ export class RecordArray {
       const typed = typedViews(bytes);
       this._arrays = {
         ...typed,
-        view: new DataView(b, at, size),
         text: this._text,
         textAddress: this._textAddress,
         spanStrings: new Array(SPAN_SLOTS),
