@@ -72,6 +72,29 @@ const indexAccess = {
 // object (a number for comboColours and velocityPresets), as does
 // iteration; `raw` holds typed arrays over the records as the engine laid
 // them out (`stride` bytes each) for bulk work.
+// The iterator of a RecordArray: a plain object with next(), which V8
+// optimises through for...of far better than a generator.
+class RecordIterator {
+  constructor(read, access, end, stride) {
+    this.read = read;
+    this.access = access;
+    this.at = 0;
+    this.end = end;
+    this.stride = stride;
+  }
+
+  next() {
+    const at = this.at;
+    if (at >= this.end) return { value: undefined, done: true };
+    this.at = at + this.stride;
+    return { value: this.read(this.access, at), done: false };
+  }
+
+  [Symbol.iterator]() {
+    return this;
+  }
+}
+
 export class RecordArray {
   // `bytes`: a Uint8Array over exactly the records, 8-byte aligned, or
   // [buffer, byte offset, byte length] of them, made into one on first use.
@@ -148,6 +171,9 @@ export class RecordArray {
         spanStrings: new Array(SPAN_SLOTS),
         spanStarts: new Int32Array(SPAN_SLOTS),
         spanLengths: new Int32Array(SPAN_SLOTS).fill(-1),
+        lastSpan: null,
+        lastSpanStart: 0,
+        lastSpanLength: -1,
         objectKind: this._objectKind,
       };
     }
@@ -164,12 +190,9 @@ export class RecordArray {
     return this.get(index < 0 ? this.length + index : index);
   }
 
-  *[Symbol.iterator]() {
+  [Symbol.iterator]() {
     const self = this[TARGET] ?? this;
-    const read = self._read;
-    const access = self._access;
-    const { length, stride } = self;
-    for (let b = 0, end = length * stride; b < end; b += stride) yield read(access, b);
+    return new RecordIterator(self._read, self._access, self.length * self.stride, self.stride);
   }
 
   forEach(callback) {

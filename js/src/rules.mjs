@@ -8,6 +8,7 @@ import { CALLER_ARRAYS } from './layout.mjs';
 
 const PAGE = 65536;
 const KIND_NAMES = [null, 'circle', 'slider', 'spinner', 'hold'];
+const KIND_CACHED = 256;
 const TEXT_KINDS = ['beatmap', 'empty', 'notText', 'noHeader'];
 const TEXT_KIND_PREFIX = 4096;
 const LINES_UNCOUNTED = 0xffffffffffffffffn;
@@ -21,6 +22,7 @@ export class Rules {
   constructor(exports) {
     this._exports = exports;
     this._scratch = Math.ceil(exports.__heap_base.value / 16) * 16;
+    this._kinds = new Array(KIND_CACHED).fill(undefined);
   }
 
   _put(bytes) {
@@ -65,7 +67,15 @@ export class Rules {
     return this._exports.zarn_rules_object_kind(type);
   }
 
+  // The kinds of the type values 0..KIND_CACHED - 1 (every type a map
+  // writes in practice) are asked of the rule once and kept: iterating
+  // objects then costs no call into the module per object.
   objectKind(type) {
+    if (type >= 0 && type < KIND_CACHED) {
+      const known = this._kinds[type];
+      if (known !== undefined) return known;
+      return (this._kinds[type] = KIND_NAMES[this._exports.zarn_rules_object_kind(type)]);
+    }
     return KIND_NAMES[this._exports.zarn_rules_object_kind(type)];
   }
 

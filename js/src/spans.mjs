@@ -46,20 +46,29 @@ export function span(a, at) {
   const length = a.u32[(at + SPAN.length) >> 2];
   const text = a.text;
   if (length > SHORT_SPAN) return decodeSpan(text, start, length);
+  // Neighbouring records mostly repeat the span before (a map's hit
+  // samples): that one is compared first, without hashing.
+  if (a.lastSpanLength === length && sameBytes(text, start, a.lastSpanStart, length)) return a.lastSpan;
+  const value = cachedSpan(a, text, start, length);
+  a.lastSpan = value;
+  a.lastSpanStart = start;
+  a.lastSpanLength = length;
+  return value;
+}
+
+function sameBytes(text, start, otherStart, length) {
+  for (let i = 0; i < length; ++i) if (text[start + i] !== text[otherStart + i]) return false;
+  return true;
+}
+
+// The string of a short span from the table keyed by a hash of its bytes.
+function cachedSpan(a, text, start, length) {
   let hash = length;
   for (let i = start; i < start + length; ++i) hash = (Math.imul(hash, 31) + text[i]) | 0;
   const slot = hash & (SPAN_SLOTS - 1);
   const cached = a.spanStrings[slot];
-  if (cached !== undefined && a.spanLengths[slot] === length) {
-    const other = a.spanStarts[slot] - start;
-    let same = true;
-    for (let i = start; i < start + length; ++i) {
-      if (text[i] !== text[i + other]) {
-        same = false;
-        break;
-      }
-    }
-    if (same) return cached;
+  if (cached !== undefined && a.spanLengths[slot] === length && sameBytes(text, start, a.spanStarts[slot], length)) {
+    return cached;
   }
   const value = decodeSpan(text, start, length);
   a.spanStrings[slot] = value;
