@@ -16,36 +16,45 @@ uint64_t ticks_per_slide(const slider_motion& m) {
 }
 
 uint64_t event_count(const slider_motion& m) {
-    const uint64_t per_slide = ticks_per_slide(m) + 1;
+    const uint64_t per_slide = m.ticks + 1;
     const uint64_t slides = static_cast<uint64_t>(m.slides);
     return per_slide > UINT64_MAX / slides ? UINT64_MAX : per_slide * slides;
 }
 
 namespace {
 
-struct event_writer {
+void set(zarn_slider_event& e, double time, vec2 at, int32_t kind, int64_t span) {
+    e.time = time;
+    e.x = static_cast<float>(at.x);
+    e.y = static_cast<float>(at.y);
+    e.kind = kind;
+    e.span = static_cast<int32_t>(span);
+}
+
+// Writes up to its capacity and counts what it wrote.
+struct bounded_writer {
     zarn_slider_event* out;
     uint64_t capacity;
     uint64_t count = 0;
 
     bool full() const { return count >= capacity; }
     void put(double time, vec2 at, int32_t kind, int64_t span) {
-        if (full()) return;
-        zarn_slider_event& e = out[count++];
-        e.time = time;
-        e.x = static_cast<float>(at.x);
-        e.y = static_cast<float>(at.y);
-        e.kind = kind;
-        e.span = static_cast<int32_t>(span);
+        if (!full()) set(out[count++], time, at, kind, span);
     }
 };
 
-}  // namespace
+// For a slider whose events all fit, the common case: no check per event.
+struct open_writer {
+    zarn_slider_event* out;
+    uint64_t count = 0;
 
-uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint64_t n, zarn_slider_event* out,
-                      uint64_t capacity) {
-    event_writer w{out, capacity};
-    const uint64_t ticks = ticks_per_slide(m);
+    static bool full() { return false; }
+    void put(double time, vec2 at, int32_t kind, int64_t span) { set(out[count++], time, at, kind, span); }
+};
+
+template <typename Writer>
+uint64_t write_with(const slider_motion& m, const zarn_path_point* path, uint64_t n, Writer w) {
+    const uint64_t ticks = m.ticks;
     const vec2 head{path[0].x, path[0].y};
     const vec2 end = point_at_distance(path, n, m.length);
     path_walker walk(path, n);
@@ -59,7 +68,7 @@ uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint6
             const uint64_t k = forward ? j + 1 : ticks - j;
             const double d = static_cast<double>(k) * m.tick_distance;
             const double travelled = forward ? d : m.length - d;
-            const vec2 at = span == 0 ? walk.at(d) : vec2{out[k - 1].x, out[k - 1].y};
+            const vec2 at = span == 0 ? walk.at(d) : vec2{w.out[k - 1].x, w.out[k - 1].y};
             w.put(span_start + travelled / m.length * m.span_duration, at, ZARN_EVENT_TICK, span);
         }
         const bool last = span + 1 == m.slides;
@@ -68,6 +77,14 @@ uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint6
         w.put(at, forward ? end : head, last ? ZARN_EVENT_TAIL : ZARN_EVENT_REPEAT, span);
     }
     return w.count;
+}
+
+}  // namespace
+
+uint64_t write_events(const slider_motion& m, const zarn_path_point* path, uint64_t n, zarn_slider_event* out,
+                      uint64_t capacity) {
+    if (event_count(m) <= capacity) return write_with(m, path, n, open_writer{out});
+    return write_with(m, path, n, bounded_writer{out, capacity});
 }
 
 }  // namespace zarn_play

@@ -35,7 +35,10 @@ vec2 point_at_distance(const zarn_path_point* path, uint64_t n, double d) {
 vec2 path_walker::at(double d) {
     if (!(d > path_[0].distance)) return {path_[0].x, path_[0].y};
     if (!(d < path_[n_ - 1].distance)) return {path_[n_ - 1].x, path_[n_ - 1].y};
-    while (path_[next_].distance < d) ++next_;  // stops at the last point at the latest
+    // Four points at a time while the fourth is still short of d (distances
+    // never decrease), then one by one; stops at the last point at the latest.
+    while (next_ + 3 < n_ && path_[next_ + 3].distance < d) next_ += 4;
+    while (path_[next_].distance < d) ++next_;
     return between(path_, next_, d);
 }
 

@@ -26,9 +26,13 @@ bool shape_of(const map_input& in, const zarn_hit_object& object, slider_shape& 
     if (!in.curve_segments.holds(slider.first_segment, slider.segment_count)) return false;
     if (!usable_coordinate(object.x) || !usable_coordinate(object.y)) return false;
     const zarn_curve_point* points = in.curve_points.data + slider.first_point;
+    // Every point is checked without an early way out: a slider's points
+    // nearly always pass, and the loop then runs free of branches.
+    bool usable = true;
     for (int32_t i = 0; i < slider.point_count; ++i) {
-        if (!usable_coordinate(points[i].x) || !usable_coordinate(points[i].y)) return false;
+        usable &= usable_coordinate(points[i].x) & usable_coordinate(points[i].y);
     }
+    if (!usable) return false;
     shape.slider = &slider;
     shape.list = {{object.x, object.y}, points, static_cast<uint64_t>(slider.point_count)};
     shape.segments = in.curve_segments.data + slider.first_segment;
