@@ -63,10 +63,11 @@ bool derive_slider(const map_input& in, const zarn_hit_object& object, const tim
     slider_shape shape;
     if (!shape_of(in, object, shape)) return false;
     const double target = declared_length(*shape.slider);
-    path_sink sink(path.next(), path.room(), target);
+    const uint64_t room = path.room();
+    path_sink sink(path.next(), room, target);
     // Without room for a point there is nothing to write and no events
     // (they are placed on the path): only a path's own length is needed.
-    if (path.room() != 0 || isinf(target)) flatten_path(shape, sink);
+    if (room != 0 || isinf(target)) flatten_path(shape, sink);
     const uint64_t points = sink.written();
     d.path_point_count = points;
     path.count += points;

@@ -52,29 +52,43 @@ struct open_writer {
     void put(double time, vec2 at, int32_t kind, int64_t span) { set(out[count++], time, at, kind, span); }
 };
 
+// The first slide finds each tick's place on the path, in one walk.
+template <typename Writer>
+void first_slide_ticks(const slider_motion& m, const zarn_path_point* path, uint64_t n, double span_start, Writer& w) {
+    path_walker walk(path, n);
+    for (uint64_t k = 1; k <= m.ticks && !w.full(); ++k) {
+        const double d = static_cast<double>(k) * m.tick_distance;
+        w.put(span_start + d / m.length * m.span_duration, walk.at(d), ZARN_EVENT_TICK, 0);
+    }
+}
+
+// A later slide passes the first slide's ticks, backward ones in the other
+// order; it is reached only once those are written, and takes their places.
+template <typename Writer>
+void later_slide_ticks(const slider_motion& m, int64_t span, double span_start, Writer& w) {
+    const zarn_slider_event* first = w.out;
+    const bool forward = span % 2 == 0;
+    for (uint64_t j = 0; j < m.ticks && !w.full(); ++j) {
+        const uint64_t k = forward ? j + 1 : m.ticks - j;
+        const double d = static_cast<double>(k) * m.tick_distance;
+        const double travelled = forward ? d : m.length - d;
+        w.put(span_start + travelled / m.length * m.span_duration, vec2{first[k - 1].x, first[k - 1].y},
+              ZARN_EVENT_TICK, span);
+    }
+}
+
 template <typename Writer>
 uint64_t write_with(const slider_motion& m, const zarn_path_point* path, uint64_t n, Writer w) {
-    const uint64_t ticks = m.ticks;
     const vec2 head{path[0].x, path[0].y};
     const vec2 end = point_at_distance(path, n, m.length);
-    path_walker walk(path, n);
     for (int64_t span = 0; span < m.slides && !w.full(); ++span) {
         const double span_start = m.start + static_cast<double>(span) * m.span_duration;
-        const bool forward = span % 2 == 0;
-        for (uint64_t j = 0; j < ticks && !w.full(); ++j) {
-            // Backward slides pass the same ticks in the other order. The
-            // first slide finds each tick's place on the path; a later one
-            // is written only once the first slide's are, and takes them.
-            const uint64_t k = forward ? j + 1 : ticks - j;
-            const double d = static_cast<double>(k) * m.tick_distance;
-            const double travelled = forward ? d : m.length - d;
-            const vec2 at = span == 0 ? walk.at(d) : vec2{w.out[k - 1].x, w.out[k - 1].y};
-            w.put(span_start + travelled / m.length * m.span_duration, at, ZARN_EVENT_TICK, span);
-        }
+        if (span == 0) first_slide_ticks(m, path, n, span_start, w);
+        else later_slide_ticks(m, span, span_start, w);
         const bool last = span + 1 == m.slides;
         // The tail's time is the slider's end time, reckoned the same way.
         const double at = last ? m.start + static_cast<double>(m.slides) * m.span_duration : span_start + m.span_duration;
-        w.put(at, forward ? end : head, last ? ZARN_EVENT_TAIL : ZARN_EVENT_REPEAT, span);
+        w.put(at, span % 2 == 0 ? end : head, last ? ZARN_EVENT_TAIL : ZARN_EVENT_REPEAT, span);
     }
     return w.count;
 }

@@ -12,12 +12,29 @@ namespace zarn_play {
 // it, the last point beyond it, else between the two points around d.
 vec2 point_at_distance(const zarn_path_point* path, uint64_t n, double d);
 
+// Between path[i - 1], short of d, and path[i], at or beyond it.
+inline vec2 between(const zarn_path_point* path, uint64_t i, double d) {
+    const zarn_path_point& a = path[i - 1];
+    const zarn_path_point& b = path[i];
+    const double part = (d - a.distance) / (b.distance - a.distance);
+    return {a.x + (b.x - a.x) * part, a.y + (b.y - a.y) * part};
+}
+
 // The same points at distances that never decrease, each found by walking
 // on from the one before instead of searching the whole path.
 class path_walker {
 public:
     path_walker(const zarn_path_point* path, uint64_t n) : path_(path), n_(n) {}
-    vec2 at(double d);
+    // Inline: it runs for every tick.
+    vec2 at(double d) {
+        if (!(d > path_[0].distance)) return {path_[0].x, path_[0].y};
+        if (!(d < path_[n_ - 1].distance)) return {path_[n_ - 1].x, path_[n_ - 1].y};
+        // Four points at a time while the fourth is still short of d (distances
+        // never decrease), then one by one; stops at the last point at the latest.
+        while (next_ + 3 < n_ && path_[next_ + 3].distance < d) next_ += 4;
+        while (path_[next_].distance < d) ++next_;
+        return between(path_, next_, d);
+    }
 
 private:
     const zarn_path_point* path_;

@@ -1,8 +1,33 @@
 #include "play/slider_shape.h"
 
+#include <bit>
+#include <cstring>
+
 #include "play/limits.h"
 
 namespace zarn_play {
+
+namespace {
+
+// usable_coordinate for every point, on the bits of the floats: without its
+// sign a float's bits order as its magnitude, and a NaN's lie above every
+// number's, so |v| <= max_extent is bits <= those of max_extent. A slider's
+// points nearly always pass: no early way out, and without branches the
+// compiler checks several coordinates at once.
+bool usable_points(const zarn_curve_point* points, uint64_t count) {
+    static_assert(static_cast<float>(max_extent) == max_extent, "the extent is a float");
+    constexpr uint32_t limit = std::bit_cast<uint32_t>(static_cast<float>(max_extent));
+    uint32_t beyond = 0;
+    for (uint64_t i = 0; i < count; ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, &points[i].x, sizeof x);
+        std::memcpy(&y, &points[i].y, sizeof y);
+        beyond |= static_cast<uint32_t>((x & 0x7fffffffu) > limit) | static_cast<uint32_t>((y & 0x7fffffffu) > limit);
+    }
+    return beyond == 0;
+}
+
+}  // namespace
 
 bool slider_shape::range(uint64_t i, segment_range& out) const {
     if (segment_count == 0) {
@@ -26,13 +51,7 @@ bool shape_of(const map_input& in, const zarn_hit_object& object, slider_shape& 
     if (!in.curve_segments.holds(slider.first_segment, slider.segment_count)) return false;
     if (!usable_coordinate(object.x) || !usable_coordinate(object.y)) return false;
     const zarn_curve_point* points = in.curve_points.data + slider.first_point;
-    // Every point is checked without an early way out: a slider's points
-    // nearly always pass, and the loop then runs free of branches.
-    bool usable = true;
-    for (int32_t i = 0; i < slider.point_count; ++i) {
-        usable &= usable_coordinate(points[i].x) & usable_coordinate(points[i].y);
-    }
-    if (!usable) return false;
+    if (!usable_points(points, static_cast<uint64_t>(slider.point_count))) return false;
     shape.slider = &slider;
     shape.list = {{object.x, object.y}, points, static_cast<uint64_t>(slider.point_count)};
     shape.segments = in.curve_segments.data + slider.first_segment;
