@@ -11,7 +11,15 @@ uint64_t ticks_per_slide(const slider_motion& m) {
     // the slide's end by more than the gap.
     const double room = m.length - m.end_gap;
     if (!m.timed || !(room > 0) || !(m.tick_distance > 0)) return 0;
-    const double ticks = ceil(room / m.tick_distance) - 1;
+    // ceil(q) - 1, held at 0, without the cost of ceil: the whole part of q,
+    // one less when q is a whole number above 0 (q may have rounded to 0).
+    // From 2^52 on every double is whole, and the general form is taken.
+    const double q = room / m.tick_distance;
+    if (q < 0x1p52) {
+        const uint64_t whole = static_cast<uint64_t>(q);
+        return static_cast<double>(whole) == q && whole > 0 ? whole - 1 : whole;
+    }
+    const double ticks = ceil(q) - 1;
     return ticks > 0 ? static_cast<uint64_t>(ticks) : 0;
 }
 

@@ -29,11 +29,24 @@ public:
     vec2 at(double d) {
         if (!(d > path_[0].distance)) return {path_[0].x, path_[0].y};
         if (!(d < path_[n_ - 1].distance)) return {path_[n_ - 1].x, path_[n_ - 1].y};
-        // Four points at a time while the fourth is still short of d (distances
-        // never decrease), then one by one; stops at the last point at the latest.
-        while (next_ + 3 < n_ && path_[next_ + 3].distance < d) next_ += 4;
-        while (path_[next_].distance < d) ++next_;
-        return between(path_, next_, d);
+        // A path's points are spread about evenly along it: the point is
+        // first looked for at the share of the points that d is of the
+        // length, then walked to, four points at a time while they are on
+        // the same side of d. Distances never decrease and the last point is
+        // beyond d: the walks stop inside the path.
+        // (Signed conversions: one instruction each, and a path's points
+        // number far below 2^63.)
+        const auto guess = static_cast<int64_t>(static_cast<double>(static_cast<int64_t>(n_ - 1)) * (d / path_[n_ - 1].distance));
+        uint64_t i = guess < static_cast<int64_t>(next_) ? next_ : static_cast<uint64_t>(guess);
+        if (path_[i].distance < d) {
+            while (i + 4 < n_ && path_[i + 4].distance < d) i += 4;
+            while (path_[i].distance < d) ++i;
+        } else {
+            while (i >= next_ + 4 && !(path_[i - 4].distance < d)) i -= 4;
+            while (i > next_ && !(path_[i - 1].distance < d)) --i;
+        }
+        next_ = i;
+        return between(path_, i, d);
     }
 
 private:

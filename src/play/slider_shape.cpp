@@ -1,6 +1,7 @@
 #include "play/slider_shape.h"
 
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 #include "play/limits.h"
@@ -11,20 +12,25 @@ namespace {
 
 // usable_coordinate for every point, on the bits of the floats: without its
 // sign a float's bits order as its magnitude, and a NaN's lie above every
-// number's, so |v| <= max_extent is bits <= those of max_extent. A slider's
-// points nearly always pass: no early way out, and without branches the
-// compiler checks several coordinates at once.
+// number's, so |v| <= max_extent is bits <= those of max_extent. Both
+// coordinates of a point at once, as the two halves of a 64-bit word: a half
+// without its sign bit, plus 2^31 - 1 - limit, reaches bit 31 exactly when
+// it is beyond the limit, and never carries into the other half. A slider's
+// points nearly always pass: no early way out, no branch per point.
 bool usable_points(const zarn_curve_point* points, uint64_t count) {
+    static_assert(sizeof(zarn_curve_point) == 8 && offsetof(zarn_curve_point, y) == 4, "two floats");
     static_assert(static_cast<float>(max_extent) == max_extent, "the extent is a float");
-    constexpr uint32_t limit = std::bit_cast<uint32_t>(static_cast<float>(max_extent));
-    uint32_t beyond = 0;
+    constexpr uint64_t limit = std::bit_cast<uint32_t>(static_cast<float>(max_extent));
+    constexpr uint64_t halves = 0x0000000100000001u;
+    constexpr uint64_t magnitude = 0x7fffffffu * halves;
+    constexpr uint64_t beyond_bit = 0x80000000u * halves;
+    uint64_t beyond = 0;
     for (uint64_t i = 0; i < count; ++i) {
-        uint32_t x, y;
-        std::memcpy(&x, &points[i].x, sizeof x);
-        std::memcpy(&y, &points[i].y, sizeof y);
-        beyond |= static_cast<uint32_t>((x & 0x7fffffffu) > limit) | static_cast<uint32_t>((y & 0x7fffffffu) > limit);
+        uint64_t xy;
+        std::memcpy(&xy, &points[i], sizeof xy);
+        beyond |= (xy & magnitude) + (0x7fffffffu - limit) * halves;
     }
-    return beyond == 0;
+    return (beyond & beyond_bit) == 0;
 }
 
 }  // namespace
