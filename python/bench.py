@@ -94,6 +94,41 @@ class RawEngine:
         return result.hit_objects_count
 
 
+class RawDerive:
+    """The engine, then the play library's derive, through ctypes with
+    arrays allocated once for the largest needs of the corpus: what
+    read_frames with the derived columns cannot go below."""
+
+    def __init__(self, texts):
+        from zarn import _play, _play_abi
+
+        self.engine = RawEngine(texts)
+        self.play = _play.api()
+        result = self.engine.result
+        needs = [1, 1, 1, 1]
+        for text in texts:
+            self.engine.parse(text, _abi.PARSE_ALL_SECTIONS)
+            states = (_play_abi.zarn_timing_state * max(result.timing_points_count, 1))()
+            derived = _play_abi.zarn_derived(timing_states=states, timing_states_count=result.timing_points_count)
+            sizes = _play_abi.zarn_play_sizes()
+            self.play.sizes(ctypes.byref(result), ctypes.byref(derived), ctypes.byref(sizes))
+            needs = [max(a, b) for a, b in zip(needs, (sizes.timing_states, sizes.objects, sizes.path_points,
+                                                          sizes.events))]
+        self.derived = _play_abi.zarn_derived()
+        for (name, element), count in zip(_play_abi.DERIVED_ARRAYS, needs):
+            storage = (element * count)()
+            setattr(self, "_" + name, storage)
+            setattr(self.derived, name, storage)
+            setattr(self.derived, name + "_count", count)
+        self.pointers = bytes(self.derived)
+
+    def parse(self, text, flags):
+        self.engine.parse(text, flags)
+        derived = self.derived
+        ctypes.memmove(ctypes.byref(derived), self.pointers, ctypes.sizeof(derived))
+        self.play.derive(ctypes.byref(self.engine.result), ctypes.byref(derived))
+
+
 clock = time.perf_counter
 
 
@@ -140,9 +175,34 @@ PATHS = {
 SECTION_CHOICES = (("[HitObjects]", zarn.PARSE_HIT_OBJECTS), ("all sections", zarn.PARSE_ALL_SECTIONS))
 
 
+def frame_paths():
+    """The corpus-scale paths counted by --instructions, all sections, one
+    worker: each makes a function that runs once over the files (and their
+    texts)."""
+
+    def read_frames(**options):
+        return lambda files, texts: (lambda: zarn.read_frames(files, workers=1, **options))
+
+    def native(make):
+        def run(files, texts):
+            engine = make(texts)
+            return lambda: [engine.parse(text, _abi.PARSE_ALL_SECTIONS) for text in texts]
+
+        return run
+
+    return {"engine": native(RawEngine), "engine + derive": native(RawDerive),
+            "read_frames, derived=False": read_frames(derived=False), "read_frames": read_frames()}
+
+
 def probe(folder, path, flags, passes, maps):
     """Runs one path over the corpus: a warm-up pass, then `passes` passes."""
     texts = read_corpus(folder)[:maps]
+    frames = frame_paths() if frames_available() else {}
+    if path in frames:
+        run = frames[path](sorted(str(file) for file in Path(folder).glob("*.beatmap"))[:maps], texts)
+        for _ in range(1 + passes):
+            run()
+        return
     run = PATHS[path](flags, RawEngine(texts))
     for _ in range(1 + passes):
         for text in texts:
@@ -173,6 +233,16 @@ def report_instructions(folder, maps):
         for path in PATHS:
             count = engine if path == "engine" else instructions_per_map(folder, path, flags, maps)
             print(f"{label:<14}{path:<32}{count:>14,.0f}{engine / count:>10.0%}")
+    if not frames_available():
+        return
+    print(f"\nread_frames, one worker, all sections ({maps} files at most): instructions per file\n")
+    print(f"{'path':<46}{'instructions':>14}{'of engine':>11}")
+    counts = {path: instructions_per_map(folder, path, _abi.PARSE_ALL_SECTIONS, maps) for path in frame_paths()}
+    for path, count in counts.items():
+        print(f"{path:<46}{count:>14,.0f}{counts['engine'] / count:>10.0%}")
+    print(f"{'read_frames beyond engine + derive':<46}{counts['read_frames'] - counts['engine + derive']:>14,.0f}")
+    print(f"{'read_frames, derived=False, beyond the engine':<46}"
+          f"{counts['read_frames, derived=False'] - counts['engine']:>14,.0f}")
 
 
 NATIVE_ROWS = {"engine, [HitObjects] only": "[HitObjects]", "engine, all sections": "all sections"}
@@ -334,6 +404,13 @@ def parse_on_threads(engines, texts):
     """Parses `texts` once, each engine on its own thread taking every
     len(engines)-th text (the engine runs without the GIL)."""
     flags = _abi.PARSE_ALL_SECTIONS
+    if len(engines) == 1:
+        # On this thread: one engine needs no other, and with --cpu-time
+        # the figure does not rest on how an ended thread's time is counted
+        # (a round of a few hundred microseconds for 4 MB was seen).
+        for text in texts:
+            engines[0].parse(text, flags)
+        return
     workers = [threading.Thread(target=lambda k=k: [engines[k].parse(text, flags) for text in texts[k :: len(engines)]])
                for k in range(len(engines))]
     for worker in workers:
@@ -372,10 +449,12 @@ def corpus_figures(folder, texts, native, tool, seconds):
     frame_bytes = sum(int(frame.memory_usage(deep=True).sum()) for _, frame in frames.items())
     del frames
     engines = [RawEngine(texts) for _ in range(cores)]
-    one, many, engine_one, engine_many, underived = best_interleaved(
+    deriving = RawDerive(texts)
+    one, many, engine_one, engine_many, underived, floor = best_interleaved(
         [lambda: zarn.read_frames(paths, workers=1), lambda: zarn.read_frames(paths, workers=cores),
          lambda: parse_on_threads(engines[:1], texts), lambda: parse_on_threads(engines, texts),
-         lambda: zarn.read_frames(paths, workers=1, derived=False)], seconds)
+         lambda: zarn.read_frames(paths, workers=1, derived=False), lambda: parse_on_threads([deriving], texts)],
+        seconds)
     # The engine's figure from the same rounds: a busy spell of a shared
     # machine slows both alike.
     engine = size / engine_one / 1e6
@@ -386,6 +465,12 @@ def corpus_figures(folder, texts, native, tool, seconds):
           f"{verdict(size / one / 1e6 / engine, 0.4)}")
     print(f"  derived=False     {size / underived / 1e6:8.1f} MB/s {objects / underived / 1e6:6.2f} M objects/s"
           f"  {size / underived / 1e6 / engine:5.2f}x the engine (one worker, without the map as played)")
+    print(f"  engine + derive   {size / floor / 1e6:8.1f} MB/s {objects / floor / 1e6:6.2f} M objects/s"
+          f"  {size / floor / 1e6 / engine:5.2f}x the engine (ctypes, preallocated, no files: what one worker with "
+          f"the derived columns cannot beat)")
+    print(f"  read_frames beyond the native calls: {1e3 * (one - floor):.1f} ms with the derived columns "
+          f"(beyond engine + derive), {1e3 * (underived - engine_one):.1f} ms with derived=False (beyond the engine); "
+          f"reading the files and the map checks included")
     print(f"  {cores} workers         {size / many / 1e6:8.1f} MB/s {objects / many / 1e6:6.2f} M objects/s"
           f"  {one / many:5.2f}x one worker  >= 1.6x {verdict(one / many, 1.6)}")
     print(f"  (the engine alone on {cores} threads in the same rounds: {engine_one / engine_many:.2f}x one thread, "

@@ -11,6 +11,9 @@ key, meaning and view of each field, and which headers to read). From them:
                   engine on every target
   python          the ctypes records, the struct formats and the field lists
   javascript      the byte layout read by the npm package
+  javascript_reads  the npm package's reads of the result record and of
+                  every element, written out field by field, so that the
+                  package compiles no code at run time
   typescript      the declarations of the records and settings
   docs            the field tables of the reference, between markers
 
@@ -689,6 +692,94 @@ def javascript_module(d):
     return "\n".join(out)
 
 
+# The reads of a field of each kind: from the DataView `v` of the result
+# record at byte `o`, and from the typed arrays `a` over the elements (u8,
+# i32, u32, f32, f64) at the byte `b + o` of the element that starts at
+# byte `b`. An i64 is read from its two words (the rounding of a BigInt's
+# Number); a span from its data pointer and the low word of its length.
+JS_VIEW_READS = {
+    "u8": "v.getUint8({o})",
+    "i32": "v.getInt32({o}, true)",
+    "u32": "v.getUint32({o}, true)",
+    "i64": "(v.getUint32({o}, true) + v.getInt32({o4}, true) * 4294967296)",
+    "f32": "v.getFloat32({o}, true)",
+    "f64": "v.getFloat64({o}, true)",
+    "flag": "(v.getUint8({o}) !== 0)",
+    "letter": "letter(v.getUint8({o}))",
+    "text": "viewSpan(v, {o}, text, textAddress)",
+}
+JS_ELEMENT_READS = {
+    "u8": "a.u8[{b}]",
+    "i32": "a.i32[({b}) >> 2]",
+    "u32": "a.u32[({b}) >> 2]",
+    "f32": "a.f32[({b}) >> 2]",
+    "f64": "a.f64[({b}) >> 3]",
+    "flag": "a.u8[{b}] !== 0",
+    "letter": "letter(a.u8[{b}])",
+    "text": "span(a, {b})",
+}
+
+
+def js_view_read(f):
+    return JS_VIEW_READS[js_kind(f)].format(o=f.offset32, o4=f.offset32 + 4)
+
+
+def js_element_read(kind, offset):
+    at = f"b + {offset}" if offset else "b"
+    return JS_ELEMENT_READS[kind].format(b=at).replace("(b) >>", "b >>")
+
+
+def javascript_reads_module(d):
+    """The map's reads of the result record and of every element, written out."""
+    arrays = d.arrays()
+    out = ["// How the npm package reads the engine's records: the settings and the",
+           f"// counters of {d.result.name} stored into the map under their names, the map's",
+           "// views made one by one, and a reader per element kind returning an object",
+           "// literal of fixed shape. Written out field by field, which the JavaScript",
+           "// engine keeps far cheaper than loops over the names, and ahead of time, so",
+           "// that the package compiles no code at run time (a page whose content",
+           "// security policy forbids eval runs it as it is).",
+           f"// {GENERATED.format(sources=d.sources)}.",
+           "import { letter, span, viewSpan } from './spans.mjs';", "",
+           f"// Stores the settings and the counters of {d.result.name} (the DataView `v`)",
+           "// into the map `m`; text spans are decoded from `text`, which lay at",
+           "// `textAddress` in the module's memory.",
+           "export function storeFields(m, v, text, textAddress) {"]
+    out += [f"  m.{camel(f.name)} = {js_view_read(f)};" for f in d.settings() + d.counters()]
+    out += ["}", "",
+            "// Stores the map's views: `View` is RecordArray, `arrays` [name, bytes, count]",
+            "// of every kind in the order of the caller arrays; the rest is handed to",
+            "// each view as it is.",
+            "export function storeViews(m, View, arrays, text, textAddress, objectKind, life, keeper) {"]
+    out += [f"  m.{camel(a.name)} = new View('{camel(a.name)}', arrays[{i}][1], arrays[{i}][2], text, textAddress, objectKind, life, keeper);"
+            for i, a in enumerate(arrays)]
+    out += ["}", "",
+            "// The reader of each kind: (a, b) gives the element that starts at byte `b`",
+            "// of the typed arrays `a` (records.mjs: u8, i32, u32, f32, f64, and what",
+            "// span() takes); a number for kinds without fields.",
+            "export const READERS = {"]
+    named = []
+    for a in arrays:
+        if a.element in SCALARS:
+            kind = JS_KINDS.get(a.info.get("view", ""), SCALARS[a.element][1])
+            out.append(f"  {camel(a.name)}: (a, b) => {js_element_read(kind, 0)},")
+            continue
+        fields = js_fields(d.records[a.element].fields)
+        members = [f"    {camel(f.name)}: {js_element_read(js_kind(f), f.offset32)}," for f in fields]
+        out += [f"  {camel(a.name)}: (a, b) => ({{", *members, "  }),"]
+        kind = next((f for f in fields if f.view == "type"), None)
+        if kind:
+            named += [f"  {camel(a.name)}: (a, b) => ({{", *members,
+                      f"    kind: a.objectKind({js_element_read(js_kind(kind), kind.offset32)}),", "  }),"]
+    out += ["};", "",
+            "// The readers of the kinds whose type bits name a kind (as zarn dump prints",
+            "// it before the fields): with `kind`, from a.objectKind (the shared rules).",
+            "export const NAMED_READERS = {"]
+    out += named
+    out += ["};", ""]
+    return "\n".join(out)
+
+
 TS_TYPES = {"u8": "number", "i32": "number", "u32": "number", "i64": "number", "u64": "number", "f32": "number",
             "f64": "number", "flag": "boolean", "letter": "string | number", "text": "string | null"}
 
@@ -814,6 +905,7 @@ def outputs(d):
         "layout_asserts": lambda current: layout_asserts(d),
         "python": lambda current: python_module(d),
         "javascript": lambda current: javascript_module(d),
+        "javascript_reads": lambda current: javascript_reads_module(d),
         "typescript": lambda current: typescript_module(d),
         "docs": lambda current: docs_page(d, current),
     }

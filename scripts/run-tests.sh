@@ -163,7 +163,8 @@ python_install_check() {
 # under tsc --noEmit, and, in Debian's headless
 # Chromium, the viewer page (web/: the sample, 5 MB and 50 MB generated
 # maps, a broken file), pages bundled by Vite and by esbuild (web/'s
-# devDependencies) and the package's speed figures. Screenshots, the bundles
+# devDependencies) and the package's speed figures, every page under a
+# strict content security policy (no eval; any violation fails). Screenshots, the bundles
 # and the figures (bench-chromium.txt) stay in build/web/.
 job_wasm() {
   local dir=$root/build/native

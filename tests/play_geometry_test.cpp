@@ -221,4 +221,46 @@ TEST(play_geometry, a_path_without_extent_stays_at_the_head) {
     EXPECT_NEAR(d.object(0).end_time, 250, 1e-9);  // 50 px at 100 px per 500 ms
 }
 
+// A path array shorter than the path: the points that fit are those of the
+// full derivation, bit for bit, and none is written at or beyond the room
+// given (runs of points are written a whole run at a time when they fit).
+// The sliders repeat points, so that runs hold steps of no length too.
+TEST(play_geometry, a_short_path_array_holds_the_first_points_of_the_full_path) {
+    std::mt19937_64 random(6);
+    const uint8_t types[] = {'B', 'P', 'C', 'L'};
+    for (int round = 0; round < 24; ++round) {
+        std::vector<xy> p = random_points(random, 3 + round % 9);
+        if (round % 3 == 0) p[2] = p[1];
+        const one_slider s(types[round % 4], p[0], std::vector<xy>(p.begin() + 1, p.end()), round % 2 ? 0 : 700);
+        const derivation full(s.result);
+        const uint64_t n = full.object(0).path_point_count;
+        for (uint64_t room : {uint64_t{0}, uint64_t{1}, uint64_t{2}, uint64_t{7}, uint64_t{16}, uint64_t{17}, n / 2, n - 1}) {
+            if (room > n) continue;
+            std::vector<zarn_path_point> path(room + 1);
+            path[room] = {-1, -1, -1};
+            std::vector<zarn_derived_object> objects(1);
+            std::vector<zarn_slider_event> events(full.events.size());
+            std::vector<zarn_timing_state> states(1);
+            zarn_derived d{};
+            d.timing_states = states.data();
+            d.timing_states_count = states.size();
+            d.objects = objects.data();
+            d.objects_count = 1;
+            d.path_points = path.data();
+            d.path_points_count = room;
+            d.events = events.data();
+            d.events_count = events.size();
+            zarn_play_v1()->derive(&s.result, &d);
+            ASSERT_EQ(d.path_points_count, std::min(room, n)) << round << " room " << room;
+            EXPECT_EQ(objects[0].path_point_count, d.path_points_count);
+            for (uint64_t i = 0; i < d.path_points_count; ++i) {
+                EXPECT_EQ(path[i].x, full.path_points[i].x) << round << " room " << room << " point " << i;
+                EXPECT_EQ(path[i].y, full.path_points[i].y);
+                EXPECT_EQ(path[i].distance, full.path_points[i].distance);
+            }
+            EXPECT_EQ(path[room].distance, -1) << round << " room " << room;
+        }
+    }
+}
+
 }  // namespace

@@ -119,7 +119,9 @@ function lastTime(map, times, endTimes) {
 // `onDerive()` is told when the parse is done and the derivation starts.
 export function buildScene(engine, bytes, onDerive = () => {}) {
   const started = performance.now();
-  const map = engine.parse(bytes, { defaults: unsetMarkers() });
+  // Its buffers go to the page: the map owns them (a short text is parsed
+  // in a slot of the engine, which the map would otherwise view).
+  const map = engine.parse(bytes, { defaults: unsetMarkers() }).own();
   const parseMs = performance.now() - started;
   // Before the derivation: the full one that follows reuses the map laid
   // out in the module when nothing ran there in between.

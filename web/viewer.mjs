@@ -13,30 +13,48 @@ const element = (id) => document.getElementById(id);
 
 export const plural = (count, one, many) => `${count.toLocaleString('en')} ${count === 1 ? one : many}`;
 
-// ------------------------------------------------------------ the worker
+// ------------------------------------------------------------ the workers
+// `worker` keeps the map shown and answers for it (its paths, the balls of
+// its sliders, its problems); with no map shown it also parses. A file
+// opened while a map is shown is parsed by `parser`, a worker of its own,
+// so that the map shown keeps its worker (and its balls) until the new map
+// replaces it: a cancelled parse ends the parser alone.
 let worker = null;
+let parser = null;
 let pending = null;
-// The number of the map last sent to the worker; a scene carries its own
+// The number of the map last sent to a worker; a scene carries its own
 // (scene.map), and the paths and balls answered for another are dropped.
 let mapNumber = 0;
 
 function startWorker() {
-  worker = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
-  worker.onmessage = ({ data }) => {
+  const started = new Worker(new URL('./worker.mjs', import.meta.url), { type: 'module' });
+  started.onmessage = ({ data }) => {
     if (data.balls) ballsArrived(data.balls);
     else if ('serial' in data) problemsArrived(data);
     else if ('paths' in data || 'pathsError' in data) pathsArrived(data);
     else pending?.(data);
   };
-  worker.onerror = (event) => pending?.({ error: event.message || 'the parsing worker failed' });
+  started.onerror = (event) => pending?.({ error: event.message || 'the parsing worker failed' });
+  return started;
+}
+
+// The parser's map is the one shown from now on: its worker replaces the
+// one of the map shown before.
+function adoptParser() {
+  if (!parser) return;
+  worker?.terminate();
+  worker = parser;
+  parser = null;
   // A question about the balls went with the last worker.
   balls.asked = null;
 }
 
-// Parses `source` ({ file } or { bytes, name }) in the worker; resolves to
+// Parses `source` ({ file } or { bytes, name }) in a worker; resolves to
 // the scene data, or null when cancelled.
 function parseInWorker(source, onProgress) {
-  if (!worker) startWorker();
+  let target;
+  if (player.scene) target = parser = startWorker();
+  else target = worker ??= startWorker();
   mapNumber += 1;
   return new Promise((resolve, reject) => {
     pending = (data) => {
@@ -46,26 +64,28 @@ function parseInWorker(source, onProgress) {
       else if (data.error) reject(new Error(data.error));
       else resolve(data.scene);
     };
-    worker.postMessage({ ...source, map: mapNumber }, source.bytes ? [source.bytes.buffer] : []);
+    target.postMessage({ ...source, map: mapNumber }, source.bytes ? [source.bytes.buffer] : []);
   });
 }
 
-// Ends the worker (a new one serves what comes next).
-function endWorker() {
-  worker.terminate();
-  worker = null;
-  // A request for the problems went with the worker: ask the new one.
-  if (problemsPanel.state === 'asked') {
-    problemsPanel.state = 'none';
-    askProblems();
+// Ends the worker that parses (a new one serves what comes next): the
+// parser, or with no map shown the worker itself.
+function endParsing() {
+  if (parser) {
+    parser.terminate();
+    parser = null;
+    return;
   }
+  worker?.terminate();
+  worker = null;
+  balls.asked = null;
 }
 
-// Stops the parse at once: the worker is ended and a new one serves the
-// next file.
+// Stops the parse at once: the worker that parses is ended; the map shown
+// keeps its worker, its paths and its balls.
 function cancel() {
   if (!pending) return;
-  endWorker();
+  endParsing();
   const settle = pending;
   settle({ cancelled: true });
   showLoading(false);
@@ -345,7 +365,7 @@ function askProblems() {
   if (!player.scene || problemsPanel.state !== 'none') return;
   problemsPanel.state = 'asked';
   element('problems-text').textContent = 'Finding the reasons and the suspicious findings…';
-  if (!worker) startWorker();
+  worker ??= startWorker();
   worker.postMessage({ problemsOf: player.scene.text, serial: problemsPanel.serial });
 }
 
@@ -459,10 +479,6 @@ async function open(source, name) {
   const started = performance.now();
   player.openedAt = started;
   if (pending) cancel();
-  // A worker still deriving the paths of the map shown is ended: the new
-  // file need not wait for them.
-  else if (player.pathsPending && worker) endWorker();
-  player.pathsPending = false;
   setStatus('');
   element('error').hidden = true;
   delete document.body.dataset.firstDrawMs;
@@ -471,7 +487,9 @@ async function open(source, name) {
   let data;
   try {
     data = await parseInWorker(source, showProgress);
+    if (data) adoptParser();
   } catch (error) {
+    adoptParser();
     showLoading(false);
     setStatus('');
     return showError(`${name} could not be parsed: ${error.message}`);
@@ -577,6 +595,6 @@ window.zarnViewer = {
 };
 
 wire();
-startWorker();
+worker = startWorker();
 setStatus('Open a beatmap file.');
 document.body.dataset.ready = 'true';

@@ -2,7 +2,9 @@
 // progress), parses it, derives the map as played, and works out the rest
 // of what the page draws from (the order of the objects in time, their line
 // numbers, the density of the timeline), so that the page only draws.
-// Everything goes back as transferred buffers, without a copy.
+// Everything goes back as transferred buffers, without a copy (but for a
+// text under 1 MiB, whose map is first copied out of the engine's slot
+// into buffers of its own: map.own()).
 //
 // The first drawing needs no slider path: the scene goes with the map
 // derived without paths; once the page has drawn it, it asks for the

@@ -2,7 +2,12 @@
 // (bench.mjs) and the browser run (web/test): on one corpus,
 //   - the engine call alone (text already in the module's memory, result
 //     record armed), MB/s;
-//   - the package's whole parse() (copy in, call, copy out, map), MB/s;
+//   - the package's whole parse() (copy in, call, map), each map released
+//     when done with (map.release()), as a loop over many texts uses the
+//     engine: the next parse runs in the slot the last one gave back, MB/s;
+//   - parse() of maps that are dropped without release(): the slots stay
+//     taken until the maps are collected, which a synchronous loop never
+//     lets happen, so past MAX_SLOTS maps the parses are copied out, MB/s;
 //   - column reads: four hit-object columns of every map, M values/s;
 //   - object iteration: for...of over every map's hit objects, M objects/s;
 //   - derive(): the map as played of every parsed map (laid out in the
@@ -10,21 +15,35 @@
 //   - parse() + derive(): both, as a caller that wants the map as played
 //     pays them, MB/s.
 // MB is 10^6 bytes. The best of `rounds` rounds counts; a round repeats the
-// pass until it has run for 0.1 s, as `zarn bench` does.
+// pass until it has run for 0.1 s, as `zarn bench` does. The rounds of the
+// engine call and of parse() are taken in turn.
 import { RecordArray } from '../src/browser.mjs';
 
 const MIN_ROUND_SECONDS = 0.1;
 
+// The seconds of one pass in one round.
+function roundPassSeconds(pass) {
+  let total = 0;
+  let passes = 0;
+  do {
+    total += pass();
+    ++passes;
+  } while (total < MIN_ROUND_SECONDS);
+  return total / passes;
+}
+
 function bestPassSeconds(rounds, pass) {
-  let fastest = Infinity;
+  return bestPassesSeconds(rounds, [pass])[0];
+}
+
+// The best pass of each of `passes`, their rounds taken in turn, so that a
+// machine busy for a while slows them alike and their ratio holds.
+function bestPassesSeconds(rounds, passes) {
+  const fastest = passes.map(() => Infinity);
   for (let round = 0; round < rounds; ++round) {
-    let total = 0;
-    let passes = 0;
-    do {
-      total += pass();
-      ++passes;
-    } while (total < MIN_ROUND_SECONDS);
-    fastest = Math.min(fastest, total / passes);
+    passes.forEach((pass, i) => {
+      fastest[i] = Math.min(fastest[i], roundPassSeconds(pass));
+    });
   }
   return fastest;
 }
@@ -43,6 +62,12 @@ function engineCallPass(engine, texts) {
 }
 
 function parsePass(engine, texts) {
+  const start = performance.now();
+  for (const text of texts) engine.parse(text).release();
+  return seconds(start);
+}
+
+function droppedParsePass(engine, texts) {
   const start = performance.now();
   for (const text of texts) engine.parse(text);
   return seconds(start);
@@ -93,15 +118,19 @@ function iterationPass(maps, engine) {
 export function measure(engine, texts, rounds) {
   const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
   engineCallPass(engine, texts); // the memory grows once, outside the rounds
-  const maps = texts.map((text) => engine.parse(text));
+  const [call, parse] = bestPassesSeconds(rounds, [() => engineCallPass(engine, texts), () => parsePass(engine, texts)])
+    .map((seconds) => megabytes / seconds);
+  const dropped = megabytes / bestPassSeconds(rounds, () => droppedParsePass(engine, texts));
+  // The maps the reads and derive() work on, kept to the end: they own
+  // their bytes, as maps kept long should (map.own()).
+  const maps = texts.map((text) => engine.parse(text).own());
   const objects = maps.reduce((sum, map) => sum + map.hitObjects.length, 0);
-  const call = megabytes / bestPassSeconds(rounds, () => engineCallPass(engine, texts));
-  const parse = megabytes / bestPassSeconds(rounds, () => parsePass(engine, texts));
   const name = `wasm ${engine.backend}`;
   return [
     [`${name}, engine call`, call, 'MB/s'],
     [`${name}, parse()`, parse, 'MB/s'],
     [`${name}, parse() / engine call`, parse / call, 'x'],
+    [`${name}, parse(), maps dropped unreleased`, dropped, 'MB/s'],
     [`${name}, column reads (4 of hit objects)`, (4 * objects) / 1e6 / bestPassSeconds(rounds, () => columnPass(maps, engine)), 'M values/s'],
     [`${name}, object iteration (hit objects)`, objects / 1e6 / bestPassSeconds(rounds, () => iterationPass(maps, engine)), 'M objects/s'],
     [`${name}, derive()`, megabytes / bestPassSeconds(rounds, () => derivePass(engine, maps)), 'MB/s'],

@@ -1,17 +1,28 @@
 // One instance of the engine module and the parses run in it.
 //
-// Each parse lays out, from __heap_base on: the options record, the result
-// record, the text and the caller arrays, sized for this text. What the
-// engine wrote is copied out into the map (one copy per kind, of the
-// elements written, and one of the text), so the memory serves the next
-// parse at once.
+// A parse lays out, from __heap_base on: the options record, the result
+// record, the text and the caller arrays, sized for this text.
 //
-// Memory given back: WebAssembly memory only grows. When a parse left the
-// memory larger than RETAINED_MEMORY, the instance is dropped after the
-// copy-out and the next parse runs in a fresh instance of the same compiled
-// module (well under a millisecond), so a large text's memory is returned
-// to the system as soon as the map no longer needs it and the next texts
-// run in what they need.
+// Slots: a text under SLOT_TEXT_LIMIT is parsed in a slot, an instance of
+// its own that the map then views without a copy (the text, the result
+// record and the records lie where the engine wrote them). The slot is the
+// map's until map.release() gives it back, or until the map and every view
+// and array taken from it are collected (a FinalizationRegistry, so only
+// after the task that dropped them); map.own() copies the map into one
+// buffer of its own and gives the slot back. A free slot serves the next
+// parse (the one freed last first: its memory is the warmest); free slots
+// are kept while their memory stays within RETAINED_MEMORY, and at most
+// MAX_SLOTS are in use: past that, and for longer texts, the parse runs in
+// the engine's own instance and is copied out.
+//
+// The copy out: what the engine wrote is copied out into the map (one copy
+// per kind, of the elements written, and one of the text), so the memory
+// serves the next parse at once. Memory given back: WebAssembly memory only
+// grows. When a parse left the engine's instance larger than
+// RETAINED_MEMORY, the instance is dropped after the copy-out and the next
+// parse runs in a fresh instance of the same compiled module, so a large
+// text's memory is returned to the system as soon as the map no longer
+// needs it and the next texts run in what they need.
 import { API, ARRAY_COUNTS, ARRAY_POINTERS, COUNTERS, OPTIONS_SIZE, RECORDS, RESULT_SIZE, SETTINGS } from './layout.mjs';
 import { ARRAY_NAMES, Beatmap, emptyArray } from './beatmap.mjs';
 import { Rules } from './rules.mjs';
@@ -26,6 +37,11 @@ export const MODULE_MEMORY_LIMIT = 2 ** 31;
 // Memory an instance keeps between parses; past it a fresh instance serves
 // the next parse.
 export const RETAINED_MEMORY = 64 * 2 ** 20;
+// Texts shorter than this are parsed in a slot that the map views: their
+// arrays' bounds keep a slot's memory well under RETAINED_MEMORY.
+export const SLOT_TEXT_LIMIT = 1 << 20;
+// Slots in use at once, the free ones included.
+export const MAX_SLOTS = 16;
 const API_VERSION = 2n;
 
 const align = (value, to) => Math.ceil(value / to) * to;
@@ -163,6 +179,11 @@ function playFunctions(exports) {
   return { sizes: fn('sizes'), derive: fn('derive'), positionAt: fn('positionAt') };
 }
 
+const ARRAY_INDEX = Object.fromEntries(ARRAY_NAMES.map((name, i) => [name, i]));
+// The views of kinds a slot parse did not fill: [buffer, offset, length]
+// makes an empty Uint8Array of the view's own.
+const EMPTY_VIEWS = Object.freeze(ARRAY_NAMES.map((name) => Object.freeze([name, Object.freeze([null, 0, 0]), 0])));
+const DROPPED_OFFSET = COUNTERS.find(([name]) => name === 'droppedRecords')[1];
 const fieldOffset = (layout, name) => LAYOUTS[layout].fields.find(([field]) => field === name)[1];
 const DERIVED_SIZE = LAYOUTS.derived.size;
 const SUMMARY_OFFSET = fieldOffset('derived', 'summary');
@@ -171,11 +192,91 @@ const SIZES_SIZE = LAYOUTS.playSizes.size;
 const POSITION_X = fieldOffset('position', 'x');
 const POSITION_Y = fieldOffset('position', 'y');
 
+// Where a parse lays out in an instance (`space`, the engine itself for
+// its own instance, or a slot): the memory, the parse function and the
+// addresses of the options record, the result record and the text.
+function adoptSpace(space, exports) {
+  space._memory = exports.memory;
+  space._dataView = null;
+  space._parse = parseFunction(exports);
+  space._options = align(exports.__heap_base.value, 16);
+  space._result = space._options + align(OPTIONS_SIZE, 16);
+  space._text = space._result + RESULT_SIZE;
+  space._lineCount = exports.zarn_rules_line_count;
+  return space;
+}
+
+// A DataView over a space's memory, made again once the memory grew (which
+// detaches the buffer it had).
+function spaceView(space) {
+  const view = space._dataView;
+  if (view && view.buffer.byteLength !== 0) return view;
+  space._dataView = new DataView(space._memory.buffer);
+  return space._dataView;
+}
+
+// A map's lease on the slot it was parsed in. The slot is the map's until
+// release(), own(), or until the map, its views and every array handed out
+// of them are collected: the map and its views share a keeper object,
+// followed from the end of the task that made the map, and each array
+// handed out (text, bytes, raw, state) is followed on its own; the slot
+// goes back when the last of them is collected.
+class Lease {
+  constructor(engine, plan) {
+    this.engine = engine;
+    this.plan = plan;
+    this.slot = plan.space;
+    this.holders = 0;
+    // The keeper until it is registered.
+    this.keeper = null;
+    this.registered = false;
+    this.ended = false;
+    this.released = false;
+  }
+
+  // The keeper: registered at the end of the task, unless the lease ended.
+  follow(keeper) {
+    const engine = this.engine;
+    this.holders += 1;
+    this.keeper = keeper;
+    const pending = engine._pending;
+    if (pending.length === 0) queueMicrotask(() => engine._followKeepers());
+    // A long loop that releases its maps leaves ended leases only.
+    else if (pending.length % 1024 === 0 && pending.every((lease) => lease.ended)) pending.length = 0;
+    pending.push(this);
+  }
+
+  // An array handed out of the map.
+  hold(object) {
+    if (this.ended) return object;
+    this.holders += 1;
+    this.registered = true;
+    this.engine._leases.register(object, this, this);
+    return object;
+  }
+
+  // The map copied out of the slot: [result view, text, arrays].
+  copy() {
+    return this.engine._copyOut(this.plan);
+  }
+
+  // Gives the slot back, once.
+  end() {
+    if (this.ended) return;
+    this.ended = true;
+    this.keeper = null;
+    if (this.registered) this.engine._leases.unregister(this);
+    this.engine._putSlot(this.slot);
+    this.slot = this.plan = null;
+  }
+}
+
 // Sets an array's storage pointer and count word (capacity in, count out)
 // in a record at `at` of the module's memory.
 function setArray(view, at, pointer, countWord, address, count) {
   view.setUint32(at + pointer, address, true);
-  view.setBigUint64(at + countWord, BigInt(count), true);
+  view.setUint32(at + countWord, count, true);
+  view.setUint32(at + countWord + 4, 0, true);
 }
 
 export class Engine {
@@ -193,6 +294,19 @@ export class Engine {
     this._objectKind = (type) => rules.objectKind(type);
     this._memory = null;
     this._resident = null;
+    // The slots: free ones (the one freed last at the end) and the number
+    // in use, free or not.
+    this._freeSlots = [];
+    this._slots = 0;
+    // A slot map's lease ends when the map and every view and array taken
+    // from it are collected: each of them holds the lease once.
+    this._leases = new FinalizationRegistry((lease) => {
+      if (--lease.holders === 0) lease.end();
+    });
+    // The leases of the slot maps made in this task whose keepers wait to
+    // be registered (_followKeepers).
+    this._pending = [];
+    this._deriveMap = (map, options) => this._derive(map, options);
     // An instance kept above RETAINED_MEMORY for a derived map's positionAt
     // is given up when that map is collected.
     this._collected = new FinalizationRegistry((token) => {
@@ -205,12 +319,7 @@ export class Engine {
 
   _adopt(instance) {
     const exports = instance.exports;
-    this._memory = exports.memory;
-    this._parse = parseFunction(exports);
-    this._options = align(exports.__heap_base.value, 16);
-    this._result = this._options + align(OPTIONS_SIZE, 16);
-    this._text = this._result + RESULT_SIZE;
-    this._lineCount = exports.zarn_rules_line_count;
+    adoptSpace(this, exports);
     this._play = playFunctions(exports);
     // The derived map whose records lie in the memory now, for positionAt:
     // { owner: a WeakRef to it, map: a WeakRef to its map, at: the
@@ -218,9 +327,11 @@ export class Engine {
     this._resident = null;
   }
 
-  // Bytes of WebAssembly memory the engine holds now.
+  // Bytes of WebAssembly memory the engine holds now: its own instance's
+  // and the free slots' (a slot in use is held by its map).
   get memoryBytes() {
-    return this._memory ? this._memory.buffer.byteLength : 0;
+    const slots = this._freeSlots.reduce((sum, slot) => sum + slot._memory.buffer.byteLength, 0);
+    return slots + (this._memory ? this._memory.buffer.byteLength : 0);
   }
 
   // Parses one text and returns the map: the settings under their names,
@@ -231,25 +342,93 @@ export class Engine {
   parse(input, options) {
     const bytes = asBytes(input);
     const { flags, template } = parseOptions(options, this._rules);
-    const [plan0, bounds] = this._plan(bytes, flags);
-    let plan = plan0;
-    this._run(plan, template);
-    if (needsFullBounds(plan, this._counts(plan), this._dropped())) {
-      plan = this._prepare(bytes, flags, bounds);
+    // A parse in a slot gives up an instance left large as well.
+    this._dropLarge();
+    const slot = bytes.length < SLOT_TEXT_LIMIT ? this._takeSlot() : null;
+    let plan;
+    try {
+      const [first, bounds] = this._plan(bytes, flags, slot ?? this);
+      plan = first;
       this._run(plan, template);
+      if (needsFullBounds(plan, this._counts(plan), this._dropped(plan.space))) {
+        plan = this._prepare(bytes, flags, bounds, plan.space);
+        this._run(plan, template);
+      }
+    } catch (error) {
+      if (slot) this._putSlot(slot);
+      throw error;
     }
+    if (slot) return this._slotMap(plan);
     const map = this._collect(plan);
     this._release();
     return map;
+  }
+
+  // A free slot (the one freed last), a new one while fewer than MAX_SLOTS
+  // are in use, or null.
+  _takeSlot() {
+    if (this._freeSlots.length > 0) return this._freeSlots.pop();
+    if (this._slots >= MAX_SLOTS) return null;
+    this._slots += 1;
+    return adoptSpace({}, new WebAssembly.Instance(this._module, {}).exports);
+  }
+
+  // A slot back to the free ones, or dropped when they would hold more
+  // than RETAINED_MEMORY.
+  _putSlot(slot) {
+    const held = this._freeSlots.reduce((sum, free) => sum + free._memory.buffer.byteLength, 0);
+    if (held + slot._memory.buffer.byteLength <= RETAINED_MEMORY) this._freeSlots.push(slot);
+    else this._slots -= 1;
+  }
+
+  // The map of a parse in a slot: views over what the engine wrote where
+  // it lies, under a lease on the slot (Lease).
+  _slotMap(plan) {
+    const space = plan.space;
+    const buffer = spaceView(space).buffer;
+    const keeper = {};
+    const lease = new Lease(this, plan);
+    lease.follow(keeper);
+    const counts = this._counts(plan);
+    // The views make their bytes on first use.
+    const arrays = EMPTY_VIEWS.slice();
+    plan.arrays.forEach(({ name, address }, i) => {
+      if (counts[i] > 0) arrays[ARRAY_INDEX[name]] = [name, [buffer, address, counts[i] * RECORDS[name].size], counts[i]];
+    });
+    const text = new Uint8Array(buffer, space._text, plan.length);
+    return new Beatmap(new DataView(buffer, space._result, RESULT_SIZE), text, space._text, arrays, this._objectKind,
+      this._deriveMap, lease, keeper);
+  }
+
+  // Registers the keepers of the slot maps parsed in the task that ends
+  // now whose lease is still on: a map released in the task that made it
+  // (a loop that releases each map) costs no registration.
+  _followKeepers() {
+    const pending = this._pending;
+    this._pending = [];
+    for (const lease of pending) {
+      if (!lease.ended) {
+        lease.registered = true;
+        this._leases.register(lease.keeper, lease, lease);
+        lease.keeper = null;
+      }
+    }
   }
 
   // Starts a parse or a derivation: an instance above RETAINED_MEMORY (one
   // kept for a derived map's positionAt) is replaced by a fresh one, and no
   // map is resident any more.
   _begin() {
-    if (this._memory && this._memory.buffer.byteLength > RETAINED_MEMORY) this._memory = null;
+    this._dropLarge();
     if (!this._memory) this._adopt(new WebAssembly.Instance(this._module, {}));
     this._resident = null;
+  }
+
+  _dropLarge() {
+    if (this._memory && this._memory.buffer.byteLength > RETAINED_MEMORY) {
+      this._memory = null;
+      this._resident = null;
+    }
   }
 
   // After a parse: drops the instance when it holds more than
@@ -264,13 +443,13 @@ export class Engine {
   // The layout of a first try for `bytes`, with the text copied in, and the
   // whole bounds for a second; the benchmark times the engine call alone
   // through it.
-  _plan(bytes, flags = SECTION_FLAGS.all) {
-    this._begin();
-    this._reserve(this._text + bytes.length, bytes.length);
-    new Uint8Array(this._memory.buffer, this._text, bytes.length).set(bytes);
+  _plan(bytes, flags = SECTION_FLAGS.all, space = this) {
+    if (space === this) this._begin();
+    this._reserve(space._text + bytes.length, bytes.length, space);
+    new Uint8Array(spaceView(space).buffer, space._text, bytes.length).set(bytes);
     const bounds = this._rules.capacities(flags, bytes.length,
-      () => this._lineCount(this._text, BigInt(bytes.length)));
-    return [this._prepare(bytes, flags, firstTry(bounds, bytes.length)), bounds];
+      () => space._lineCount(space._text, BigInt(bytes.length)));
+    return [this._prepare(bytes, flags, firstTry(bounds, bytes.length), space), bounds];
   }
 
   // Reads a Blob or File and parses it.
@@ -308,21 +487,21 @@ export class Engine {
 
   // Where the arrays go for this text, after the text that _plan copied in;
   // the memory grows to hold them.
-  _prepare(bytes, flags, sizes) {
+  _prepare(bytes, flags, sizes, space = this) {
     const arrays = [];
-    let end = this._text + bytes.length;
+    let end = space._text + bytes.length;
     for (const [name, capacity, capped] of sizes) {
       const address = align(end, 8);
       arrays.push({ name, address, capacity, capped: Boolean(capped) });
       end = address + capacity * RECORDS[name].size;
     }
-    this._reserve(end, bytes.length);
-    return { flags, length: bytes.length, arrays };
+    this._reserve(end, bytes.length, space);
+    return { flags, length: bytes.length, arrays, space };
   }
 
   // Grows the memory to hold `end` bytes; `what` (a text's length in
   // bytes, or a phrase) says what needs them in the error.
-  _reserve(end, what) {
+  _reserve(end, what, space = this) {
     const needs = typeof what === 'number' ? `a text of ${what} bytes` : what;
     if (end > this.maximumMemory) {
       throw new RangeError(
@@ -330,10 +509,10 @@ export class Engine {
           `${mebibytes(this.maximumMemory)} allowed`,
       );
     }
-    const have = this._memory.buffer.byteLength;
+    const have = spaceView(space).buffer.byteLength;
     if (end <= have) return;
     try {
-      this._memory.grow(Math.ceil((end - have) / PAGE));
+      space._memory.grow(Math.ceil((end - have) / PAGE));
     } catch (error) {
       throw new RangeError(`${needs} needs ${mebibytes(end)} of WebAssembly memory: ${error.message}`);
     }
@@ -342,28 +521,29 @@ export class Engine {
   // Arms the result record (zero, or the defaults' template) with the
   // arrays and calls the engine.
   _run(plan, template) {
-    const buffer = this._memory.buffer;
-    new Uint8Array(buffer, this._options, this._result - this._options).fill(0);
-    const result = new Uint8Array(buffer, this._result, RESULT_SIZE);
+    const space = plan.space;
+    const view = spaceView(space);
+    const buffer = view.buffer;
+    new Uint8Array(buffer, space._options, space._result - space._options).fill(0);
+    const result = new Uint8Array(buffer, space._result, RESULT_SIZE);
     if (template) result.set(template);
     else result.fill(0);
-    const view = new DataView(buffer);
-    view.setUint32(this._options, plan.flags, true);
+    view.setUint32(space._options, plan.flags, true);
     for (const { name, address, capacity } of plan.arrays) {
-      setArray(view, this._result, ARRAY_POINTERS[name], ARRAY_COUNTS[name], address, capacity);
+      setArray(view, space._result, ARRAY_POINTERS[name], ARRAY_COUNTS[name], address, capacity);
     }
-    this._parse(this._text, BigInt(plan.length), this._result, this._options);
+    space._parse(space._text, BigInt(plan.length), space._result, space._options);
   }
 
   // The count word of every array of the plan, in its order.
   _counts(plan) {
-    const view = new DataView(this._memory.buffer);
-    return plan.arrays.map(({ name }) => view.getUint32(this._result + ARRAY_COUNTS[name], true));
+    const space = plan.space;
+    const view = spaceView(space);
+    return plan.arrays.map(({ name }) => view.getUint32(space._result + ARRAY_COUNTS[name], true));
   }
 
-  _dropped() {
-    const [, offset] = COUNTERS.find(([name]) => name === 'droppedRecords');
-    return new DataView(this._memory.buffer).getUint32(this._result + offset, true);
+  _dropped(space = this) {
+    return spaceView(space).getUint32(space._result + DROPPED_OFFSET, true);
   }
 
   // Copies the result record, the text and the records written out of the
@@ -373,7 +553,15 @@ export class Engine {
   // where first touching fresh memory is dear, they can cost more than the
   // call itself.
   _collect(plan) {
-    const memory = new Uint8Array(this._memory.buffer);
+    const [result, text, arrays] = this._copyOut(plan);
+    return new Beatmap(result, text, plan.space._text, arrays, this._objectKind, (beatmap, options) => this._derive(beatmap, options));
+  }
+
+  // The copies of _collect: [the result record's view, the text, [name,
+  // bytes, count] of every kind].
+  _copyOut(plan) {
+    const space = plan.space;
+    const memory = new Uint8Array(space._memory.buffer);
     const counts = this._counts(plan);
     const sizes = plan.arrays.map(({ name }, i) => counts[i] * RECORDS[name].size);
     const total = align(RESULT_SIZE, 8) + align(plan.length, 8) + sizes.reduce((sum, size) => sum + align(size, 8), 0);
@@ -385,15 +573,14 @@ export class Engine {
       at += align(size, 8);
       return part;
     };
-    const result = copy(this._result, RESULT_SIZE);
-    const text = copy(this._text, plan.length);
+    const result = copy(space._result, RESULT_SIZE);
+    const text = copy(space._text, plan.length);
     const written = new Map(plan.arrays.map(({ name, address }, i) => [name, [address, counts[i]]]));
     const arrays = ARRAY_NAMES.map((name) => {
       const [address, count] = written.get(name) ?? [0, 0];
       return count === 0 ? emptyArray(name) : [name, copy(address, count * RECORDS[name].size), count];
     });
-    return new Beatmap(new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, this._text, arrays, this._objectKind,
-      (beatmap, options) => this._derive(beatmap, options));
+    return [new DataView(result.buffer, result.byteOffset, RESULT_SIZE), text, arrays];
   }
 
   // ---------------------------------------------------------- the map as played

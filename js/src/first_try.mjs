@@ -35,7 +35,6 @@ export function firstTry(bounds, length) {
 
 // Whether the first try may have lost a record to a capped array.
 export function needsFullBounds(plan, counts, dropped) {
-  const capped = plan.arrays.filter((array) => array.capped);
-  if (capped.length === 0) return false;
+  if (!plan.arrays.some((array) => array.capped)) return false;
   return dropped > 0 || plan.arrays.some((array, i) => array.capped && counts[i] >= array.capacity);
 }

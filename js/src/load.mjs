@@ -8,7 +8,7 @@ export { SECTION_FLAGS } from './sections.mjs';
 export { RecordArray } from './records.mjs';
 export { Beatmap, SETTING_NAMES, SETTING_KINDS, COUNTER_NAMES, ARRAY_NAMES } from './beatmap.mjs';
 export { DerivedMap } from './derived.mjs';
-export { MODULE_MEMORY_LIMIT, RETAINED_MEMORY } from './engine.mjs';
+export { MAX_SLOTS, MODULE_MEMORY_LIMIT, RETAINED_MEMORY, SLOT_TEXT_LIMIT } from './engine.mjs';
 
 const BACKENDS = ['simd128', 'scalar'];
 

@@ -1,143 +1,8 @@
-// The records of one parse, as views over bytes that the map owns: a copy
-// of what the engine wrote, so the module's memory can serve the next parse
-// at once.
+// The records of one parse, as views over the bytes the engine wrote: where
+// it wrote them (a slot the map holds) or a copy the map owns.
 import { RECORDS, SPAN } from './layout.mjs';
-
-const decoder = new TextDecoder();
-const SHORT_SPAN = 32;
-
-// The string of text[start, start + length): short ASCII spans (hit
-// samples, edge sounds) are built directly, which costs a fraction of a
-// TextDecoder call; anything else is decoded as UTF-8.
-export function decodeSpan(text, start, length) {
-  if (length <= SHORT_SPAN) {
-    let ascii = true;
-    for (let i = start; i < start + length; ++i) if (text[i] >= 0x80) ascii = false;
-    if (ascii) return String.fromCharCode.apply(null, text.subarray(start, start + length));
-  }
-  return decoder.decode(text.subarray(start, start + length));
-}
-
-// Reads a field of `kind` at byte `offset` of `view`; text spans become
-// strings decoded from the parsed text (`text`, `textAddress` is where it
-// lay in the module's memory). An unset span reads as null.
-export function readField(view, offset, kind, text, textAddress) {
-  switch (kind) {
-    case 'u8': return view.getUint8(offset);
-    case 'i32': return view.getInt32(offset, true);
-    case 'u32': return view.getUint32(offset, true);
-    case 'i64': return Number(view.getBigInt64(offset, true));
-    case 'f32': return view.getFloat32(offset, true);
-    case 'f64': return view.getFloat64(offset, true);
-    case 'flag': return view.getUint8(offset) !== 0;
-    case 'letter': return letter(view.getUint8(offset));
-    case 'text': {
-      const address = view.getUint32(offset + SPAN.data, true);
-      if (address === 0) return null;
-      return decodeSpan(text, address - textAddress, Number(view.getBigUint64(offset + SPAN.length, true)));
-    }
-    default: throw new Error(`unknown field kind ${kind}`);
-  }
-}
-
-const letter = (code) => (code >= 0x20 && code < 0x7f ? String.fromCharCode(code) : code);
-
-// ------------------------------------------------------------ fast readers
-// A record's fields read from typed arrays over the records (`a` holds
-// them: u8, i32, u32, f32, f64), at element index `i` of a record that
-// starts at byte `b`. Every record size and field offset keeps its field
-// aligned, so each read is one typed-array load.
-function fieldExpression(offset, kind) {
-  switch (kind) {
-    case 'u8': return `a.u8[b + ${offset}]`;
-    case 'i32': return `a.i32[(b + ${offset}) >> 2]`;
-    case 'u32': return `a.u32[(b + ${offset}) >> 2]`;
-    case 'f32': return `a.f32[(b + ${offset}) >> 2]`;
-    case 'f64': return `a.f64[(b + ${offset}) >> 3]`;
-    case 'flag': return `a.u8[b + ${offset}] !== 0`;
-    case 'letter': return `letter(a.u8[b + ${offset}])`;
-    case 'text': return `span(a, b + ${offset})`;
-    default: throw new Error(`unknown field kind ${kind}`);
-  }
-}
-
-// A span field: its data pointer and the low word of its length. Short
-// spans repeat (most hit samples read "0:0:0:0:"): a small table keyed by
-// a hash of the bytes hands out the string made for the same bytes
-// before, after comparing them.
-const SPAN_SLOTS = 256;
-
-function span(a, at) {
-  const address = a.u32[(at + SPAN.data) >> 2];
-  if (address === 0) return null;
-  const start = address - a.textAddress;
-  const length = a.u32[(at + SPAN.length) >> 2];
-  const text = a.text;
-  if (length > SHORT_SPAN) return decodeSpan(text, start, length);
-  let hash = length;
-  for (let i = start; i < start + length; ++i) hash = (Math.imul(hash, 31) + text[i]) | 0;
-  const slot = hash & (SPAN_SLOTS - 1);
-  const cached = a.spanStrings[slot];
-  if (cached !== undefined && a.spanLengths[slot] === length) {
-    const other = a.spanStarts[slot] - start;
-    let same = true;
-    for (let i = start; i < start + length; ++i) {
-      if (text[i] !== text[i + other]) {
-        same = false;
-        break;
-      }
-    }
-    if (same) return cached;
-  }
-  const value = decodeSpan(text, start, length);
-  a.spanStrings[slot] = value;
-  a.spanStarts[slot] = start;
-  a.spanLengths[slot] = length;
-  return value;
-}
-
-// The reader of one kind, compiled once from the layout: an object literal
-// of fixed shape, which the engine builds far faster than one filled field
-// by field. Where code cannot be compiled at run time (a page whose content
-// security policy forbids it), the generic reader serves.
-// A hit object reads with its `kind` as zarn dump prints it, named by the
-// shared rules from its type bits (`a.objectKind`), where the view has them.
-const KIND_FIELD = 'type';
-
-function withKind(record) {
-  const type = record.fields?.find(([name]) => name === KIND_FIELD);
-  return type ? `, kind: a.objectKind(${fieldExpression(type[1], type[2])})` : null;
-}
-
-function compiledReader(record, kindPart = '') {
-  const fields = record.fields?.map(([name, offset, kind]) => `${name}: ${fieldExpression(offset, kind)}`).join(', ');
-  const body = record.number ? `return ${fieldExpression(0, record.number)};` : `return { ${fields}${kindPart} };`;
-  try {
-    // eslint-disable-next-line no-new-func
-    return new Function('letter', 'span', `return (a, b) => { ${body} };`)(letter, span);
-  } catch {
-    return null;
-  }
-}
-
-function genericReader(record, named) {
-  return (a, b) => {
-    if (record.number) return readField(a.view, b, record.number);
-    const out = {};
-    for (const [name, offset, kind] of record.fields) out[name] = readField(a.view, b + offset, kind, a.text, a.textAddress);
-    if (named) out.kind = a.objectKind(out[KIND_FIELD]);
-    return out;
-  };
-}
-
-const READERS = Object.fromEntries(
-  Object.entries(RECORDS).map(([kind, record]) => [kind, compiledReader(record) ?? genericReader(record, false)]),
-);
-// The readers of the kinds whose records carry a kind, with it.
-const NAMED_READERS = Object.fromEntries(
-  Object.entries(RECORDS).filter(([, record]) => withKind(record)).map(([kind, record]) =>
-    [kind, compiledReader(record, withKind(record)) ?? genericReader(record, true)]),
-);
+import { NAMED_READERS, READERS } from './map_fields.mjs';
+import { SPAN_SLOTS } from './spans.mjs';
 
 const COLUMN_TYPES = { f32: Float32Array, f64: Float64Array, u32: Uint32Array, u8: Uint8Array, flag: Uint8Array, u64: Float64Array };
 
@@ -176,6 +41,9 @@ export function stridedColumn(a, stride, length, offset, kind) {
   return out;
 }
 
+// What a read of a released map's views throws.
+export const RELEASED = () => new Error('this map was released (map.release()): its text, views and derivation are gone; parse the text again');
+
 // The view behind its proxy: the methods read their own fields through it,
 // not through the proxy's trap.
 const TARGET = Symbol('view');
@@ -205,31 +73,76 @@ const indexAccess = {
 // iteration; `raw` holds typed arrays over the records as the engine laid
 // them out (`stride` bytes each) for bulk work.
 export class RecordArray {
-  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned.
+  // `bytes`: a Uint8Array over exactly the records, 8-byte aligned, or
+  // [buffer, byte offset, byte length] of them, made into one on first use.
   // `objectKind` names the kind of a hit object from its type bits (the
   // engine's shared rules); without it hit objects read without `kind`.
-  constructor(kind, bytes, length, text, textAddress, objectKind = null) {
+  // `life`: what the map's views share (beatmap.mjs): reads throw once it
+  // is released, and its hold(object) keeps the engine memory the view
+  // reads for as long as the object lives.
+  // `keeper`: the object the lease of a map in a slot follows.
+  constructor(kind, bytes, length, text, textAddress, objectKind = null, life = null, keeper = null) {
     this.kind = kind;
     this._objectKind = objectKind;
+    // A hit object reads with its `kind` as zarn dump prints it, named by
+    // the shared rules from its type bits, where the view has them.
     this._read = (objectKind && NAMED_READERS[kind]) || READERS[kind];
     this.length = length;
     this.stride = RECORDS[kind].size;
-    this.bytes = bytes;
+    this._bytes = bytes;
     this._text = text;
     this._textAddress = textAddress;
+    this._life = life;
+    this._keeper = keeper;
+    // Whether the bytes and the raw arrays, once handed out, are held.
+    this._heldBytes = false;
     this._arrays = null;
     this._raw = null;
-    this._columns = new Map();
+    this._columns = null;
     return new Proxy(this, indexAccess);
+  }
+
+  // An array handed out: for a map in a slot, it holds the slot too.
+  _handOut(array) {
+    if (this._life?.hold) this._life.hold(array);
+    return array;
+  }
+
+  // The records' bytes (a Uint8Array).
+  get bytes() {
+    const self = this[TARGET] ?? this;
+    if (self._life?.released) throw RELEASED();
+    if (!self._heldBytes) {
+      self._heldBytes = true;
+      self._handOut(self._records());
+    }
+    return self._bytes;
+  }
+
+  _records() {
+    if (!(this._bytes instanceof Uint8Array)) this._bytes = new Uint8Array(...this._bytes);
+    return this._bytes;
+  }
+
+  // After map.own(): the same records in bytes the map owns.
+  _rebase(bytes, text) {
+    const self = this[TARGET] ?? this;
+    self._bytes = bytes;
+    self._text = text;
+    self._heldBytes = true;
+    self._arrays = null;
+    self._raw = null;
   }
 
   // The typed arrays the readers take, made on first use.
   get _access() {
+    if (this._life?.released) throw RELEASED();
     if (!this._arrays) {
-      const { buffer: b, byteOffset: at, byteLength: size } = this.bytes;
+      const bytes = this._records();
+      const { buffer: b, byteOffset: at, byteLength: size } = bytes;
+      const typed = typedViews(bytes);
       this._arrays = {
-        ...typedViews(this.bytes),
-        view: new DataView(b, at, size),
+        ...typed,
         text: this._text,
         textAddress: this._textAddress,
         spanStrings: new Array(SPAN_SLOTS),
@@ -283,7 +196,7 @@ export class RecordArray {
   // made once per view and shared by later calls: copy it before changing it.
   column(name) {
     const self = this[TARGET] ?? this;
-    const cached = self._columns.get(name);
+    const cached = self._columns?.get(name);
     if (cached) return cached;
     return self._column(name);
   }
@@ -296,7 +209,7 @@ export class RecordArray {
       throw new RangeError(`${this.kind} have no number field ${JSON.stringify(name)}; known: ${known.join(', ')}`);
     }
     const out = stridedColumn(this._access, this.stride, this.length, field[1], field[2]);
-    this._columns.set(name, out);
+    (this._columns ??= new Map()).set(name, out);
     return out;
   }
 
@@ -334,10 +247,12 @@ export class RecordArray {
   // float32[(i * stride + f) / 4], float64[(i * stride + f) / 8] (for
   // 8-byte aligned fields), and so on.
   get raw() {
-    if (!this._raw) {
-      const a = this._access;
-      this._raw = { stride: this.stride, uint8: a.u8, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
+    const self = this[TARGET] ?? this;
+    const a = self._access;
+    if (!self._raw) {
+      self._raw = { stride: self.stride, uint8: self.bytes, int32: a.i32, uint32: a.u32, float32: a.f32, float64: a.f64 };
+      for (const array of [a.i32, a.u32, a.f32, a.f64]) self._handOut(array);
     }
-    return this._raw;
+    return self._raw;
   }
 }

@@ -296,11 +296,12 @@ describe('memory of the map as played', () => {
       engine.parse(LARGE).derived().positionAt(0, 0);
     })();
     assert.ok(engine.memoryBytes > RETAINED_MEMORY);
-    for (let round = 0; round < 20 && engine.memoryBytes > 0; ++round) {
+    for (let round = 0; round < 20 && engine.memoryBytes > RETAINED_MEMORY; ++round) {
       gc();
       await new Promise((resolve) => setTimeout(resolve, 20));
     }
-    assert.equal(engine.memoryBytes, 0);
+    // What stays is the slot the map was parsed in, free for the next parse.
+    assert.ok(engine.memoryBytes < RETAINED_MEMORY, `${engine.memoryBytes}`);
   });
 });
 

@@ -317,6 +317,9 @@ describe('memory', () => {
     const map = engine.parse(large);
     assert.equal(map.hitObjects.length, 400000);
     assert.equal(engine.memoryBytes, 0);
+    // The next large text runs in a fresh instance, and so on.
+    assert.equal(engine.parse(large).hitObjects.at(-1).time, 399999 * 10);
+    assert.equal(engine.memoryBytes, 0);
     const small = engine.parse(SMALL_MAP);
     assert.equal(small.hitObjects.length, 3);
     // The kinds are named by the rules' own instance, which outlives the

@@ -11,7 +11,9 @@ async function use(bytes: Uint8Array, file: Blob): Promise<number> {
   const title: string | null = map.title;
   const warning: boolean = map.epilepsyWarning;
   const kind = first?.kind ?? engine.objectKind(1);
-  const fromFile = await engine.parseBlob(file);
+  const fromFile = (await engine.parseBlob(file)).own();
+  const released = engine.parse(bytes);
+  if (released.inEngine) released.release();
   const copy = RecordArray.fromState<HitObject>(map.hitObjects.state, map.text, (type) => engine.objectKind(type));
   const derived = map.derived();
   const ends = derived.objects.endTime;

@@ -137,6 +137,15 @@ export declare class Beatmap {
    * kept apart from the full one.
    */
   derived(options?: DeriveOptions): DerivedMap;
+  /** Whether the map views the engine's memory (a slot) rather than bytes of its own. */
+  readonly inEngine: boolean;
+  /**
+   * Gives the engine back the slot the map views, for the next parse; the settings stay, while the text,
+   * the views, any array taken from them and derived() must not be used after it (the package's reads throw).
+   */
+  release(): void;
+  /** Copies a map that views a slot into one buffer of its own (transferable) and gives the slot back. */
+  own(): this;
 }
 export interface Beatmap extends Settings, Counters, BeatmapRecords {}
 
@@ -175,6 +184,10 @@ export declare const ARRAY_NAMES: readonly ArrayName[];
 export declare const MODULE_MEMORY_LIMIT: number;
 /** Memory an instance keeps between parses; past it a fresh instance serves the next parse. */
 export declare const RETAINED_MEMORY: number;
+/** Texts shorter than this are parsed in a slot that the map views without a copy. */
+export declare const SLOT_TEXT_LIMIT: number;
+/** Slots in use at once, the free ones included; past it a parse is copied out of the engine's memory. */
+export declare const MAX_SLOTS: number;
 
 export declare function simdSupported(): boolean;
 /** The module file of a backend inside the package (also exported as 'zarn/wasm/zarn-BACKEND.wasm'). */

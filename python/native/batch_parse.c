@@ -14,6 +14,7 @@
 #include <string.h>
 
 #include "frames.h"
+#include "zarn_rules.h"
 
 /* The pointer and count words of the caller arrays lie side by side in the
    result record from `breaks` on, 16 bytes an array; they are reached as
@@ -39,8 +40,30 @@ static int has_room(const struct zarn_frames_array* array, uint64_t elements) {
 
 static void* free_end(const struct zarn_frames_array* array) { return array->base + array->used; }
 
+static uint64_t room(const struct zarn_frames_array* array) {
+    return (array->size - array->used) / array->element_size;
+}
+
+/* Points the derived arrays at the free ends of the arenas, with the
+   capacities given. */
+static void aim(struct zarn_frames_after* after, zarn_derived* derived, uint64_t objects, uint64_t path_points,
+                uint64_t events) {
+    derived->objects = (zarn_derived_object*)free_end(&after->objects);
+    derived->objects_count = objects;
+    derived->path_points = (zarn_path_point*)free_end(&after->path_points);
+    derived->path_points_count = path_points;
+    derived->events = (zarn_slider_event*)free_end(&after->events);
+    derived->events_count = events;
+}
+
 /* Derives the parsed text `file` into the free ends of the derived arrays;
-   0 (and what is needed) when they lack room. */
+   0 (and what is needed) when they lack room.
+
+   The text is derived straight into all the room the arenas have left:
+   `derive` fills what fits and stops at a capacity (docs/derived.md), so
+   when every count it wrote stays below its capacity, nothing was cut and
+   the sizing pass is not needed. Only a text that reached a capacity is
+   sized by the play library's `sizes` and derived again, or reported. */
 static int derive(struct zarn_frames_after* after, const zarn_result* result, uint64_t file) {
     zarn_derived derived;
     memset(&derived, 0, sizeof derived);
@@ -50,22 +73,24 @@ static int derive(struct zarn_frames_after* after, const zarn_result* result, ui
         after->needed[0] = result->timing_points_count;
         return 0;
     }
-    zarn_play_sizes sizes;
-    after->play->sizes(result, &derived, &sizes);
-    if (!has_room(&after->objects, sizes.objects) || !has_room(&after->path_points, sizes.path_points) ||
-        !has_room(&after->events, sizes.events)) {
-        after->needed[1] = sizes.objects;
-        after->needed[2] = sizes.path_points;
-        after->needed[3] = sizes.events;
-        return 0;
-    }
-    derived.objects = (zarn_derived_object*)free_end(&after->objects);
-    derived.objects_count = sizes.objects;
-    derived.path_points = (zarn_path_point*)free_end(&after->path_points);
-    derived.path_points_count = sizes.path_points;
-    derived.events = (zarn_slider_event*)free_end(&after->events);
-    derived.events_count = sizes.events;
+    const uint64_t objects = room(&after->objects), path_points = room(&after->path_points),
+                   events = room(&after->events);
+    aim(after, &derived, objects, path_points, events);
     after->play->derive(result, &derived);
+    if (derived.objects_count >= objects || derived.path_points_count >= path_points ||
+        derived.events_count >= events) {
+        zarn_play_sizes sizes;
+        derived.timing_states_count = result->timing_points_count;
+        after->play->sizes(result, &derived, &sizes);
+        if (sizes.objects > objects || sizes.path_points > path_points || sizes.events > events) {
+            after->needed[1] = sizes.objects;
+            after->needed[2] = sizes.path_points;
+            after->needed[3] = sizes.events;
+            return 0;
+        }
+        aim(after, &derived, sizes.objects, sizes.path_points, sizes.events);
+        after->play->derive(result, &derived);
+    }
     after->objects.used += derived.objects_count * after->objects.element_size;
     after->path_points.used += derived.path_points_count * after->path_points.element_size;
     after->events.used += derived.events_count * after->events.element_size;
@@ -104,4 +129,18 @@ __attribute__((visibility("default"))) uint64_t zarn_frames_parse(
             arrays[a].used += written_count(result, arrays[a].slot) * arrays[a].element_size;
     }
     return files;
+}
+
+/* The capacities of caller array `array` (enum zarn_array) for texts of
+   `lengths[i]` bytes, by the shared rule of zarn_rules.h, into `out[i]`;
+   returns their sum. One call for a batch instead of one per text. */
+__attribute__((visibility("default"))) uint64_t zarn_frames_capacities(uint64_t array, const uint64_t* lengths,
+                                                                        uint64_t files, uint64_t* out) {
+    uint64_t total = 0;
+    for (uint64_t file = 0; file < files; ++file) {
+        const uint64_t capacity = zarn_array_capacity((int)array, lengths[file], ZARN_LINES_UNCOUNTED);
+        if (out != NULL) out[file] = capacity;
+        total += capacity;
+    }
+    return total;
 }

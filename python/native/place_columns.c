@@ -109,3 +109,33 @@ __attribute__((visibility("default"))) void zarn_frames_place(const uint8_t* rec
         }
     }
 }
+
+/* The slider runs of a batch's derived arrays, for zarn_frames_place over
+   the path points and the slider events: of the `files` files, with
+   `hit_objects[f]` hit objects each (their derived objects back to back in
+   `objects`, `object_count` of them, their records in `records`, `stride`
+   bytes apart, the slider row at byte `slider_field`), every object with
+   path points or events gives one run: its counts, its file's value of
+   `map_numbers`, and its slider's row across files (its row in the file
+   plus the file's value of `slider_starts`), or -1 when it has no slider
+   record. Returns the runs written, at most one per object. */
+__attribute__((visibility("default"))) size_t zarn_frames_slider_runs(
+    const zarn_derived_object* objects, size_t object_count, const uint8_t* records, size_t stride,
+    size_t slider_field, const int64_t* hit_objects, size_t files, const int64_t* map_numbers,
+    const int64_t* slider_starts, int64_t* points, int64_t* events, int64_t* maps, int64_t* sliders) {
+    size_t runs = 0, object = 0;
+    for (size_t file = 0; file < files; ++file) {
+        const size_t end = object + (size_t)hit_objects[file];
+        for (; object < end && object < object_count; ++object) {
+            const zarn_derived_object* derived = &objects[object];
+            if ((derived->path_point_count | derived->event_count) == 0) continue;
+            const int32_t row = (int32_t)load4(records + object * stride + slider_field);
+            points[runs] = (int64_t)derived->path_point_count;
+            events[runs] = (int64_t)derived->event_count;
+            maps[runs] = map_numbers[file];
+            sliders[runs] = row >= 0 ? row + slider_starts[file] : -1;
+            ++runs;
+        }
+    }
+    return runs;
+}

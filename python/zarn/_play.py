@@ -4,6 +4,7 @@ derivation of one parse result for Beatmap.derived()."""
 from __future__ import annotations
 
 import ctypes
+import functools
 
 import numpy as np
 
@@ -68,7 +69,16 @@ def kinds(numbers, names):
 
     codes = np.asarray(numbers).astype(np.int8) - 1
     codes[(codes < -1) | (codes >= len(names))] = -1
-    return pd.Categorical.from_codes(codes, list(names))
+    return pd.Categorical.from_codes(codes, dtype=_categories(tuple(names)))
+
+
+@functools.lru_cache(maxsize=16)
+def _categories(names):
+    """The categorical dtype of `names`, made once: checking the categories
+    costs more than the codes of a small frame."""
+    import pandas as pd
+
+    return pd.CategoricalDtype(list(names))
 
 
 class Derived:

@@ -40,15 +40,18 @@ bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc) {
     return true;
 }
 
-arc_walk::arc_walk(const circle_arc& arc)
-    : centre_(arc.centre),
-      offset_(arc.start),
-      turn_{cos(arc.sweep / static_cast<double>(arc.pieces)), sin(arc.sweep / static_cast<double>(arc.pieces))} {}
+arc_walk::arc_walk(const circle_arc& arc) : centre_(packed(arc.centre)), offset_(packed(arc.start)) {
+    const double c = cos(arc.sweep / static_cast<double>(arc.pieces));
+    const double s = sin(arc.sweep / static_cast<double>(arc.pieces));
+    turn_ = packed2{c, s};
+    turn_90_ = packed2{-s, c};
+}
 
-vec2 arc_walk::next() {
-    // One rotation by the step angle; over at most 16384 steps the rounding
-    // stays far below the tolerance, and the path ends on the third point itself.
-    offset_ = {offset_.x * turn_.x - offset_.y * turn_.y, offset_.x * turn_.y + offset_.y * turn_.x};
+packed2 arc_walk::next() {
+    // One rotation by the step angle, (x·c − y·s, x·s + y·c) as x·(c, s) +
+    // y·(−s, c); over at most 16384 steps the rounding stays far below the
+    // tolerance, and the path ends on the third point itself.
+    offset_ = splat(offset_[0]) * turn_ + splat(offset_[1]) * turn_90_;
     return centre_ + offset_;
 }
 

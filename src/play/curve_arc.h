@@ -26,12 +26,13 @@ bool arc_through(vec2 a, vec2 b, vec2 c, circle_arc& arc);
 class arc_walk {
 public:
     explicit arc_walk(const circle_arc& arc);
-    vec2 next();
+    packed2 next();
 
 private:
-    vec2 centre_;
-    vec2 offset_;
-    vec2 turn_;  // cosine and sine of the step angle
+    packed2 centre_;
+    packed2 offset_;
+    packed2 turn_;     // cosine and sine of the step angle
+    packed2 turn_90_;  // the same turned by a right angle: −sine and cosine
 };
 
 }  // namespace zarn_play

@@ -104,11 +104,24 @@ void for_each_interval(const vec2* q, uint64_t n, Visit visit) {
     }
 }
 
+// Pascal's triangle up to the largest degree copied, each entry exact.
+struct binomial_table {
+    double of[max_copied_points][max_copied_points];
+
+    constexpr binomial_table() : of{} {
+        for (uint64_t n = 0; n < max_copied_points; ++n) {
+            of[n][0] = 1;
+            for (uint64_t k = 1; k <= n; ++k) of[n][k] = of[n - 1][k - 1] + (k < n ? of[n - 1][k] : 0);
+        }
+    }
+};
+inline constexpr binomial_table binomials;
+
 // The curve through q[0..n) in the power basis about q[0]: c[j] is
 // binomial(d, j) times the j-th forward difference of the points.
 struct power_basis {
-    vec2 origin;
-    vec2 c[max_copied_points];
+    packed2 origin;
+    packed2 c[max_copied_points];
     uint64_t degree;
 
     // False when Horner's rounding could exceed horner_rounding.
@@ -116,22 +129,60 @@ struct power_basis {
         vec2 diff[max_copied_points];
         for (uint64_t i = 0; i < n; ++i) diff[i] = q[i];
         degree = n - 1;
-        origin = q[0];
-        double binomial = 1, magnitude = 0;
+        origin = packed(q[0]);
+        double magnitude = 0;
         for (uint64_t j = 1; j <= degree; ++j) {
             for (uint64_t i = 0; i + j <= degree; ++i) diff[i] = diff[i + 1] - diff[i];
-            binomial = binomial * static_cast<double>(degree - j + 1) / static_cast<double>(j);
-            c[j] = diff[0] * binomial;
-            magnitude += fabs(c[j].x) + fabs(c[j].y);
+            c[j] = packed(diff[0] * binomials.of[degree][j]);
+            magnitude += fabs(c[j][0]) + fabs(c[j][1]);
         }
         // Horner over 2d operations is at most 2d·u·Σ|c_j| off (u = 2^-53 < 1.2e-16).
         return 2 * static_cast<double>(degree) * magnitude * 1.2e-16 <= horner_rounding;
     }
 
-    vec2 at(double t) const {
-        vec2 sum = c[degree];
-        for (uint64_t j = degree - 1; j >= 1; --j) sum = sum * t + c[j];
-        return origin + sum * t;
+    packed2 at(double t) const {
+        const packed2 tt = splat(t);
+        packed2 sum = c[degree];
+        for (uint64_t j = degree - 1; j >= 1; --j) sum = sum * tt + c[j];
+        return origin + sum * tt;
+    }
+
+    // at(t[i]) into out[i] for i < n, two points per step of Horner's loop
+    // (its steps depend on each other; two chains keep the machine busy).
+    void at_each(const double* t, uint64_t n, packed2* out) const {
+        // Degrees up to 7, the common ones (every Catmull-Rom piece is cubic), with
+        // Horner's loop unrolled.
+        switch (degree) {
+            case 2: return at_each_of_degree<2>(t, n, out);
+            case 3: return at_each_of_degree<3>(t, n, out);
+            case 4: return at_each_of_degree<4>(t, n, out);
+            case 5: return at_each_of_degree<5>(t, n, out);
+            case 6: return at_each_of_degree<6>(t, n, out);
+            case 7: return at_each_of_degree<7>(t, n, out);
+            default: break;
+        }
+        uint64_t i = 0;
+        for (; i + 1 < n; i += 2) {
+            const packed2 t0 = splat(t[i]), t1 = splat(t[i + 1]);
+            packed2 sum0 = c[degree], sum1 = c[degree];
+            for (uint64_t j = degree - 1; j >= 1; --j) {
+                sum0 = sum0 * t0 + c[j];
+                sum1 = sum1 * t1 + c[j];
+            }
+            out[i] = origin + sum0 * t0;
+            out[i + 1] = origin + sum1 * t1;
+        }
+        if (i < n) out[i] = at(t[i]);
+    }
+
+    template <uint64_t D>
+    void at_each_of_degree(const double* t, uint64_t n, packed2* out) const {
+        for (uint64_t i = 0; i < n; ++i) {
+            const packed2 tt = splat(t[i]);
+            packed2 sum = c[D];
+            for (uint64_t j = D - 1; j >= 1; --j) sum = sum * tt + c[j];
+            out[i] = origin + sum * tt;
+        }
     }
 };
 
@@ -208,16 +259,28 @@ void flatten_bezier(const Points& points, uint64_t n, path_sink& sink) {
     bezier_detail::for_each_interval(q, n, [&](double start, double width, uint64_t m) {
         const double end = start + width;  // both are multiples of 2^-max_halvings: exact
         const double step = width / static_cast<double>(m);
-        for (uint64_t k = 1; k <= m; ++k) {
+        // The interval's points go to the sink in runs of up to `run` points.
+        constexpr uint64_t run = 16;
+        double t[run];
+        packed2 p[run];
+        for (uint64_t k = 1; k <= m; k += run) {
             if (sink.done()) return false;
-            if (k == m && end == 1) {
-                sink.add(q[n - 1]);
-                return false;
+            const uint64_t count = m - k + 1 < run ? m - k + 1 : run;
+            // Whole numbers below 2^53 count exactly in a double.
+            double kk = static_cast<double>(k);
+            for (uint64_t i = 0; i < count; ++i, kk += 1) t[i] = start + step * kk;
+            const bool last = k + count > m;
+            if (last) t[count - 1] = end;
+            if (horner) {
+                basis.at_each(t, count, p);
+            } else {
+                for (uint64_t i = 0; i < count; ++i) p[i] = packed(bezier_at(q, n, t[i]));
             }
-            const double t = k == m ? end : start + step * static_cast<double>(k);
-            sink.add(horner ? basis.at(t) : bezier_at(q, n, t));
+            // The curve's last point is its last control point itself.
+            if (last && end == 1) p[count - 1] = packed(q[n - 1]);
+            sink.add_run(p, count);
         }
-        return true;
+        return end != 1;
     });
 }
 

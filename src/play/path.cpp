@@ -39,15 +39,25 @@ bool arc_of(const control_list& list, const segment_range& r, circle_arc& arc) {
     return r.last - r.first == 2 && arc_through(list[r.first], list[r.first + 1], list[r.last], arc);
 }
 
+// The arc's points after its first, in runs; the last is the third point itself.
+void add_arc(const circle_arc& arc, vec2 last, path_sink& sink) {
+    arc_walk walk(arc);
+    packed2 run[path_sink::max_run];
+    for (uint64_t k = 1; k < arc.pieces && !sink.done();) {
+        uint64_t count = 0;
+        for (; count < path_sink::max_run && k < arc.pieces; ++count, ++k) run[count] = walk.next();
+        sink.add_run(run, count);
+    }
+    sink.add(last);
+}
+
 void flatten_segment(const control_list& list, const segment_range& r, path_sink& sink) {
     sink.add(list[r.first]);
     circle_arc arc;
     switch (r.curve_type) {
         case 'P':
             if (arc_of(list, r, arc)) {
-                arc_walk walk(arc);
-                for (uint64_t k = 1; k < arc.pieces && !sink.done(); ++k) sink.add(walk.next());
-                sink.add(list[r.last]);
+                add_arc(arc, list[r.last], sink);
                 return;
             }
             [[fallthrough]];

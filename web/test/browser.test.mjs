@@ -250,11 +250,24 @@ describe('the viewer', () => {
     assert.deepEqual(problems, []);
   });
 
-  test('a 50 MB map can be cancelled, and is then drawn without freezing the page', async () => {
+  test('a 50 MB map can be cancelled, the map shown keeps its slider balls, and the 50 MB map is then drawn without freezing the page', async () => {
     await openByKeyboard(files.fifty.path);
     await page.waitForSelector('#loading:not([hidden])');
     await page.click('#cancel-button');
     assert.equal(await textOf('#status'), 'Cancelled.');
+    // The 5 MB map shown before kept its worker: its balls are still drawn
+    // where the package's positionAt puts them.
+    const map = (await load()).parse(readFileSync(files.five.path));
+    const played = map.derived();
+    const slider = [...played.objects.kind].findIndex((kind, index) => kind === 2 && played.objects.timingDerived[index] &&
+      played.objects.duration[index] > 0);
+    assert.ok(slider >= 0, 'the 5 MB map has no slider with a derived path');
+    const when = map.hitObjects.get(slider).time + 0.5 * played.objects.duration[slider];
+    const ball = await page.evaluate((index, at) => Promise.race([window.zarnViewer.ballAt(index, at),
+      new Promise((resolve) => setTimeout(() => resolve('no answer in 10 s'), 10000))]), slider, when);
+    const want = played.positionAt(slider, when);
+    assert.ok(Array.isArray(ball) && Math.abs(ball[0] - want.x) < 1e-3 && Math.abs(ball[1] - want.y) < 1e-3,
+      `after Cancel the ball at ${when} ms is drawn at ${ball}, positionAt gives ${want.x},${want.y}`);
 
     const { result: [firstDraw, paths], longest, gap } = await responsiveness(async () => {
       await openByKeyboard(files.fifty.path);

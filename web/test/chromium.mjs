@@ -36,10 +36,16 @@ export async function startChromium() {
   };
 }
 
-// A new page that records its errors in `problems`.
+// A new page that records its errors in `problems`, among them every
+// content security policy violation of the page itself (a worker's reach
+// the server: server.violations).
 export async function newPage(browser, problems, viewport = { width: 1280, height: 1000 }) {
   const page = await browser.newPage();
   await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(() => {
+    document.addEventListener('securitypolicyviolation', (event) =>
+      console.error(`content security policy: ${event.effectiveDirective} refused ${event.blockedURI} in ${event.sourceFile}`));
+  });
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(`console: ${message.text()}`);

@@ -13,6 +13,7 @@ from .._parse import arrays_for, section_flags, template_for
 from .._paths import expand
 from .._progress import progress_bar
 from .._types import Defaults, Paths, Sections, Strings
+from .native import capacities
 from .batch import Job, LocalFiles, Overgrown, RowCursor, read_batch, runner
 from .layout import (ARRAY_NAMES, DERIVED_FRAME_ARRAYS, DERIVED_FRAME_LAYOUTS, DERIVED_FRAMES, DERIVED_ROWS,
                      FLAG_COLUMNS, FRAME_ALIASES, FRAME_NAMES, MAP_COLUMN, MAP_TEXT_COLUMNS, RECORD_FRAMES,
@@ -117,7 +118,8 @@ def _collect(paths, flags, template, strings, read, workers, files_per_batch, fi
             local.sizes[:] = sizes
     job = Job(flags, template, strings, read, len(paths), local, progress, derived)
     bounds = dict(arrays_for(flags))
-    rows = {array: int(sum(bounds[array](sizes))) if array in bounds else 0 for array in RECORD_FRAMES.values()}
+    rows = {array: int(capacities(ARRAY_NAMES.index(array), sizes, out=False)[1]) if array in bounds else 0
+            for array in RECORD_FRAMES.values()}
     frames = {frame: FramePlan(empty_columns(layout_of(frame, _dtypes.ELEMENTS[array], job.strings), rows[array]),
                                 _dtypes.ELEMENTS[array])
               for frame, array in RECORD_FRAMES.items()}

@@ -16,6 +16,7 @@ from .._progress import NoProgress
 from .layout import (ARRAY_NAMES, DERIVED_ARENAS, DERIVED_ROWS, ELEMENT_SIZES, MAP_TEXT_COLUMNS, RECORD_FRAMES,
                      RECORD_TEXT_COLUMNS, ROW_COLUMNS, decode, write_rows)
 from .native import API_ADDRESS, After, ArrayTable, CheckFunction, file_sizes, parse_texts, pointer_at, read_files
+from .native import capacities as array_capacities, slider_runs
 from .workspace import give_back, take_workspace
 
 
@@ -185,7 +186,7 @@ def parse_all(job, space, starts, lengths, results, summaries, suspicious, words
     and checks each, making an arena larger whenever the next text might
     not fit."""
     arenas = [space.arenas[name] for name, _, _, _ in job.wanted]
-    capacities = [np.asarray(bound(lengths), dtype=np.uint64) for _, bound, _, _ in job.wanted]
+    capacities = [array_capacities(slot, lengths)[0] for _, _, _, slot in job.wanted]
     table = (ArrayTable * len(arenas))()
     after = After(play=job.play, summaries=summaries.ctypes.data if job.derived else None,
                   suspicious=pointer_at(_U64_POINTER, suspicious.ctypes.data), first_words=words.ctypes.data,
@@ -314,18 +315,22 @@ def place_derived(batch, arenas, counts, starts, file_starts, map_numbers, frame
         return
     records = objects.records(_play.OBJECT)
     write_rows(plan, records, objects.address, starts["hit_objects"], hit_counts, {}, {})
-    # The sliders, with their map and their row in `sliders`.
-    points, events = records["path_point_count"], records["event_count"]
-    having = np.flatnonzero(points | events)
-    if not len(having):
+    # The sliders, with their map and their row in `sliders`: a run of
+    # points and of events per object that has any.
+    hit_counts = np.ascontiguousarray(hit_counts, dtype=np.int64)
+    slider_starts = np.ascontiguousarray(file_starts["sliders"], dtype=np.int64)
+    runs = np.empty((4, rows), np.int64)
+    element = _dtypes.ELEMENTS["hit_objects"]
+    count = slider_runs(objects.address, rows, arenas["hit_objects"].address, element.itemsize,
+                        element.fields["slider_index"][1], hit_counts.ctypes.data, len(hit_counts),
+                        map_numbers.ctypes.data, slider_starts.ctypes.data, *(row.ctypes.data for row in runs))
+    if not count:
         return
-    files = np.searchsorted(np.cumsum(hit_counts), having, side="right")
-    local = arenas["hit_objects"].records(_dtypes.ELEMENTS["hit_objects"])["slider_index"][having]
-    per_slider = {"map": map_numbers[files], "slider": np.where(local >= 0, local + file_starts["sliders"][files], -1)}
+    points, events, maps, sliders = runs[:, :count]
+    per_slider = {"map": maps, "slider": sliders}
     for frame, arena, dtype, each in (("slider_paths", "derived:path_points", _play.PATH_POINT, points),
                                       ("slider_events", "derived:events", _play.EVENT, events)):
-        frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each[having],
-                            per_slider)
+        frames[frame].write(arenas[arena].records(dtype), arenas[arena].address, starts[arena], each, per_slider)
 
 
 class Overgrown(RuntimeError):

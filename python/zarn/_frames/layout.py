@@ -2,6 +2,7 @@
 placed from the records, and the columns themselves, made before the first
 batch with room for the rows the file lengths allow."""
 import ctypes
+import functools
 import threading
 
 import numpy as np
@@ -239,7 +240,13 @@ def letters(codes):
     categories = list(LETTERS) + others
     lookup = np.zeros(256, np.int16)
     lookup[categories] = np.arange(len(categories))
-    return pd.Categorical.from_codes(lookup[codes], [chr(code) if code else "" for code in categories])
+    return pd.Categorical.from_codes(lookup[codes], dtype=letter_categories(tuple(categories)))
+
+
+@functools.lru_cache(maxsize=64)
+def letter_categories(codes):
+    """The categorical dtype of letter codes, made once."""
+    return pd.CategoricalDtype([chr(code) if code else "" for code in codes])
 
 
 def first_rows(values, rows):

@@ -4,6 +4,8 @@ checks of each text) and the placement of records into columns; and the
 records those calls take."""
 import ctypes
 
+import numpy as np
+
 from .. import _abi, _frames_abi
 from .._loader import load_frames
 from .._parse import engine_api, library_path
@@ -34,9 +36,25 @@ parse_texts = declare("zarn_frames_parse", _u64, _address, _abi.zarn_options, _a
                        _address, _u64, _u64, _address, ctypes.POINTER(ArrayTable), _u64, ctypes.POINTER(After))
 API_ADDRESS = ctypes.addressof(engine_api)
 
+array_capacities = declare("zarn_frames_capacities", _u64, _u64, _address, _u64, _address)
+
+
+def capacities(number, lengths, out=True):
+    """The capacities of caller array `number` for texts of `lengths` bytes
+    (by the shared rule, zarn_rules.h), as uint64, and their sum; without
+    `out` only the sum."""
+    lengths = np.ascontiguousarray(lengths, dtype=np.uint64)
+    values = np.empty(len(lengths), np.uint64) if out else None
+    total = array_capacities(number, lengths.ctypes.data, len(lengths), values.ctypes.data if out else None)
+    return values, total
+
 
 place_records = declare("zarn_frames_place", None, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
                          ctypes.POINTER(Placement), ctypes.c_size_t)
+
+slider_runs = declare("zarn_frames_slider_runs", ctypes.c_size_t, _address, ctypes.c_size_t, _address, ctypes.c_size_t,
+                      ctypes.c_size_t, _address, ctypes.c_size_t, _address, _address, _address, _address, _address,
+                      _address)
 
 # How each kind of column is placed (the kinds of frames.h); a copied value
 # keeps its width, a letter is a copied byte.
