@@ -176,6 +176,42 @@ TEST(play_events, tick_within_ten_ms_of_the_end_is_dropped) {
     EXPECT_EQ(dropped.object(0).event_count, 1u);
 }
 
+TEST(play_events, tick_exactly_ten_ms_short_of_the_end_is_dropped) {
+    // 160 px per beat of 640 ms: 0.25 px per ms, so 10 ms is 2.5 px, and a
+    // tick every 160 px. At 322.5 px the tick at 320 px is exactly 10 ms
+    // short of the end: not more than that, dropped. At 322.6 px it is kept.
+    const struct {
+        const char* object;
+        uint64_t events;
+    } cases[] = {{"0,0,0,2,0,L|400:0,1,322.5", 2}, {"0,0,0,2,0,L|400:0,1,322.6", 3}};
+    for (const auto& c : cases) {
+        const play_run run(map_text("SliderMultiplier:1.6", "0,640,4,0,0,100,1,0", c.object));
+        EXPECT_EQ(run.object(0).event_count, c.events) << c.object;
+    }
+}
+
+TEST(play_events, ticks_on_paths_with_unevenly_spread_points) {
+    // 400 px along x, then 40 px up; its points crowded after the ticks, at
+    // the start, or none between. Ticks every 100 px (100 px per beat of
+    // 1000 ms) lie at (100, 0) ... (400, 0) whatever points lie around them:
+    // a tick placed between the wrong two points would leave the line.
+    std::string crowded_start = "L";
+    for (int x = 1; x <= 20; ++x) crowded_start += "|" + std::to_string(x) + ":0";
+    crowded_start += "|400:0|400:40";
+    const std::string paths[] = {"L|400:0|400:10|400:20|400:30|400:40", crowded_start, "L|400:0|400:40"};
+    for (const std::string& path : paths) {
+        const play_run run(map_text("SliderMultiplier:1", "0,1000,4,0,0,100,1,0", "0,0,0,2,0," + path + ",1,440"));
+        ASSERT_EQ(run.object(0).event_count, 5u) << path;
+        for (size_t k = 0; k < 4; ++k) {
+            const zarn_slider_event& e = run.derived.events_of(0)[k];
+            EXPECT_EQ(e.kind, ZARN_EVENT_TICK) << path;
+            EXPECT_NEAR(e.x, 100.0 * static_cast<double>(k + 1), 1e-3) << path << " tick " << k;
+            EXPECT_NEAR(e.y, 0, 1e-3) << path << " tick " << k;
+            EXPECT_NEAR(e.time, 1000.0 * static_cast<double>(k + 1), 1e-9) << path << " tick " << k;
+        }
+    }
+}
+
 TEST(play_summary, span_drain_and_tempo) {
     // 200 BPM from 0, 120 BPM from 4000 to the end at 10000 (6 s against 4 s).
     const play_run run(map_text("SliderMultiplier:1.4", "0,300,4,0,0,100,1,0\n4000,500,4,0,0,100,1,0",

@@ -42,30 +42,32 @@ slider_motion motion_of(const map_input& in, const zarn_hit_object& object, cons
                         double length, const timing_in_force& timing, bool timed) {
     const double pixels_per_beat = 100 * in.slider_multiplier * timing.velocity;
     const double pixels_per_ms = pixels_per_beat / timing.beat_length;
-    return {object.time,
-            length / pixels_per_ms,
-            length,
-            pixels_per_beat / in.tick_rate,
-            pixels_per_ms * tick_end_gap_ms,
-            slider.slides < 1 ? 1 : slider.slides,
-            timed};
+    slider_motion m{object.time,
+                    length / pixels_per_ms,
+                    length,
+                    pixels_per_beat / in.tick_rate,
+                    pixels_per_ms * tick_end_gap_ms,
+                    slider.slides < 1 ? 1 : slider.slides,
+                    timed,
+                    0};
+    m.ticks = ticks_per_slide(m);
+    return m;
 }
 
-struct slider_outcome {
-    bool usable;
-    uint64_t events;  // all of them, also those that did not fit
-};
-
-slider_outcome derive_slider(const map_input& in, const zarn_hit_object& object, const timing_in_force& timing,
-                             bool timed, zarn_derived_object& d, output<zarn_path_point>& path,
-                             output<zarn_slider_event>& events) {
+// A slider's path, timing and events. False when its records are not
+// usable; `combo` then stays as it is, else it gains all the slider's
+// events, also those that did not fit.
+bool derive_slider(const map_input& in, const zarn_hit_object& object, const timing_in_force& timing, bool timed,
+                   zarn_derived_object& d, output<zarn_path_point>& path, output<zarn_slider_event>& events,
+                   uint64_t& combo) {
     slider_shape shape;
-    if (!shape_of(in, object, shape)) return {false, 0};
+    if (!shape_of(in, object, shape)) return false;
     const double target = declared_length(*shape.slider);
-    path_sink sink(path.next(), path.room(), target);
+    const uint64_t room = path.room();
+    path_sink sink(path.next(), room, target);
     // Without room for a point there is nothing to write and no events
     // (they are placed on the path): only a path's own length is needed.
-    if (path.room() != 0 || isinf(target)) flatten_path(shape, sink);
+    if (room != 0 || isinf(target)) flatten_path(shape, sink);
     const uint64_t points = sink.written();
     d.path_point_count = points;
     path.count += points;
@@ -74,31 +76,24 @@ slider_outcome derive_slider(const map_input& in, const zarn_hit_object& object,
     d.span_duration = m.span_duration;
     d.duration = static_cast<double>(m.slides) * m.span_duration;
     d.end_time = object.time + d.duration;
-    if (points == 0) return {true, event_count(m)};
+    combo += event_count(m);
+    if (points == 0) return true;
     const zarn_path_point* own = path.data + d.first_path_point;
-    const zarn_path_point end = own[points - 1];
-    const bool ends_at_tail = m.slides % 2 == 1;
-    d.end_x = ends_at_tail ? end.x : own[0].x;
-    d.end_y = ends_at_tail ? end.y : own[0].y;
+    const zarn_path_point& end = m.slides % 2 == 1 ? own[points - 1] : own[0];
+    d.end_x = end.x;
+    d.end_y = end.y;
     const uint64_t written = write_events(m, own, points, events.next(), events.room());
     d.event_count = written;
     events.count += written;
-    return {true, event_count(m)};
+    return true;
 }
 
+// One object into `d`; its figures go to the summary.
 void derive_object(const map_input& in, const zarn_hit_object& object, const timing_table& timing,
                    combo_walk& combos, zarn_derived_object& d, output<zarn_path_point>& path,
                    output<zarn_slider_event>& events, summary_builder& summary) {
     const int32_t kind = zarn_object_kind(object.type);
     const combo_place place = combos.next(object);
-    const bool usable = usable_time(object.time);
-    const timing_in_force t = usable ? timing.at(object.time) : timing_in_force{NAN, NAN};
-    bool timed = usable && !isnan(t.beat_length);
-    d.beat_length = t.beat_length;
-    d.bpm = 60000 / t.beat_length;
-    d.velocity = t.velocity;
-    d.end_time = object.time;
-    d.duration = 0;
     d.length = 0;
     d.span_duration = 0;
     d.first_path_point = path.count;
@@ -111,18 +106,29 @@ void derive_object(const map_input& in, const zarn_hit_object& object, const tim
     d.combo = place.combo;
     d.combo_number = place.combo_number;
     d.colour_index = place.colour_index;
+    for (uint8_t& byte : d.padding_) byte = 0;
     uint64_t combo = 1;
+    if (!usable_time(object.time)) {
+        // No timing, no slider; the end is not known either.
+        d.beat_length = NAN, d.bpm = NAN, d.velocity = NAN;
+        d.end_time = NAN, d.duration = NAN;
+        d.timing_derived = false;
+        return summary.add(kind, object.time, NAN, false, combo);
+    }
+    const timing_in_force t = timing.at(object.time);
+    bool timed = !isnan(t.beat_length);
+    d.beat_length = t.beat_length;
+    d.bpm = 60000 / t.beat_length;
+    d.velocity = t.velocity;
+    d.end_time = object.time;
+    d.duration = 0;
     if (kind == ZARN_KIND_SPINNER || kind == ZARN_KIND_HOLD) {
         d.end_time = object.end_time >= object.time ? object.end_time : object.time;
         d.duration = d.end_time - object.time;
-    } else if (kind == ZARN_KIND_SLIDER) {
-        const slider_outcome s = usable ? derive_slider(in, object, t, timed, d, path, events) : slider_outcome{false, 0};
-        if (!s.usable) d.end_time = NAN, d.duration = NAN, timed = false;
-        combo += s.events;
+    } else if (kind == ZARN_KIND_SLIDER && !derive_slider(in, object, t, timed, d, path, events, combo)) {
+        d.end_time = NAN, d.duration = NAN, timed = false;
     }
-    if (!usable) d.end_time = NAN, d.duration = NAN;
     d.timing_derived = timed;
-    for (uint8_t& byte : d.padding_) byte = 0;
     summary.add(kind, object.time, d.end_time, timed, combo);
 }
 
@@ -137,14 +143,19 @@ void derive(const zarn_result* result, zarn_derived* derived) {
     const uint64_t object_capacity = derived->objects == nullptr ? 0 : derived->objects_count;
     combo_walk combos(in.colour_count);
     summary_builder summary;
-    zarn_derived_object spare;  // for objects beyond the capacity, which still count in the summary
-    for (uint64_t i = 0; i < in.hit_objects.count; ++i) {
-        zarn_derived_object& d = i < object_capacity ? derived->objects[i] : spare;
-        derive_object(in, in.hit_objects[i], timing, combos, d, path, events, summary);
-        if (&d == &spare) path.count = spare.first_path_point, events.count = spare.first_event;
+    const uint64_t stored = in.hit_objects.count < object_capacity ? in.hit_objects.count : object_capacity;
+    for (uint64_t i = 0; i < stored; ++i) {
+        derive_object(in, in.hit_objects[i], timing, combos, derived->objects[i], path, events, summary);
+    }
+    // Objects beyond the capacity still count in the summary; what they
+    // would write is taken back.
+    zarn_derived_object spare;
+    for (uint64_t i = stored; i < in.hit_objects.count; ++i) {
+        derive_object(in, in.hit_objects[i], timing, combos, spare, path, events, summary);
+        path.count = spare.first_path_point, events.count = spare.first_event;
     }
     derived->timing_states_count = timing.count();
-    derived->objects_count = in.hit_objects.count < object_capacity ? in.hit_objects.count : object_capacity;
+    derived->objects_count = stored;
     derived->path_points_count = path.count;
     derived->events_count = events.count;
     derived->summary = summary.finish(in, timing);

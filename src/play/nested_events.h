@@ -15,10 +15,11 @@ struct slider_motion {
     double tick_distance;  // px between ticks
     double end_gap;        // px before a slide's end where no tick is placed
     int64_t slides;
-    bool timed;  // false without a beat length: no ticks
+    bool timed;      // false without a beat length: no ticks
+    uint64_t ticks;  // per slide: ticks_per_slide of the fields above, reckoned once
 };
 
-// Ticks on one slide.
+// Ticks on one slide, from every field of `m` but `ticks`.
 uint64_t ticks_per_slide(const slider_motion& m);
 
 // Ticks, repeats and the tail of the whole slider (saturating).

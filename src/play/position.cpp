@@ -7,18 +7,6 @@
 
 namespace zarn_play {
 
-namespace {
-
-// Between path[i - 1], short of d, and path[i], at or beyond it.
-vec2 between(const zarn_path_point* path, uint64_t i, double d) {
-    const zarn_path_point& a = path[i - 1];
-    const zarn_path_point& b = path[i];
-    const double part = (d - a.distance) / (b.distance - a.distance);
-    return {a.x + (b.x - a.x) * part, a.y + (b.y - a.y) * part};
-}
-
-}  // namespace
-
 vec2 point_at_distance(const zarn_path_point* path, uint64_t n, double d) {
     if (!(d > path[0].distance)) return {path[0].x, path[0].y};
     if (!(d < path[n - 1].distance)) return {path[n - 1].x, path[n - 1].y};
@@ -30,13 +18,6 @@ vec2 point_at_distance(const zarn_path_point* path, uint64_t n, double d) {
         else high = mid;
     }
     return between(path, low, d);
-}
-
-vec2 path_walker::at(double d) {
-    if (!(d > path_[0].distance)) return {path_[0].x, path_[0].y};
-    if (!(d < path_[n_ - 1].distance)) return {path_[n_ - 1].x, path_[n_ - 1].y};
-    while (path_[next_].distance < d) ++next_;  // stops at the last point at the latest
-    return between(path_, next_, d);
 }
 
 vec2 ball_at(const zarn_path_point* path, uint64_t n, double elapsed, double span_duration, double length,

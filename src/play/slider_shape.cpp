@@ -1,7 +1,5 @@
 #include "play/slider_shape.h"
 
-#include "play/limits.h"
-
 namespace zarn_play {
 
 bool slider_shape::range(uint64_t i, segment_range& out) const {
@@ -16,23 +14,6 @@ bool slider_shape::range(uint64_t i, segment_range& out) const {
     const uint64_t first = static_cast<uint64_t>(s.first_point), count = static_cast<uint64_t>(s.point_count);
     if (count > list.point_count || first > list.point_count - count) return false;
     out = {s.curve_type, first == 0 ? 0 : first + 1, first + count};
-    return true;
-}
-
-bool shape_of(const map_input& in, const zarn_hit_object& object, slider_shape& shape) {
-    if (object.slider_index < 0 || static_cast<uint64_t>(object.slider_index) >= in.sliders.count) return false;
-    const zarn_slider& slider = in.sliders[static_cast<uint64_t>(object.slider_index)];
-    if (!in.curve_points.holds(slider.first_point, slider.point_count)) return false;
-    if (!in.curve_segments.holds(slider.first_segment, slider.segment_count)) return false;
-    if (!usable_coordinate(object.x) || !usable_coordinate(object.y)) return false;
-    const zarn_curve_point* points = in.curve_points.data + slider.first_point;
-    for (int32_t i = 0; i < slider.point_count; ++i) {
-        if (!usable_coordinate(points[i].x) || !usable_coordinate(points[i].y)) return false;
-    }
-    shape.slider = &slider;
-    shape.list = {{object.x, object.y}, points, static_cast<uint64_t>(slider.point_count)};
-    shape.segments = in.curve_segments.data + slider.first_segment;
-    shape.segment_count = static_cast<uint64_t>(slider.segment_count);
     return true;
 }
 

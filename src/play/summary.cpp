@@ -7,23 +7,6 @@
 
 namespace zarn_play {
 
-summary_builder::summary_builder() : s_{NAN, NAN, NAN, NAN, NAN, NAN, 0, 0, 0, 0, 0, 0} {}
-
-void summary_builder::add(int32_t kind, double time, double end_time, bool derived, uint64_t combo) {
-    if (kind == ZARN_KIND_CIRCLE) ++s_.circles;
-    if (kind == ZARN_KIND_SLIDER) ++s_.sliders;
-    if (kind == ZARN_KIND_SPINNER) ++s_.spinners;
-    if (kind == ZARN_KIND_HOLD) ++s_.holds;
-    if (!derived) ++s_.underived;
-    s_.max_combo = s_.max_combo + combo < combo ? UINT64_MAX : s_.max_combo + combo;
-    // The first usable time replaces the NaN the figures start with.
-    if (usable_time(time)) {
-        if (!(time >= s_.first_time)) s_.first_time = time;
-        if (!(time <= s_.last_time)) s_.last_time = time;
-    }
-    if (usable_time(end_time) && !(end_time <= s_.last_time)) s_.last_time = end_time;
-}
-
 namespace {
 
 // The span minus the part of every break inside it; overlapping breaks
@@ -59,7 +42,18 @@ double main_beat_length(const timing_table& timing, double first, double last) {
 }  // namespace
 
 zarn_map_summary summary_builder::finish(const map_input& in, const timing_table& timing) const {
-    zarn_map_summary s = s_;
+    zarn_map_summary s;
+    const bool timed = first_time_ != INFINITY;  // some object has a usable time
+    s.first_time = timed ? first_time_ : NAN;
+    s.last_time = timed ? last_time_ : NAN;
+    s.drain_time = NAN;
+    s.bpm_main = NAN;
+    s.max_combo = max_combo_;
+    s.circles = by_kind_[ZARN_KIND_CIRCLE];
+    s.sliders = by_kind_[ZARN_KIND_SLIDER];
+    s.spinners = by_kind_[ZARN_KIND_SPINNER];
+    s.holds = by_kind_[ZARN_KIND_HOLD];
+    s.underived = underived_;
     // The tempo range over every point that sets a beat length.
     double shortest = NAN, longest = NAN;
     for (uint64_t i = 0; i < timing.count(); ++i) {

@@ -79,8 +79,13 @@ timing_table::timing_table(const map_input& in, zarn_timing_state* states, uint6
     }
 }
 
-timing_in_force timing_table::at(double t) const {
-    if (count_ == 0 || t < states_[0].time) return {first_beat_length_, 1};
+timing_in_force timing_table::find(double t) const {
+    if (count_ == 0 || t < states_[0].time) {
+        held_ = {first_beat_length_, 1};
+        held_from_ = -INFINITY;
+        held_until_ = count_ == 0 ? INFINITY : states_[0].time;
+        return held_;
+    }
     uint64_t i = cursor_ < count_ ? cursor_ : 0;
     if (states_[i].time <= t) {
         // Forward from the last answer, a few steps at most for ordered objects.
@@ -91,7 +96,10 @@ timing_in_force timing_table::at(double t) const {
         i = last_at_or_before(t, 0);
     }
     cursor_ = i;
-    return {states_[i].beat_length, states_[i].velocity};
+    held_ = {states_[i].beat_length, states_[i].velocity};
+    held_from_ = states_[i].time;
+    held_until_ = i + 1 < count_ ? states_[i + 1].time : INFINITY;
+    return held_;
 }
 
 uint64_t timing_table::last_at_or_before(double t, uint64_t low) const {
