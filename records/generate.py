@@ -531,14 +531,7 @@ def python_module(d):
             out.append(f"{name[len(d.prefix) + 1:]} = {value:#x}")
     emitted_fns = set()
     for record in d.records.values():
-        for f in record.fields:
-            if f.ctype == "pointer" and not f.pointee:
-                fn = _fn_name(d, f)
-                if fn not in emitted_fns:
-                    returns, params = d.function_pointers[fn]
-                    args = ", ".join(ctypes_param(d, p) for p in params.split(","))
-                    out += ["", "", f"{fn} = CFUNCTYPE({'None' if returns == 'void' else returns}, {args})"]
-                    emitted_fns.add(fn)
+        out += python_function_types(d, [record], emitted_fns)
         out += ["", "", f"class {record.name}(Structure):", "    _fields_ = ["]
         out += [f'        ("{f.name}", {ctypes_of(d, f)}),' for f in record.fields]
         out.append("    ]")
