@@ -260,7 +260,7 @@ void flatten_bezier(const Points& points, uint64_t n, path_sink& sink) {
         const double end = start + width;  // both are multiples of 2^-max_halvings: exact
         const double step = width / static_cast<double>(m);
         // The interval's points go to the sink in runs of up to `run` points.
-        constexpr uint64_t run = 16;
+        constexpr uint64_t run = path_sink::max_run;
         double t[run];
         packed2 p[run];
         for (uint64_t k = 1; k <= m; k += run) {
